@@ -1,0 +1,141 @@
+// The simulated platform: thread timers on a virtual clock, a queue of posted messages and
+// message boxes that are recorded and answered with OK.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "platform/platform.h"
+#include "platform/sim/sim_control.h"
+
+namespace {
+
+struct SimTimer {
+    unsigned periodMs;
+    platform::TimerProc proc;
+    std::uint64_t dueMs;
+};
+
+// The simulated machine's state: one instance, shared by every module that links this library.
+struct SimState {
+    std::uint64_t nowMs = 0;
+    platform::TimerId nextId = 1;
+    std::map<platform::TimerId, SimTimer> timers;
+    std::vector<sim::PostedMessage> posted;
+    std::vector<std::string> messageBoxes;
+    bool ntFamily = true;
+};
+
+SimState& State() {
+    static SimState state;
+    return state;
+}
+
+}  // namespace
+
+namespace platform {
+
+TimerId StartThreadTimer(unsigned periodMs, TimerProc proc) {
+    if (proc == nullptr) {
+        return 0;
+    }
+    SimState& s = State();
+    const unsigned period = std::max(periodMs, 1u);
+    const TimerId id = s.nextId++;
+    s.timers[id] = SimTimer{period, proc, s.nowMs + period};
+    return id;
+}
+
+void KillThreadTimer(WindowHandle /*window*/, TimerId id) {
+    State().timers.erase(id);
+}
+
+void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
+                       std::intptr_t lParam) {
+    SimState& s = State();
+    s.posted.push_back(sim::PostedMessage{window, message, wParam, lParam, s.nowMs});
+}
+
+void ShowMessageBox(const std::string& text) {
+    State().messageBoxes.push_back(text);
+}
+
+bool IsNtFamily() {
+    return State().ntFamily;
+}
+
+std::string ModulePathOf(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) {
+        return {};
+    }
+    return info.dli_fname;
+}
+
+}  // namespace platform
+
+namespace sim {
+
+void Reset() {
+    State() = SimState{};
+}
+
+std::uint64_t Now() {
+    return State().nowMs;
+}
+
+void AdvanceClock(std::uint64_t ms) {
+    SimState& s = State();
+    const std::uint64_t target = s.nowMs + ms;
+    for (;;) {
+        // The earliest due timer; ties go to the older timer, as ids grow.
+        auto next = s.timers.end();
+        for (auto it = s.timers.begin(); it != s.timers.end(); ++it) {
+            if (it->second.dueMs <= target &&
+                (next == s.timers.end() || it->second.dueMs < next->second.dueMs)) {
+                next = it;
+            }
+        }
+        if (next == s.timers.end()) {
+            break;
+        }
+        const platform::TimerId id = next->first;
+        const platform::TimerProc proc = next->second.proc;
+        s.nowMs = next->second.dueMs;
+        next->second.dueMs += next->second.periodMs;
+        // The callback may kill this timer or start others; look them up afresh afterwards.
+        proc(nullptr, platform::kWmTimer, id, static_cast<unsigned long>(s.nowMs));
+    }
+    s.nowMs = target;
+}
+
+int RunningTimerCount() {
+    return static_cast<int>(State().timers.size());
+}
+
+const std::vector<PostedMessage>& PostedMessages() {
+    return State().posted;
+}
+
+std::vector<PostedMessage> TakePostedMessages() {
+    std::vector<PostedMessage> out;
+    out.swap(State().posted);
+    return out;
+}
+
+const std::vector<std::string>& MessageBoxes() {
+    return State().messageBoxes;
+}
+
+std::vector<std::string> TakeMessageBoxes() {
+    std::vector<std::string> out;
+    out.swap(State().messageBoxes);
+    return out;
+}
+
+void SetNtFamily(bool nt) {
+    State().ntFamily = nt;
+}
+
+}  // namespace sim

@@ -1,0 +1,2 @@
+// Placeholder until the first core source lands.
+namespace zdl {}

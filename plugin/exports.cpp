@@ -1,0 +1,2 @@
+// The exported entry points of the plug-in.
+namespace zdl {}
