@@ -1,0 +1,58 @@
+// The plug-in's exported entry points as the host sees them: undecorated names, C calling
+// convention. A host (the host simulator, the test hosts) loads the library by file name, looks
+// each name up and calls it through these pointer types; the plug-in defines the functions in
+// plugin/exports.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/host_string.h"
+
+namespace plugin_abi {
+
+// Host callbacks, registered through the Set... exports.
+using DoButtonFn = void (*)(std::int32_t code);
+using GetDroFn = double (*)(std::int32_t dro);
+using SetDroFn = void (*)(std::int32_t dro, double value);
+using CodeFn = void (*)(const char* line);
+using LedFn = void (*)();  // GetLED and SetLED are stored only; never called
+
+using SetDoButtonExport = void (*)(DoButtonFn);
+using SetGetDroExport = void (*)(GetDroFn);
+using SetSetDroExport = void (*)(SetDroFn);
+using SetLedExport = void (*)(LedFn);
+using SetCodeExport = void (*)(CodeFn);
+// Records in the order engine, setup, planner, view; the result is always true.
+using InitControlExport = bool (*)(void* engine, void* setup, void* planner, void* view);
+using VoidExport = void (*)();  // PostInitControl, Update, Config, StopPlug and the seven stubs
+// The profile name arrives by value as a host string object; the plug-in releases it.
+using SetProNameExport = const char* (*)(host::HostString name);
+
+// The 23 exported names.
+inline constexpr const char* kExportNames[] = {
+    "SetDoButton",
+    "SetGetDRO",
+    "SetSetDRO",
+    "SetGetLED",
+    "SetSetLED",
+    "SetCode",
+    "InitControl",
+    "PostInitControl",
+    "SetProName",
+    "Update",
+    "Config",
+    "StopPlug",
+    "DoDwell",
+    "Home",
+    "JogOff",
+    "JogOn",
+    "Probe",
+    "Purge",
+    "Reset",
+    "DllGetClassObject",
+    "DllCanUnloadNow",
+    "DllRegisterServer",
+    "DllUnregisterServer",
+};
+
+}  // namespace plugin_abi
