@@ -1,0 +1,86 @@
+// The pendant controller: the button map, the stick's axis assignment and the hardware connection,
+// and the operations that read the pendant and act for it on the machine through the host.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <sstream>
+
+namespace profile {
+class XmlProfile;
+}
+
+namespace pendant {
+
+// What AxisOfCode and DirectionOfCode give for a code that selects no axis.
+inline constexpr std::int32_t kNoAxis = 100;
+// Button-map values of the plug-in's own functions.
+inline constexpr std::int32_t kRefXY = 10000;
+inline constexpr std::int32_t kLoadMaterial = 10001;
+inline constexpr std::int32_t kTipVoltsUp = 10002;
+inline constexpr std::int32_t kTipVoltsDown = 10003;
+inline constexpr std::int32_t kTorchUp = 10004;
+inline constexpr std::int32_t kTorchDown = 10005;
+// Host button codes the pendant sends itself.
+inline constexpr std::int32_t kHostRun = 1000;
+inline constexpr std::int32_t kHostReset = 1021;
+
+class PendantController {
+  public:
+    // Factory settings: the plasma torch layout, stick slots on X, Y, Z, A unreversed,
+    // connection 1.
+    PendantController();
+    virtual ~PendantController();
+    PendantController(const PendantController&) = delete;
+    PendantController& operator=(const PendantController&) = delete;
+
+    // The function of each pendant code 0 to 31: 0 none, 10000 to 10005 the plug-in's own,
+    // anything else a host button code.
+    std::array<std::int32_t, 32> buttonMap;
+    // Which hardware carries the pendant's lines: 0 or 1.
+    std::int32_t hardwareConnection;
+    // The factory layout chosen last: 0 router/mill, 1 plasma torch. Only recorded.
+    std::int32_t defaultLayout;
+    // The axis (0 to 5: X, Y, Z, A, B, C) that stick slot 1 to 4 drives.
+    std::array<std::int32_t, 4> axis;
+    // The reverse flag of stick slot 1 to 4: nonzero reverses the slot.
+    std::array<std::int32_t, 4> axisNeg;
+    // The load position (X, Y, Z) that Load Material read last.
+    std::array<double, 3> loadPosition;
+    // Where the macro actions build their G-code lines.
+    std::stringstream lineBuffer;
+
+    // For a stick code 32 to 55, the axis its slot drives; kNoAxis for any other code and for a
+    // slot whose axis setting lies outside 0 to 5.
+    std::int32_t AxisOfCode(std::uint16_t code) const;
+    // For a stick code 32 to 55, the jog direction (0 positive, 1 negative): the even code of a
+    // slot's pair moves forward unless the slot is reversed. kNoAxis for any other code.
+    std::int32_t DirectionOfCode(std::uint16_t code) const;
+
+    // The host's Update: reads the pendant code and acts on each new code once.
+    void PollPendant();
+    // Routes the host's six pendant input entries to the ports and pins of the connection.
+    void SetupInputLines();
+    // One 20 ms sample of the stick while the jog loop owns the pendant.
+    void JogTick();
+
+    // The plug-in's own button functions.
+    void RefXY();
+    void LoadMaterial();
+    void AdjustTipVolts(bool up);
+    void TorchUp();
+    void TorchDown();
+    // One step of the host's step increment on the axis of a step code 48 to 55.
+    void StepMove(std::uint16_t code);
+
+    // Settings from and to the host's profile.
+    void LoadSettings(profile::XmlProfile& store);
+    void EditSettings(profile::XmlProfile& store);
+
+  private:
+    void ActOnCode(std::uint16_t code);
+    void RunButtonValue(std::int32_t value);
+    void PressKey(std::uintptr_t key);
+};
+
+}  // namespace pendant

@@ -1,0 +1,190 @@
+// The pendant code decoder: routes the input lines, reads the six lines as one code at each
+// Update, and acts on each new code once.
+#include <array>
+#include <cstdint>
+
+#include "pendant/controller.h"
+#include "pendant/decoder_state.h"
+#include "plugin/host_interface.h"
+
+namespace pendant {
+namespace {
+
+// What a pendant code asks for outside stick mode.
+enum class CodeAction : std::uint8_t {
+    kNothing,
+    kButton,     // a keypad button: run its button-map entry
+    kClearFlag,  // the Spindle button on either page: pendant flag byte 0
+    kSetFlag,    // pendant flag byte 1
+    kStick,      // the stick pushed: the jog loop takes over
+    kSlowStick,  // the stick pushed at slow speed
+    kStep,       // one step of a stick axis
+    kRun,        // the host's Run button
+    kReset,      // the host's Reset button
+};
+
+struct CodeRange {
+    std::uint16_t first;
+    std::uint16_t last;
+    CodeAction action;
+};
+
+// The pendant's code space.
+constexpr CodeRange kCodeSpace[] = {
+    {0, 0, CodeAction::kNothing},      // nothing pressed, stick centred
+    {1, 11, CodeAction::kButton},      // lower page
+    {12, 12, CodeAction::kClearFlag},  // Spindle, lower page
+    {13, 15, CodeAction::kButton},     // lower page
+    {16, 27, CodeAction::kButton},     // upper page
+    {28, 28, CodeAction::kClearFlag},  // Spindle, upper page
+    {29, 31, CodeAction::kButton},     // upper page
+    {32, 39, CodeAction::kStick},     {40, 47, CodeAction::kSlowStick},
+    {48, 55, CodeAction::kStep},      {56, 60, CodeAction::kNothing},  // unused
+    {61, 61, CodeAction::kSetFlag},   {62, 62, CodeAction::kRun},
+    {63, 63, CodeAction::kReset},
+};
+
+CodeAction ActionOf(std::uint16_t code) {
+    for (const CodeRange& range : kCodeSpace) {
+        if (code >= range.first && code <= range.last) {
+            return range.action;
+        }
+    }
+    return CodeAction::kNothing;
+}
+
+// The plug-in's own button functions, by button-map value.
+struct OwnFunction {
+    std::int32_t value;
+    void (*run)(PendantController&);
+};
+
+constexpr OwnFunction kOwnFunctions[] = {
+    {kRefXY, [](PendantController& c) { c.RefXY(); }},
+    {kLoadMaterial, [](PendantController& c) { c.LoadMaterial(); }},
+    {kTipVoltsUp, [](PendantController& c) { c.AdjustTipVolts(true); }},
+    {kTipVoltsDown, [](PendantController& c) { c.AdjustTipVolts(false); }},
+    {kTorchUp, [](PendantController& c) { c.TorchUp(); }},
+    {kTorchDown, [](PendantController& c) { c.TorchDown(); }},
+};
+
+// The port and pin that carry one bit of the pendant code.
+struct InputLine {
+    std::uint8_t port;
+    std::uint8_t pin;
+};
+
+// Entry k carries bit k, for connection 0 (A series board) and connection 1 (B series board,
+// tandem rack, link board).
+constexpr std::array<std::array<InputLine, 6>, 2> kConnectionLines = {{
+    {{{1, 11}, {2, 10}, {2, 8}, {1, 12}, {1, 13}, {1, 15}}},
+    {{{2, 13}, {2, 10}, {2, 9}, {2, 15}, {2, 11}, {2, 12}}},
+}};
+
+constexpr int kEntry104Count = 7;
+
+// Past this count the repeat counter restarts at a value that still lets a code repeat.
+constexpr std::int32_t kRepeatCountLimit = 255;
+constexpr std::int32_t kRepeatCountRestart = 6;
+// A code equal to the last one is taken up again only once the counter has reached this.
+constexpr std::int32_t kRepeatThreshold = 4;
+
+}  // namespace
+
+void PendantController::SetupInputLines() {
+    if (hardwareConnection == 0 || hardwareConnection == 1) {
+        const auto& lines = kConnectionLines[static_cast<std::size_t>(hardwareConnection)];
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            host::SetupInputEntry(static_cast<int>(k), lines[k].port, lines[k].pin);
+        }
+    }
+    for (int j = 0; j < kEntry104Count; ++j) {
+        host::ClearEntry104(j);
+    }
+}
+
+void PendantController::PollPendant() {
+    DecoderState& d = decoderState;
+    std::int32_t count = d.repeatCount;
+    if (count > kRepeatCountLimit) {
+        d.repeatCount = kRepeatCountRestart;
+        count = kRepeatCountRestart;
+    }
+    // Route the lines first; the code on them means nothing until the host samples them.
+    if (!d.inputSetupDone) {
+        SetupInputLines();
+        ++d.repeatCount;
+        d.inputSetupDone = true;
+        return;
+    }
+    // The jog loop owns the pendant until the stick is released or reset.
+    if (d.stickMode) {
+        ++d.repeatCount;
+        return;
+    }
+    const std::uint16_t code = host::ReadPendantCode();
+    d.currentCode = code;
+    // A held button acts once: the same code on the lines is ignored until it changes.
+    if (code == d.lastCode && count < kRepeatThreshold) {
+        return;
+    }
+    d.lastCode = code;
+    if (code == 0) {
+        ++d.repeatCount;
+        return;
+    }
+    d.repeatCount = 0;
+    ActOnCode(code);
+    ++d.repeatCount;
+}
+
+void PendantController::ActOnCode(std::uint16_t code) {
+    DecoderState& d = decoderState;
+    switch (ActionOf(code)) {
+        case CodeAction::kNothing:
+            break;
+        case CodeAction::kButton:
+            RunButtonValue(buttonMap[code]);
+            break;
+        case CodeAction::kClearFlag:
+            host::SetPendantFlag(0);
+            break;
+        case CodeAction::kSetFlag:
+            host::SetPendantFlag(1);
+            break;
+        case CodeAction::kStick:
+            d.currentCode = 0;
+            d.stickMode = true;
+            break;
+        case CodeAction::kSlowStick:
+            d.slowStick = true;
+            d.stickMode = true;
+            d.currentCode = 0;
+            break;
+        case CodeAction::kStep:
+            StepMove(code);
+            break;
+        case CodeAction::kRun:
+            host::DoButton(kHostRun);
+            break;
+        case CodeAction::kReset:
+            host::DoButton(kHostReset);
+            break;
+    }
+}
+
+void PendantController::RunButtonValue(std::int32_t value) {
+    if (value == 0) {
+        return;
+    }
+    for (const OwnFunction& own : kOwnFunctions) {
+        if (own.value == value) {
+            own.run(*this);
+            return;
+        }
+    }
+    // Any other value is a host button code, even one the host may not know.
+    host::DoButton(value);
+}
+
+}  // namespace pendant

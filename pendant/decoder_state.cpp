@@ -1,0 +1,9 @@
+// The one instance of each of the pendant's module-wide records.
+#include "pendant/decoder_state.h"
+
+namespace pendant {
+
+DecoderState decoderState;
+TimerState timerState;
+
+}  // namespace pendant

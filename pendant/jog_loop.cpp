@@ -1,0 +1,107 @@
+// The stick's jog loop: at each 20 ms tick in stick mode, the code on the lines selects an axis and
+// direction, sets the jog's velocity from the deflection, or stops the jogs.
+#include <cstdint>
+
+#include "pendant/controller.h"
+#include "pendant/decoder_state.h"
+#include "pendant/saturate.h"
+#include "plugin/host_interface.h"
+
+namespace pendant {
+namespace {
+
+constexpr std::uint16_t kCentred = 0;
+constexpr std::uint16_t kPendantReset = 63;
+constexpr std::uint16_t kFirstDeflection = 1;
+constexpr std::uint16_t kLastDeflection = 31;
+
+// Selection codes of each speed.
+constexpr std::uint16_t kFirstJogCode = 32;
+constexpr std::uint16_t kLastJogCode = 39;
+constexpr std::uint16_t kFirstSlowJogCode = 40;
+constexpr std::uint16_t kLastSlowJogCode = 47;
+
+// Full deflection (31) gives the axis's full-scale velocity, or a quarter of it at slow speed.
+constexpr double kNormalFactor = 1.0 / 31.0;
+constexpr double kSlowFactor = 1.0 / 124.0;
+
+bool MachineAxis(std::int32_t a) {
+    return a >= 0 && a < host::kAxisCount;
+}
+
+}  // namespace
+
+void PendantController::JogTick() {
+    DecoderState& d = decoderState;
+    if (!d.stickMode) {
+        return;
+    }
+    const std::uint16_t code = host::ReadPendantCode();
+    const std::uint16_t prev = d.currentCode;
+
+    // Released: two samples of the stick centred end stick mode.
+    if (prev == kCentred && code == kCentred) {
+        d.slowStick = false;
+        d.stickMode = false;
+        if (host::EngineIdle()) {
+            host::StopAllJogs();
+        }
+        return;
+    }
+    // The pendant's reset stops everything, whatever the engine is doing, and the decoder does
+    // not send Reset again while the code stays on the lines.
+    if (code == kPendantReset) {
+        d.lastCode = kPendantReset;
+        d.repeatCount = 0;
+        d.slowStick = false;
+        d.stickMode = false;
+        host::StopAllJogs();
+        host::DoButton(kHostReset);
+        return;
+    }
+    if (code == prev) {
+        return;
+    }
+    d.lastCode = prev;
+    d.currentCode = code;
+    if (!host::EngineIdle()) {
+        return;
+    }
+
+    // Deflection: the latest selected axis's velocity follows the stick.
+    if (code >= kFirstDeflection && code <= kLastDeflection) {
+        if (MachineAxis(d.jogAxis)) {
+            const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
+            const double fullScale = host::FullScaleVelocity(d.jogAxis);
+            host::SetJogVelocity(d.jogAxis, TruncateToInt32(code * (fullScale * factor)));
+        }
+        return;
+    }
+
+    // Selection, of the speed stick mode was entered with.
+    const bool accepted = d.slowStick ? code >= kFirstSlowJogCode && code <= kLastSlowJogCode
+                                      : code >= kFirstJogCode && code <= kLastJogCode;
+    if (!accepted) {
+        return;
+    }
+    d.jogAxis = AxisOfCode(code);
+    const std::int32_t dir = DirectionOfCode(code);
+    if (MachineAxis(d.jogAxis)) {
+        // The selected axis and the one selected before keep jogging; any other stops. An axis
+        // asked to reverse is stopped, not reversed, and a pending stop is left to finish.
+        for (int i = 0; i < host::kAxisCount; ++i) {
+            if (i != d.jogAxis) {
+                if (host::IsJogging(i) && i != d.prevJogAxis) {
+                    host::RequestStop(i);
+                }
+            } else if (host::IsJogging(i) && host::JogDirection(i) != dir) {
+                host::RequestStop(i);
+            } else if (!host::StopRequested(i)) {
+                host::StartJog(i, dir);
+            }
+        }
+    }
+    d.prevJogAxis = static_cast<std::uint16_t>(d.jogAxis);
+}
+
+}  // namespace pendant

@@ -1,0 +1,271 @@
+// The host links (callbacks and record addresses) and the operations the pendant logic uses on
+// them. Every field is read or written in place through the record table, at the moment of use.
+#include "plugin/host_interface.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "plugin/host_records.h"
+#include "plugin/host_string.h"
+
+namespace host {
+namespace {
+
+namespace engine = records::engine;
+namespace planner = records::planner;
+namespace view = records::view;
+
+// What the host has handed over; all empty when the library is loaded.
+struct HostLinks {
+    DoButtonFn doButton = nullptr;
+    GetDroFn getDro = nullptr;
+    SetDroFn setDro = nullptr;
+    LedFn getLed = nullptr;
+    LedFn setLed = nullptr;
+    CodeFn code = nullptr;
+    RecordPointers records{nullptr, nullptr, nullptr, nullptr};
+};
+
+HostLinks links;
+
+bool ValidAxis(int axis) {
+    return axis >= 0 && axis < kAxisCount;
+}
+
+std::size_t Index(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// One plain store of the field. The engine reads these fields on its own schedule, so the
+// stores stay in program order: the compiler may not move one across the next.
+template <typename T>
+void Write(void* record, records::Field<T> field, T value) {
+    records::Store(record, field, value);
+#if defined(ZDL_HOST_WRITE_TRACE)
+    trace::NoteStore(record, field.offset, sizeof(T));
+#endif
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+template <typename T>
+T Read(const void* record, records::Field<T> field) {
+    return records::Load(record, field);
+}
+
+}  // namespace
+
+void SetDoButtonCallback(DoButtonFn fn) noexcept {
+    links.doButton = fn;
+}
+void SetGetDroCallback(GetDroFn fn) noexcept {
+    links.getDro = fn;
+}
+void SetSetDroCallback(SetDroFn fn) noexcept {
+    links.setDro = fn;
+}
+void SetGetLedCallback(LedFn fn) noexcept {
+    links.getLed = fn;
+}
+void SetSetLedCallback(LedFn fn) noexcept {
+    links.setLed = fn;
+}
+void SetCodeCallback(CodeFn fn) noexcept {
+    links.code = fn;
+}
+
+void SetRecords(void* engineRecord, void* setupRecord, void* plannerRecord,
+                void* viewRecord) noexcept {
+    links.records = RecordPointers{engineRecord, setupRecord, plannerRecord, viewRecord};
+}
+
+RecordPointers Records() noexcept {
+    return links.records;
+}
+
+bool HasEngine() noexcept {
+    return links.records.engine != nullptr;
+}
+
+void DoButton(std::int32_t code) {
+    if (links.doButton != nullptr) {
+        links.doButton(code);
+    }
+}
+
+void SendLine(const char* line) {
+    if (links.code != nullptr && line != nullptr) {
+        links.code(line);
+    }
+}
+
+double GetDro(std::int32_t dro) {
+    if (links.getDro == nullptr) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return links.getDro(dro);
+}
+
+void SetDro(std::int32_t dro, double value) {
+    if (links.setDro != nullptr) {
+        links.setDro(dro, value);
+    }
+}
+
+bool EngineIdle() {
+    const void* e = links.records.engine;
+    if (e == nullptr) {
+        return false;
+    }
+    return Read(e, engine::kIdleValueB) == Read(e, engine::kIdleValueA) &&
+           Read(e, engine::kIdleFlag) == 0 && Read(e, engine::kIdleCount) == 0;
+}
+
+std::uint16_t ReadPendantCode() {
+    const void* e = links.records.engine;
+    if (e == nullptr) {
+        return 0;
+    }
+    unsigned code = 0;
+    for (std::size_t k = 0; k < engine::kInputEntryCount; ++k) {
+        code |= (Read(e, engine::InputState(k)) & 1u) << k;
+    }
+    return static_cast<std::uint16_t>(code);
+}
+
+void StartJog(int axis, std::int32_t direction) {
+    void* e = links.records.engine;
+    const void* p = links.records.planner;
+    if (e == nullptr || p == nullptr || !ValidAxis(axis)) {
+        return;
+    }
+    const std::size_t i = Index(axis);
+    Write(e, engine::JogValueB(i), Read(p, planner::SecondTable(i)));
+    Write(e, engine::JogValueA(i), Read(p, planner::VelocityTable(i)));
+    Write(e, engine::JogStopRequest(i), std::uint8_t{0});
+    Write(e, engine::JogActive(i), std::uint8_t{1});
+    Write(e, engine::JogDirection(i), direction);
+}
+
+void SetJogVelocity(int axis, std::int32_t velocity) {
+    void* e = links.records.engine;
+    if (e != nullptr && ValidAxis(axis)) {
+        Write(e, engine::JogVelocity(Index(axis)), velocity);
+    }
+}
+
+void RequestStop(int axis) {
+    void* e = links.records.engine;
+    if (e != nullptr && ValidAxis(axis)) {
+        Write(e, engine::JogStopRequest(Index(axis)), std::uint8_t{1});
+    }
+}
+
+void StopAllJogs() {
+    for (int axis = 0; axis < kAxisCount; ++axis) {
+        RequestStop(axis);
+    }
+}
+
+bool IsJogging(int axis) {
+    const void* e = links.records.engine;
+    return e != nullptr && ValidAxis(axis) && Read(e, engine::JogActive(Index(axis))) != 0;
+}
+
+std::int32_t JogDirection(int axis) {
+    const void* e = links.records.engine;
+    if (e == nullptr || !ValidAxis(axis)) {
+        return 0;
+    }
+    return Read(e, engine::JogDirection(Index(axis)));
+}
+
+bool StopRequested(int axis) {
+    const void* e = links.records.engine;
+    return e != nullptr && ValidAxis(axis) && Read(e, engine::JogStopRequest(Index(axis))) != 0;
+}
+
+void SetupInputEntry(int entry, std::uint8_t port, std::uint8_t pin) {
+    void* e = links.records.engine;
+    if (e == nullptr || entry < 0 || Index(entry) >= engine::kInputEntryCount) {
+        return;
+    }
+    const std::size_t k = Index(entry);
+    Write(e, engine::InputInUse(k), std::uint8_t{1});
+    Write(e, engine::InputPort(k), port);
+    Write(e, engine::InputPin(k), pin);
+    Write(e, engine::InputSecondFlag(k), std::uint8_t{1});
+}
+
+void ClearEntry104(int entry) {
+    void* e = links.records.engine;
+    if (e != nullptr && entry >= 0 && Index(entry) < engine::kEntry104Count) {
+        Write(e, engine::Entry104First(Index(entry)), std::uint8_t{0});
+    }
+}
+
+void SetPendantFlag(std::uint8_t value) {
+    void* e = links.records.engine;
+    if (e != nullptr) {
+        Write(e, engine::kPendantFlag, value);
+    }
+}
+
+std::int32_t FullScaleVelocity(int axis) {
+    const void* p = links.records.planner;
+    if (p == nullptr || !ValidAxis(axis)) {
+        return 0;
+    }
+    return Read(p, planner::VelocityTable(Index(axis)));
+}
+
+double AxisPosition(int axis) {
+    const void* p = links.records.planner;
+    if (p == nullptr || !ValidAxis(axis)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return Read(p, planner::AxisPosition(Index(axis)));
+}
+
+double StepIncrement() {
+    const void* p = links.records.planner;
+    if (p == nullptr) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return Read(p, planner::kStepIncrement);
+}
+
+bool SetScriptText(std::string_view text) {
+    auto* p = static_cast<unsigned char*>(links.records.planner);
+    if (p == nullptr) {
+        return false;
+    }
+    // The field is the string object itself: take its one pointer, assign through the host's
+    // own string storage, and put the (possibly new) pointer back with one store.
+    HostString field;
+    static_assert(sizeof(field) == planner::kScriptTextWidth);
+    std::memcpy(&field, p + planner::kScriptText, sizeof(field));
+    const char* before = field.data;
+    if (!AssignHostString(field, text)) {
+        return false;
+    }
+    if (field.data != before) {
+        std::memcpy(p + planner::kScriptText, &field, sizeof(field));
+#if defined(ZDL_HOST_WRITE_TRACE)
+        trace::NoteStore(p, planner::kScriptText, sizeof(field));
+#endif
+    }
+    return true;
+}
+
+platform::WindowHandle MainWindow() {
+    const void* v = links.records.view;
+    if (v == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<platform::WindowHandle>(
+        static_cast<std::uintptr_t>(Read(v, view::kMainWindow)));
+}
+
+}  // namespace host

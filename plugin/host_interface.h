@@ -1,0 +1,97 @@
+// The plug-in's one way to the host: the callbacks and record addresses the host hands over, and
+// the operations the pendant logic speaks in (press a host button, send a line, start a jog,
+// request a stop). Each operation reads or writes the host's fields in place at the moment of use,
+// one plain store per field, in the order the host's engine expects.
+//
+// Values that could not index the host's six axes, six input entries or seven 104-byte entries
+// are ignored here, and a record or callback the host has not handed over yet is never used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace host {
+
+// The host's callbacks: plain C functions with the C calling convention (the default for these
+// pointer types in every build).
+using DoButtonFn = void (*)(std::int32_t code);
+using GetDroFn = double (*)(std::int32_t dro);
+using SetDroFn = void (*)(std::int32_t dro, double value);
+using CodeFn = void (*)(const char* line);
+using LedFn = void (*)();  // GetLED and SetLED: stored only, never called
+
+// Registration: each replaces the earlier callback.
+void SetDoButtonCallback(DoButtonFn fn) noexcept;
+void SetGetDroCallback(GetDroFn fn) noexcept;
+void SetSetDroCallback(SetDroFn fn) noexcept;
+void SetGetLedCallback(LedFn fn) noexcept;
+void SetSetLedCallback(LedFn fn) noexcept;
+void SetCodeCallback(CodeFn fn) noexcept;
+
+// The four records, in the order the host hands them over. The setup record is kept and never
+// read or written.
+struct RecordPointers {
+    void* engine;
+    void* setup;
+    void* planner;
+    void* view;
+};
+void SetRecords(void* engine, void* setup, void* planner, void* view) noexcept;
+RecordPointers Records() noexcept;
+bool HasEngine() noexcept;
+
+inline constexpr int kAxisCount = 6;
+
+// --- Callbacks -------------------------------------------------------------------------------
+// The host performs the function of its button code.
+void DoButton(std::int32_t code);
+// The host runs one G-code line; lines are taken in the order handed over.
+void SendLine(const char* line);
+// A host DRO; NaN when the host has given no GetDRO.
+double GetDro(std::int32_t dro);
+void SetDro(std::int32_t dro, double value);
+
+// --- Engine ----------------------------------------------------------------------------------
+// The only state in which the plug-in commands jogs and step moves.
+bool EngineIdle();
+// The six state bytes as one code, entry k as bit k; each byte counts by its lowest bit.
+std::uint16_t ReadPendantCode();
+// Starts a jog on the axis: value B, value A, stop request 0, jogging flag 1, direction.
+void StartJog(int axis, std::int32_t direction);
+void SetJogVelocity(int axis, std::int32_t velocity);
+void RequestStop(int axis);
+// Stop requests on axes 0 to 5, in that order, and nothing else.
+void StopAllJogs();
+bool IsJogging(int axis);
+std::int32_t JogDirection(int axis);
+bool StopRequested(int axis);
+// Routes input entry k to a port and pin: in-use flag 1, port, pin, second flag 1.
+void SetupInputEntry(int entry, std::uint8_t port, std::uint8_t pin);
+// Clears the first byte of 104-byte entry j (0 to 6).
+void ClearEntry104(int entry);
+void SetPendantFlag(std::uint8_t value);
+
+// --- Planner ---------------------------------------------------------------------------------
+// The axis's full-scale jog velocity.
+std::int32_t FullScaleVelocity(int axis);
+// NaN for an axis the host does not have.
+double AxisPosition(int axis);
+double StepIncrement();
+// Puts the text into the planner's script-text field through the host string's own storage.
+bool SetScriptText(std::string_view text);
+
+// --- View ------------------------------------------------------------------------------------
+platform::WindowHandle MainWindow();
+
+#if defined(ZDL_HOST_WRITE_TRACE)
+// Test builds only: every store into a host record is reported, in order, to this function,
+// which the test defines.
+namespace trace {
+void NoteStore(const void* record, std::size_t offset, std::size_t width);
+}
+#endif
+
+}  // namespace host

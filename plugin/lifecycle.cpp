@@ -1,0 +1,99 @@
+// The one controller and the jog timer's life.
+#include "plugin/lifecycle.h"
+
+#include <memory>
+
+#include "pendant/decoder_state.h"
+#include "plugin/host_interface.h"
+
+namespace plugin {
+namespace {
+
+constexpr unsigned kJogPeriodMs = 20;
+// The timer stops itself on the tick after this many ticks without an Update.
+constexpr std::int32_t kIdleTickLimit = 20;
+
+std::unique_ptr<pendant::PendantController> controller;
+
+void StopJogTimer() noexcept {
+    pendant::TimerState& t = pendant::timerState;
+    if (t.timerId != 0) {
+        platform::KillThreadTimer(nullptr, t.timerId);
+    }
+    t.timerId = 0;
+    t.timerRunning = false;
+}
+
+}  // namespace
+
+pendant::PendantController* EnsureController() noexcept {
+    if (!controller) {
+        try {
+            controller = std::make_unique<pendant::PendantController>();
+        } catch (...) {
+            controller.reset();
+        }
+    }
+    return controller.get();
+}
+
+void DestroyController() noexcept {
+    StopJogTimer();
+    controller.reset();
+}
+
+pendant::PendantController* Controller() noexcept {
+    return controller.get();
+}
+
+void ResetTimerState() noexcept {
+    StopJogTimer();
+    pendant::timerState.updateSeen = false;
+}
+
+void UpdatePendant() noexcept {
+    if (!controller || !host::HasEngine()) {
+        return;
+    }
+    pendant::TimerState& t = pendant::timerState;
+    t.updateSeen = true;
+    if (!t.timerRunning) {
+        // Marked running at once, so that a second Update within the first period starts none.
+        const platform::TimerId id = platform::StartThreadTimer(kJogPeriodMs, &JogTimerProc);
+        if (id != 0) {
+            t.timerId = id;
+            t.timerRunning = true;
+        }
+    }
+    try {
+        controller->PollPendant();
+    } catch (...) {
+        // A line that could not be built is not sent; the host never sees the failure.
+    }
+}
+
+void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*message*/,
+                                 platform::TimerId id, unsigned long /*timeMs*/) noexcept {
+    pendant::TimerState& t = pendant::timerState;
+    if (t.idleTicks <= kIdleTickLimit) {
+        ++t.idleTicks;
+    }
+    if (t.idleTicks > kIdleTickLimit && !t.updateSeen) {
+        platform::KillThreadTimer(window, id);
+        if (id == t.timerId) {
+            t.timerId = 0;
+        }
+        t.timerRunning = false;
+        return;
+    }
+    if (t.updateSeen) {
+        t.updateSeen = false;
+        t.idleTicks = 0;
+        t.timerRunning = true;
+    }
+    if (controller && host::HasEngine()) {
+        controller->JogTick();
+    }
+}
+
+}  // namespace plugin

@@ -1,0 +1,33 @@
+// The plug-in shell's ownership of the one pendant controller, and the jog timer that Update
+// keeps alive.
+#pragma once
+
+#include "pendant/controller.h"
+#include "platform/platform.h"
+
+namespace plugin {
+
+// The controller, made with its factory settings if none exists; nullptr if it cannot be made.
+pendant::PendantController* EnsureController() noexcept;
+
+// Destroys the controller, if any, and stops the jog timer first, so that no tick reaches a
+// destroyed controller or the host's records.
+void DestroyController() noexcept;
+
+// The controller, or nullptr.
+pendant::PendantController* Controller() noexcept;
+
+// What InitControl does to the timer: forget any Update seen and any timer running. A timer that
+// still runs is stopped, so that the next Update starts the only one.
+void ResetTimerState() noexcept;
+
+// The host's Update: note it for the jog timer, start the 20 ms timer if none runs, then read the
+// pendant. Without a controller or an engine record it does nothing.
+void UpdatePendant() noexcept;
+
+// The jog timer's callback: keeps the timer alive while Update keeps coming, stops it on the
+// 21st tick without one, and runs the stick's jog loop.
+void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned message,
+                                 platform::TimerId id, unsigned long timeMs) noexcept;
+
+}  // namespace plugin
