@@ -1,0 +1,73 @@
+// The profile store: integer settings kept as elements inside the host's own XML profile.
+//
+// A store is short-lived. Opening it (the constructor) loads the whole profile into memory; reads
+// and writes then work on that copy; closing it (the destructor) writes the whole document back
+// to the same location. A setting is the element <key> inside the element <section>, a direct
+// child of the profile's root element; its text is the value in decimal.
+//
+// The host's profile holds the user's whole machine configuration, so the store never saves over
+// a file it could not read as a document: reads then give their defaults and writes stay in
+// memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/xml_document.h"
+
+namespace profile {
+
+class XmlProfile {
+  public:
+    // Opens the profile at location. The location is used only on a Windows NT-family system;
+    // elsewhere the store starts empty and saves nothing. A document without a root element gets
+    // the root "profile".
+    explicit XmlProfile(std::string location, bool ntFamily = platform::IsNtFamily());
+
+    // Closes the store: saves the document to the location (see xml_profile.cpp for when it does
+    // not) and releases it.
+    virtual ~XmlProfile();
+
+    XmlProfile(const XmlProfile&) = delete;
+    XmlProfile& operator=(const XmlProfile&) = delete;
+
+    // The value of key in section, or defaultValue when the key is missing or empty. An empty
+    // key element is removed, so it is gone from the file after the close. The text is read
+    // leniently: leading blanks, one sign, then decimal digits up to the first other character;
+    // no digits give 0; values beyond the 32-bit range saturate.
+    std::int32_t ReadInt(const std::string& section, const std::string& key,
+                         std::int32_t defaultValue);
+
+    // Sets key in section to value in decimal, creating the section (last child of the root) and
+    // the key (last child of the section) when missing. Nothing reaches the file before the
+    // close. False only when there is no document to write into.
+    bool WriteInt(const std::string& section, const std::string& key, std::int32_t value);
+
+  private:
+    using Node = platform::XmlDocument::Node;
+
+    struct KeyWrite {
+        std::string section;
+        std::string key;
+        std::string text;
+    };
+
+    Node FindKey(const std::string& section, const std::string& key);
+    Node FindOrCreateKey(const std::string& section, const std::string& key);
+    bool ApplyWrite(const KeyWrite& write);
+    void EnsureRoot();
+    void Close() noexcept;
+
+    std::unique_ptr<platform::XmlDocument> document_;
+    std::string location_;
+    // False when a file is at the location that did not load as a document: it stays untouched.
+    bool mayReplaceFile_ = false;
+    // Every write, in order, so that they can be applied again to a profile that another writer
+    // saved while this store was open.
+    std::vector<KeyWrite> writes_;
+};
+
+}  // namespace profile

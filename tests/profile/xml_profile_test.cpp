@@ -1,0 +1,452 @@
+// The profile store: reads and writes of integer settings in the host's profile, what the close
+// leaves in the file, and the faults that must never cost the user the host's profile.
+#include "profile/xml_profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/profile/profile_files.h"
+
+namespace {
+
+using profile::XmlProfile;
+using profile_test::HostProfile;
+using profile_test::ReadFile;
+using profile_test::ScratchDir;
+using profile_test::WriteFile;
+
+constexpr const char* kSection = "ZdlVrk420";
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+struct Read {
+    const char* section;
+    const char* key;
+    std::int32_t defaultValue;
+    std::int32_t expected;
+};
+
+struct Write {
+    const char* section;
+    const char* key;
+    std::int32_t value;
+};
+
+// One store over a small profile: the reads (checked), then the writes, then the close.
+struct StoreCase {
+    const char* what;
+    const char* before;  // nullptr: no file at the location
+    std::vector<Read> reads;
+    std::vector<Write> writes;
+    const char* after;  // the file after the close
+};
+
+void RunCase(const StoreCase& c) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = dir.File("profile.xml");
+    if (c.before != nullptr) {
+        WriteFile(path, c.before);
+    }
+    {
+        XmlProfile store(path, true);
+        for (const Read& r : c.reads) {
+            EXPECT_EQ(store.ReadInt(r.section, r.key, r.defaultValue), r.expected) << r.key;
+        }
+        for (const Write& w : c.writes) {
+            EXPECT_TRUE(store.WriteInt(w.section, w.key, w.value));
+        }
+    }
+    EXPECT_EQ(ReadFile(path), c.after);
+}
+
+TEST(XmlProfileTest, ReadsAndWritesFindTheirKeysAndTheCloseSavesWhatChanged) {
+    const StoreCase cases[] = {
+        {"missing section: defaults, and reading creates nothing",
+         "<profile>\n\t<Preferences><A>1</A></Preferences>\n</profile>\n",
+         {{kSection, "BUTTON0", 7, 7}, {kSection, "AXIS1", 0, 0}, {"Preferences", "B", 3, 3}},
+         {},
+         "<profile>\n\t<Preferences><A>1</A></Preferences>\n</profile>\n"},
+        {"empty keys: default, and the element leaves the file",
+         "<profile><ZdlVrk420><BUTTON6>3</BUTTON6><BUTTON7></BUTTON7><BUTTON8/>"
+         "<BUTTON9> \t</BUTTON9></ZdlVrk420></profile>",
+         {{kSection, "BUTTON6", 0, 3},
+          {kSection, "BUTTON7", 5, 5},
+          {kSection, "BUTTON8", 6, 6},
+          {kSection, "BUTTON9", -1, -1}},
+         {},
+         "<profile><ZdlVrk420><BUTTON6>3</BUTTON6></ZdlVrk420></profile>"},
+        {"duplicate sections: the first is read and written, the second stays",
+         "<profile><ZdlVrk420><A>1</A></ZdlVrk420><ZdlVrk420><A>2</A><B>3</B></ZdlVrk420></"
+         "profile>",
+         {{kSection, "A", 0, 1}, {kSection, "B", 9, 9}},
+         {{kSection, "A", 10}, {kSection, "B", 11}},
+         "<profile><ZdlVrk420><A>10</A><B>11</B></ZdlVrk420><ZdlVrk420><A>2</A><B>3</B>"
+         "</ZdlVrk420></profile>"},
+        {"duplicate keys: only the first is read and written",
+         "<profile><ZdlVrk420><A>1</A><A>2</A></ZdlVrk420></profile>",
+         {{kSection, "A", 0, 1}},
+         {{kSection, "A", 5}},
+         "<profile><ZdlVrk420><A>5</A><A>2</A></ZdlVrk420></profile>"},
+        {"a root of another name is the root just the same",
+         "<config><ZdlVrk420><A>4</A></ZdlVrk420></config>",
+         {{kSection, "A", 0, 4}},
+         {{kSection, "B", 1}},
+         "<config><ZdlVrk420><A>4</A><B>1</B></ZdlVrk420></config>"},
+        {"only direct children: a section deeper in the tree is not ours",
+         "<profile><Other><ZdlVrk420><A>4</A></ZdlVrk420></Other></profile>",
+         {{kSection, "A", 8, 8}},
+         {{kSection, "A", 1}},
+         "<profile><Other><ZdlVrk420><A>4</A></ZdlVrk420></Other><ZdlVrk420><A>1</A></ZdlVrk420>"
+         "</profile>"},
+        {"names match exactly, with case",
+         "<profile><zdlvrk420><a>4</a></zdlvrk420></profile>",
+         {{kSection, "A", 8, 8}, {"zdlvrk420", "A", 9, 9}},
+         {},
+         "<profile><zdlvrk420><a>4</a></zdlvrk420></profile>"},
+        {"keys in another order among unknown elements: written in place, new keys appended",
+         "<profile>\n  <ZdlVrk420>\n    <B>2</B>\n    <Unknown>x</Unknown>\n    <A>1</A>\n  "
+         "</ZdlVrk420>\n</profile>\n",
+         {{kSection, "A", 0, 1}, {kSection, "B", 0, 2}},
+         {{kSection, "A", 10}, {kSection, "C", 3}, {kSection, "B", 20}},
+         "<profile>\n  <ZdlVrk420>\n    <B>20</B>\n    <Unknown>x</Unknown>\n    <A>10</A>\n  "
+         "<C>3</C></ZdlVrk420>\n</profile>\n"},
+        {"a write replaces all the key held",
+         "<profile><ZdlVrk420><A x=\"1\">7<!-- old --><B>8</B></A></ZdlVrk420></profile>",
+         {},
+         {{kSection, "A", 9}},
+         "<profile><ZdlVrk420><A x=\"1\">9</A></ZdlVrk420></profile>"},
+        {"values in decimal, keys in first-write order, no white space added",
+         "<profile></profile>",
+         {},
+         {{kSection, "N", -5},
+          {kSection, "Z", 0},
+          {kSection, "MIN", kMin},
+          {kSection, "MAX", kMax},
+          {kSection, "N", 12}},
+         "<profile><ZdlVrk420><N>12</N><Z>0</Z><MIN>-2147483648</MIN><MAX>2147483647</MAX>"
+         "</ZdlVrk420></profile>"},
+        {"a missing section is created as the last child of the root",
+         "<profile>\n<Other/>\n</profile>",
+         {},
+         {{kSection, "BUTTON0", 1}},
+         "<profile>\n<Other/>\n<ZdlVrk420><BUTTON0>1</BUTTON0></ZdlVrk420></profile>"},
+        {"a key written is read back before the close",
+         "<profile/>",
+         {},
+         {{kSection, "A", 3}},
+         "<profile><ZdlVrk420><A>3</A></ZdlVrk420></profile>"},
+        {"no file: the root profile is created, and the close creates the file",
+         nullptr,
+         {{kSection, "A", 4, 4}},
+         {{kSection, "A", 1}},
+         "<profile><ZdlVrk420><A>1</A></ZdlVrk420></profile>"},
+        {"an empty file gets the root profile",
+         "",
+         {},
+         {{kSection, "A", 1}},
+         "<profile><ZdlVrk420><A>1</A></ZdlVrk420></profile>"},
+        {"a file without an element keeps what it has and gets the root after it",
+         "<?xml version=\"1.0\"?>\n<!-- none yet -->\n",
+         {},
+         {{kSection, "A", 1}},
+         "<?xml version=\"1.0\"?>\n<!-- none yet -->\n<profile><ZdlVrk420><A>1</A></ZdlVrk420>"
+         "</profile>"},
+    };
+    for (const StoreCase& c : cases) {
+        RunCase(c);
+    }
+}
+
+TEST(XmlProfileTest, WrittenKeyReadsBackInTheSameStore) {
+    ScratchDir dir;
+    XmlProfile store(dir.File("p.xml"), true);
+    store.WriteInt(kSection, "A", -5);
+    EXPECT_EQ(store.ReadInt(kSection, "A", 0), -5);
+}
+
+struct TextCase {
+    const char* text;
+    std::int32_t expected;
+};
+
+TEST(XmlProfileTest, KeyTextIsReadLeniently) {
+    const TextCase cases[] = {
+        {"  -7", -7},
+        {"+42", 42},
+        {"007", 7},
+        {"12abc", 12},
+        {"3.9", 3},
+        {"abc", 0},
+        {"-", 0},
+        {"+", 0},
+        {"- 7", 0},
+        {"+-5", 0},
+        {"\t\n 3", 3},
+        {"&#45;5", -5},
+        {"2147483647", kMax},
+        {"2147483648", kMax},
+        {"-2147483648", kMin},
+        {"-2147483649", kMin},
+        {"99999999999999999999999999", kMax},
+        {"-99999999999999999999999999x", kMin},
+    };
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    for (const TextCase& c : cases) {
+        WriteFile(path,
+                  std::string("<profile><ZdlVrk420><K>") + c.text + "</K></ZdlVrk420></profile>");
+        XmlProfile store(path, true);
+        EXPECT_EQ(store.ReadInt(kSection, "K", 99), c.expected) << c.text;
+    }
+}
+
+// A profile that did not load as a document stays byte for byte as it was, whatever was read or
+// written: saving would replace the host's whole profile with the little the store made.
+TEST(XmlProfileTest, UnparseableProfileIsNeverSavedOver) {
+    const char* cases[] = {
+        "<profile><ZdlVrk420><A>1</A></ZdlVrk420>",
+        "<profile><A>1</B></profile>",
+        "<profile/><profile/>",
+        "junk<profile/>",
+        "\x01\x02<<\xFF",
+    };
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    for (const char* bytes : cases) {
+        WriteFile(path, bytes);
+        {
+            XmlProfile store(path, true);
+            EXPECT_EQ(store.ReadInt(kSection, "A", 5), 5) << bytes;
+            store.WriteInt(kSection, "A", 2);
+            EXPECT_EQ(store.ReadInt(kSection, "A", 5), 2) << "writes stay in memory";
+        }
+        EXPECT_EQ(ReadFile(path), bytes);
+    }
+    // A folder where the profile should be is no profile either.
+    { XmlProfile(dir.path().string(), true).WriteInt(kSection, "A", 1); }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
+}
+
+TEST(XmlProfileTest, EmptyLocationOrNonNtSystemReadsNothingAndWritesNothing) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    const std::string stored = "<profile><ZdlVrk420><A>4</A></ZdlVrk420></profile>";
+    WriteFile(path, stored);
+    {
+        XmlProfile store(path, false);
+        EXPECT_EQ(store.ReadInt(kSection, "A", 1), 1);
+        EXPECT_TRUE(store.WriteInt(kSection, "A", 2));
+        EXPECT_EQ(store.ReadInt(kSection, "A", 1), 2);
+    }
+    EXPECT_EQ(ReadFile(path), stored);
+    {
+        XmlProfile store("", true);
+        EXPECT_EQ(store.ReadInt(kSection, "A", 1), 1);
+        store.WriteInt(kSection, "A", 2);
+    }
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// Limits the size of files this process writes, as a full disk would; a write beyond the limit
+// fails instead of stopping the process.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// A save that cannot be made costs the store its changes, never the host its profile.
+TEST(XmlProfileTest, FailedSaveLeavesTheProfileAsItWas) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    const std::string stored = "<profile><Old>" + std::string(2000, '1') + "</Old></profile>";
+    WriteFile(path, stored);
+    {
+        FileSizeLimit diskFull(100);
+        XmlProfile store(path, true);
+        store.WriteInt(kSection, "A", 1);
+    }
+    EXPECT_EQ(ReadFile(path), stored);
+
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    { XmlProfile(path, true).WriteInt(kSection, "A", 1); }
+    EXPECT_EQ(ReadFile(path), stored);
+
+    { XmlProfile(dir.File("no such folder/p.xml"), true).WriteInt(kSection, "A", 1); }
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST(XmlProfileTest, ProfileDeletedWhileOpenIsWrittenAfresh) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, "<profile><Host>1</Host></profile>");
+    {
+        XmlProfile store(path, true);
+        std::filesystem::remove(path);
+        store.WriteInt(kSection, "A", 1);
+    }
+    EXPECT_EQ(ReadFile(path), "<profile><Host>1</Host><ZdlVrk420><A>1</A></ZdlVrk420></profile>");
+}
+
+// Another writer saved the profile while the store was open: their profile stays, and the
+// settings written here are added to it.
+TEST(XmlProfileTest, ProfileReplacedWhileOpenKeepsTheOtherWritersChanges) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    const std::string theirs = "<profile><Host>2</Host><ZdlVrk420><A>7</A></ZdlVrk420></profile>";
+    WriteFile(path, "<profile><Host>1</Host></profile>");
+    {
+        XmlProfile store(path, true);
+        WriteFile(path + ".new", theirs);
+        std::filesystem::rename(path + ".new", path);
+    }
+    EXPECT_EQ(ReadFile(path), theirs) << "a store that wrote nothing saves nothing over it";
+    {
+        XmlProfile store(path, true);
+        WriteFile(path, "<profile><Host>3</Host></profile>");
+        store.WriteInt(kSection, "B", 1);
+        store.WriteInt(kSection, "A", 2);
+    }
+    EXPECT_EQ(ReadFile(path),
+              "<profile><Host>3</Host><ZdlVrk420><B>1</B><A>2</A></ZdlVrk420></profile>");
+}
+
+TEST(XmlProfileTest, LocationWithSpacesAndNonAsciiCharacters) {
+    ScratchDir dir;
+    const std::filesystem::path folder = dir.path() / "Profile f\xC3\xBCr Maschine 1";
+    std::filesystem::create_directory(folder);
+    const std::string path = (folder / "Fr\xC3\xA4se \xE6\xA5\xA2.xml").string();
+    WriteFile(path, "<profile/>");
+    { XmlProfile(path, true).WriteInt(kSection, "A", 3); }
+    EXPECT_EQ(XmlProfile(path, true).ReadInt(kSection, "A", 0), 3);
+    EXPECT_EQ(ReadFile(path), "<profile><ZdlVrk420><A>3</A></ZdlVrk420></profile>");
+}
+
+// --- Real host profiles ---------------------------------------------------------------------
+
+// The plug-in's 42 keys, in the order its configuration writes them.
+std::vector<std::string> SettingKeys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 32; ++i) {
+        keys.push_back("BUTTON" + std::to_string(i));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        keys.push_back("AXIS" + std::to_string(i));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        keys.push_back("AXIS" + std::to_string(i) + "NEG");
+    }
+    keys.push_back("HARDWARE_CONNECTION");
+    keys.push_back("DEFAULT_LAYOUT");
+    return keys;
+}
+
+// The section as the store writes it, each key holding base plus its position.
+std::string SectionText(std::int32_t base) {
+    std::string text = "<ZdlVrk420>";
+    std::int32_t value = base;
+    for (const std::string& key : SettingKeys()) {
+        text += "<" + key + ">" + std::to_string(value++) + "</" + key + ">";
+    }
+    return text + "</ZdlVrk420>";
+}
+
+// The host's profile with the section added as the last child of its root: right before the
+// root's end tag, after whatever the root held.
+std::string WithSection(const std::string& original, std::int32_t base) {
+    const std::size_t end = original.rfind("</profile>");
+    return original.substr(0, end) + SectionText(base) + original.substr(end);
+}
+
+class HostProfileTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(HostProfileTest, OpenAndCloseKeepTheFileByteForByte) {
+    const std::optional<std::string> original = ReadFile(HostProfile(GetParam()));
+    ASSERT_TRUE(original.has_value());
+    ScratchDir dir;
+    const std::string path = dir.File("profile.xml");
+    WriteFile(path, *original);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        XmlProfile store(path, true);
+        EXPECT_EQ(store.ReadInt(kSection, "BUTTON0", -1), -1);
+    }
+    EXPECT_EQ(ReadFile(path), original);
+}
+
+// Configuring adds the section and nothing else; later configurations change only its values.
+// A profile the document component cannot parse (the one with a control character is not
+// well-formed) is left exactly as it was instead.
+TEST_P(HostProfileTest, WritingTheSettingsAddsOnlyTheSection) {
+    const std::optional<std::string> original = ReadFile(HostProfile(GetParam()));
+    ASSERT_TRUE(original.has_value());
+    ScratchDir dir;
+    const std::string path = dir.File("profile.xml");
+    WriteFile(path, *original);
+    if (platform::CreateXmlDocument()->Load(path) ==
+        platform::XmlDocument::LoadResult::kUnparseable) {
+        { XmlProfile(path, true).WriteInt(kSection, "BUTTON0", 1); }
+        EXPECT_TRUE(ReadFile(path) == original);
+        return;
+    }
+    const std::vector<std::string> keys = SettingKeys();
+    for (std::int32_t cycle = 0; cycle < 3; ++cycle) {
+        const std::int32_t base = 100 * cycle;
+        {
+            XmlProfile store(path, true);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const std::int32_t previous = base - 100 + static_cast<std::int32_t>(i);
+                EXPECT_EQ(store.ReadInt(kSection, keys[i], -1), cycle == 0 ? -1 : previous);
+            }
+            std::int32_t value = base;
+            for (const std::string& key : keys) {
+                store.WriteInt(kSection, key, value++);
+            }
+        }
+        const std::optional<std::string> saved = ReadFile(path);
+        ASSERT_TRUE(saved.has_value());
+        ASSERT_EQ(saved->size(), original->size() + SectionText(base).size());
+        EXPECT_TRUE(*saved == WithSection(*original, base)) << "cycle " << cycle;
+    }
+}
+
+// Test names from the file names.
+std::string ProfileName(const testing::TestParamInfo<const char*>& param) {
+    std::string name = param.param;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(RealHostProfiles, HostProfileTest,
+                         testing::Values("mill-profile.xml", "plasma-profile.xml",
+                                         "mill-profile-with-control-char.xml"),
+                         ProfileName);
+
+}  // namespace
