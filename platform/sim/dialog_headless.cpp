@@ -1,0 +1,467 @@
+// The simulated platform's modal dialogs: each modal run keeps the template's controls in memory
+// and hands the open dialog to the driver that a test or the host simulator has set, which plays
+// the user's part (platform/sim/sim_dialogs.h).
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/sim/sim_dialogs.h"
+
+namespace platform {
+
+namespace {
+
+// One control of an open dialog, made from its template line.
+struct SimControl {
+    explicit SimControl(const ControlTemplate& t)
+        : tmpl(&t), text(t.text), enabled((t.style & kStyleDisabled) == 0) {}
+
+    const ControlTemplate* tmpl;
+    std::string text;
+    bool enabled;
+    int check = kUnchecked;
+    std::vector<std::string> items;
+    std::vector<std::intptr_t> itemData;
+    int selection = -1;
+
+    bool IsButton() const {
+        return tmpl->kind == ControlKind::PushButton || tmpl->kind == ControlKind::AutoCheckBox ||
+               tmpl->kind == ControlKind::AutoRadioButton;
+    }
+    int Count() const { return static_cast<int>(items.size()); }
+    bool HasItem(int index) const { return index >= 0 && index < Count(); }
+};
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The list order of a sorted list or combo box: alphabetical without regard to case.
+bool LessNoCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return LowerAscii(x) < LowerAscii(y);
+    });
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// Adds an item at its sorted place (after the items that sort equal to it) or at the end, as the
+// control's style says; returns its position.
+int AddItem(SimControl& c, std::string_view text, bool sorted) {
+    auto at = c.items.end();
+    if (sorted) {
+        at = std::upper_bound(
+            c.items.begin(), c.items.end(), text,
+            [](std::string_view t, const std::string& item) { return LessNoCase(t, item); });
+    }
+    const auto index = at - c.items.begin();
+    c.items.insert(at, std::string(text));
+    c.itemData.insert(c.itemData.begin() + index, 0);
+    if (c.selection >= index) {
+        ++c.selection;
+    }
+    return static_cast<int>(index);
+}
+
+// Selects index; -1 or an index past the items clears the selection, and only a valid index or
+// -1 counts as success.
+bool SelectItem(SimControl& c, int index) {
+    if (c.HasItem(index)) {
+        c.selection = index;
+        return true;
+    }
+    c.selection = -1;
+    return index == -1;
+}
+
+}  // namespace
+
+// The state of one modal run: its controls, and how it ended.
+struct ModalState {
+    explicit ModalState(const DialogTemplate& t) {
+        controls.reserve(t.controls.size());
+        for (const ControlTemplate& ct : t.controls) {
+            controls.emplace_back(ct);
+        }
+    }
+
+    SimControl* Find(int id) {
+        if (id == kNoControlId) {
+            return nullptr;
+        }
+        auto it = std::find_if(controls.begin(), controls.end(),
+                               [id](const SimControl& c) { return c.tmpl->id == id; });
+        return it != controls.end() ? &*it : nullptr;
+    }
+    SimControl* FindKind(int id, ControlKind kind) {
+        SimControl* c = Find(id);
+        return c != nullptr && c->tmpl->kind == kind ? c : nullptr;
+    }
+
+    // An automatic radio button is ticked and clears the other radio buttons of its group: the
+    // controls from the nearest group start at or before it up to the next group start.
+    void TickRadio(const SimControl& clicked) {
+        const std::size_t at = static_cast<std::size_t>(&clicked - controls.data());
+        std::size_t first = at;
+        while (first > 0 && (controls[first].tmpl->style & kStyleGroup) == 0) {
+            --first;
+        }
+        std::size_t end = at + 1;
+        while (end < controls.size() && (controls[end].tmpl->style & kStyleGroup) == 0) {
+            ++end;
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            if (controls[i].tmpl->kind == ControlKind::AutoRadioButton) {
+                controls[i].check = i == at ? kChecked : kUnchecked;
+            }
+        }
+    }
+
+    std::vector<SimControl> controls;
+    bool ended = false;
+    int result = 0;
+};
+
+// The headless backend's access to a dialog's run and handlers.
+class DialogBackend {
+  public:
+    static ModalState* State(const Dialog& d) { return d.modal_; }
+    static void SetState(Dialog& d, ModalState* state) { d.modal_ = state; }
+    static bool InitDialog(Dialog& d) { return d.OnInitDialog(); }
+    static bool Dispatch(Dialog& d, int id) { return d.DispatchClick(id); }
+    static sim::OpenDialog Open(Dialog& d, ModalState& state) { return sim::OpenDialog(d, state); }
+};
+
+namespace {
+
+sim::DialogDriver& Driver() {
+    static sim::DialogDriver driver;
+    return driver;
+}
+
+SimControl* Control(const Dialog& d, int id) {
+    ModalState* s = DialogBackend::State(d);
+    return s != nullptr ? s->Find(id) : nullptr;
+}
+
+SimControl* Control(const Dialog& d, int id, ControlKind kind) {
+    ModalState* s = DialogBackend::State(d);
+    return s != nullptr ? s->FindKind(id, kind) : nullptr;
+}
+
+// Clears the dialog's run state when the run ends, however it ends.
+class RunGuard {
+  public:
+    RunGuard(Dialog& d, ModalState& state) : dialog_(d) { DialogBackend::SetState(d, &state); }
+    ~RunGuard() { DialogBackend::SetState(dialog_, nullptr); }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+  private:
+    Dialog& dialog_;
+};
+
+}  // namespace
+
+Dialog::~Dialog() = default;
+
+int Dialog::DoModal() {
+    if (modal_ != nullptr) {
+        return kDialogFailed;
+    }
+    ModalState state(template_);
+    RunGuard guard(*this, state);
+    OnInitDialog();
+    if (!state.ended) {
+        // A copy, so that a driver may set another driver while it runs.
+        const sim::DialogDriver driver = Driver();
+        if (driver) {
+            sim::OpenDialog open = DialogBackend::Open(*this, state);
+            driver(open);
+        }
+    }
+    if (!state.ended) {
+        // The user walked away: close the window as the system menu does.
+        DispatchClick(kIdCancel);
+    }
+    if (!state.ended) {
+        state.ended = true;
+        state.result = kIdCancel;
+    }
+    return state.result;
+}
+
+void Dialog::EndDialog(int result) {
+    if (modal_ != nullptr) {
+        modal_->ended = true;
+        modal_->result = result;
+    }
+}
+
+std::string Dialog::GetItemText(int controlId) const {
+    const SimControl* c = Control(*this, controlId);
+    return c != nullptr ? c->text : std::string();
+}
+
+void Dialog::SetItemText(int controlId, std::string_view text) {
+    if (SimControl* c = Control(*this, controlId)) {
+        c->text = std::string(text);
+    }
+}
+
+void Dialog::EnableItem(int controlId, bool enable) {
+    if (SimControl* c = Control(*this, controlId)) {
+        c->enabled = enable;
+    }
+}
+
+bool Dialog::IsItemEnabled(int controlId) const {
+    const SimControl* c = Control(*this, controlId);
+    return c != nullptr && c->enabled;
+}
+
+void Dialog::SetCheck(int controlId, int state) {
+    SimControl* c = Control(*this, controlId);
+    if (c != nullptr && c->IsButton()) {
+        c->check = state >= 0 && state <= 2 ? state : kUnchecked;
+    }
+}
+
+int Dialog::GetCheck(int controlId) const {
+    const SimControl* c = Control(*this, controlId);
+    return c != nullptr && c->IsButton() ? c->check : kUnchecked;
+}
+
+int Dialog::ComboAddString(int controlId, std::string_view text) {
+    SimControl* c = Control(*this, controlId, ControlKind::ComboBox);
+    return c != nullptr ? AddItem(*c, text, (c->tmpl->style & kComboSorted) != 0) : -1;
+}
+
+bool Dialog::ComboSetCurSel(int controlId, int index) {
+    SimControl* c = Control(*this, controlId, ControlKind::ComboBox);
+    return c != nullptr && SelectItem(*c, index);
+}
+
+int Dialog::ComboGetCurSel(int controlId) const {
+    const SimControl* c = Control(*this, controlId, ControlKind::ComboBox);
+    return c != nullptr ? c->selection : -1;
+}
+
+int Dialog::ComboGetCount(int controlId) const {
+    const SimControl* c = Control(*this, controlId, ControlKind::ComboBox);
+    return c != nullptr ? c->Count() : -1;
+}
+
+int Dialog::ListAddString(int controlId, std::string_view text) {
+    SimControl* c = Control(*this, controlId, ControlKind::ListBox);
+    return c != nullptr ? AddItem(*c, text, (c->tmpl->style & kListSorted) != 0) : -1;
+}
+
+bool Dialog::ListSetItemData(int controlId, int index, std::intptr_t data) {
+    SimControl* c = Control(*this, controlId, ControlKind::ListBox);
+    if (c == nullptr || !c->HasItem(index)) {
+        return false;
+    }
+    c->itemData[static_cast<std::size_t>(index)] = data;
+    return true;
+}
+
+std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
+    const SimControl* c = Control(*this, controlId, ControlKind::ListBox);
+    if (c == nullptr || !c->HasItem(index)) {
+        return -1;
+    }
+    return c->itemData[static_cast<std::size_t>(index)];
+}
+
+int Dialog::ListSelectString(int controlId, int startAfter, std::string_view prefix) {
+    SimControl* c = Control(*this, controlId, ControlKind::ListBox);
+    if (c == nullptr) {
+        return -1;
+    }
+    const int n = c->Count();
+    const int start = startAfter >= 0 && startAfter < n ? startAfter : -1;
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + 1 + k) % n;
+        if (StartsWithNoCase(c->items[static_cast<std::size_t>(i)], prefix)) {
+            c->selection = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+int Dialog::ListGetCurSel(int controlId) const {
+    const SimControl* c = Control(*this, controlId, ControlKind::ListBox);
+    return c != nullptr ? c->selection : -1;
+}
+
+bool Dialog::ListSetCurSel(int controlId, int index) {
+    SimControl* c = Control(*this, controlId, ControlKind::ListBox);
+    return c != nullptr && SelectItem(*c, index);
+}
+
+int Dialog::ListGetCount(int controlId) const {
+    const SimControl* c = Control(*this, controlId, ControlKind::ListBox);
+    return c != nullptr ? c->Count() : -1;
+}
+
+}  // namespace platform
+
+namespace sim {
+
+using platform::ControlKind;
+using platform::DialogBackend;
+
+int OpenDialog::TemplateId() const {
+    return dialog_->Template().id;
+}
+
+std::string OpenDialog::Title() const {
+    return std::string(dialog_->Template().title);
+}
+
+std::string_view OpenDialog::ClassName() const {
+    return dialog_->GetRuntimeClass()->className;
+}
+
+platform::Dialog& OpenDialog::Object() const {
+    return *dialog_;
+}
+
+bool OpenDialog::HasControl(int id) const {
+    return state_->Find(id) != nullptr;
+}
+
+std::string OpenDialog::Text(int id) const {
+    const auto* c = state_->Find(id);
+    return c != nullptr ? c->text : std::string();
+}
+
+bool OpenDialog::Enabled(int id) const {
+    const auto* c = state_->Find(id);
+    return c != nullptr && c->enabled;
+}
+
+bool OpenDialog::Checked(int id) const {
+    const auto* c = state_->Find(id);
+    return c != nullptr && c->check == platform::kChecked;
+}
+
+bool OpenDialog::Click(int id) {
+    auto* c = state_->Find(id);
+    if (state_->ended || c == nullptr || !c->enabled || !c->IsButton()) {
+        return false;
+    }
+    if (c->tmpl->kind == ControlKind::AutoCheckBox) {
+        c->check = c->check == platform::kChecked ? platform::kUnchecked : platform::kChecked;
+    } else if (c->tmpl->kind == ControlKind::AutoRadioButton) {
+        state_->TickRadio(*c);
+    }
+    DialogBackend::Dispatch(*dialog_, id);
+    return true;
+}
+
+std::vector<std::string> OpenDialog::ComboItems(int id) const {
+    const auto* c = state_->FindKind(id, ControlKind::ComboBox);
+    return c != nullptr ? c->items : std::vector<std::string>();
+}
+
+int OpenDialog::ComboSelection(int id) const {
+    const auto* c = state_->FindKind(id, ControlKind::ComboBox);
+    return c != nullptr ? c->selection : -1;
+}
+
+bool OpenDialog::SelectCombo(int id, int index) {
+    auto* c = state_->FindKind(id, ControlKind::ComboBox);
+    if (state_->ended || c == nullptr || !c->enabled || !c->HasItem(index)) {
+        return false;
+    }
+    c->selection = index;
+    return true;
+}
+
+std::vector<std::string> OpenDialog::ListItems(int id) const {
+    const auto* c = state_->FindKind(id, ControlKind::ListBox);
+    return c != nullptr ? c->items : std::vector<std::string>();
+}
+
+int OpenDialog::ListSelection(int id) const {
+    const auto* c = state_->FindKind(id, ControlKind::ListBox);
+    return c != nullptr ? c->selection : -1;
+}
+
+std::intptr_t OpenDialog::ListItemData(int id, int index) const {
+    const auto* c = state_->FindKind(id, ControlKind::ListBox);
+    return c != nullptr && c->HasItem(index) ? c->itemData[static_cast<std::size_t>(index)] : -1;
+}
+
+bool OpenDialog::SelectList(int id, int index) {
+    auto* c = state_->FindKind(id, ControlKind::ListBox);
+    if (state_->ended || c == nullptr || !c->enabled || !c->HasItem(index)) {
+        return false;
+    }
+    c->selection = index;
+    return true;
+}
+
+bool OpenDialog::PressOk() {
+    if (state_->ended) {
+        return false;
+    }
+    const auto& controls = state_->controls;
+    const auto def = std::find_if(controls.begin(), controls.end(), [](const auto& c) {
+        return c.tmpl->kind == ControlKind::PushButton &&
+               (c.tmpl->style & platform::kButtonTypeMask) == platform::kButtonDefault;
+    });
+    if (def == controls.end()) {
+        DialogBackend::Dispatch(*dialog_, platform::kIdOk);
+        return true;
+    }
+    if (!def->enabled) {
+        return false;
+    }
+    DialogBackend::Dispatch(*dialog_, def->tmpl->id);
+    return true;
+}
+
+bool OpenDialog::PressCancel() {
+    return Click(platform::kIdCancel);
+}
+
+bool OpenDialog::PressEscape() {
+    if (state_->ended) {
+        return false;
+    }
+    DialogBackend::Dispatch(*dialog_, platform::kIdCancel);
+    return true;
+}
+
+bool OpenDialog::CloseFromSystemMenu() {
+    return PressEscape();
+}
+
+bool OpenDialog::Ended() const {
+    return state_->ended;
+}
+
+int OpenDialog::Result() const {
+    return state_->ended ? state_->result : 0;
+}
+
+void SetDialogDriver(DialogDriver driver) {
+    platform::Driver() = std::move(driver);
+}
+
+void ResetDialogs() {
+    platform::Driver() = nullptr;
+}
+
+}  // namespace sim

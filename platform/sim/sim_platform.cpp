@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_control.h"
+#include "platform/sim/sim_dialogs.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ namespace sim {
 
 void Reset() {
     State() = SimState{};
+    ResetDialogs();
 }
 
 std::uint64_t Now() {

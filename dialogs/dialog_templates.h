@@ -1,0 +1,58 @@
+// The four dialog templates as const tables, expanded from dialog_templates.inc (which the
+// Windows library's resource compiler reads as well, so that both stay one description).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dialog.h"
+
+namespace dialogs {
+
+// The controls of each dialog: kControls4016, kControls4017, ...
+#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style) \
+    inline constexpr platform::ControlTemplate kControls##id[] = {
+#define ZDL_CONTROL(id, kind, text, x, y, w, h, style) \
+    {id,   platform::ControlKind::kind,                \
+     text, x,                                          \
+     y,    w,                                          \
+     h,    static_cast<std::uint32_t>(ZDL_KIND_STYLE_##kind | (style))},
+#define ZDL_DIALOG_END(id) \
+    }                      \
+    ;
+#include "dialogs/dialog_templates.inc"
+#undef ZDL_DIALOG_BEGIN
+#undef ZDL_CONTROL
+#undef ZDL_DIALOG_END
+
+// The dialogs: kTemplate4016 (command picker), kTemplate4017 (configuration), kTemplate4019
+// (connection), kTemplate4020 (default layout).
+#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style)                                         \
+    inline constexpr platform::DialogTemplate kTemplate##id{id,                                \
+                                                            title,                             \
+                                                            x,                                 \
+                                                            y,                                 \
+                                                            w,                                 \
+                                                            h,                                 \
+                                                            static_cast<std::uint32_t>(style), \
+                                                            ZDL_DIALOG_FONT_NAME,              \
+                                                            ZDL_DIALOG_FONT_SIZE,              \
+                                                            kControls##id};
+#define ZDL_CONTROL(id, kind, text, x, y, w, h, style)
+#define ZDL_DIALOG_END(id)
+#include "dialogs/dialog_templates.inc"
+#undef ZDL_DIALOG_BEGIN
+#undef ZDL_CONTROL
+#undef ZDL_DIALOG_END
+
+// Every template, in the order of the file.
+#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style) &kTemplate##id,
+#define ZDL_CONTROL(id, kind, text, x, y, w, h, style)
+#define ZDL_DIALOG_END(id)
+inline constexpr const platform::DialogTemplate* kAllTemplates[] = {
+#include "dialogs/dialog_templates.inc"
+};
+#undef ZDL_DIALOG_BEGIN
+#undef ZDL_CONTROL
+#undef ZDL_DIALOG_END
+
+}  // namespace dialogs
