@@ -14,13 +14,16 @@ namespace platform {
 class XmlDocument {
   public:
     // An element of this document, or nullptr for none. Handles stay valid until the document is
-    // destroyed, also after the element has been removed from the tree.
+    // destroyed or loaded again, also after the element has been removed from the tree.
     using Node = void*;
 
     enum class LoadResult {
-        kLoaded,       // the file was read and parsed; its content is the document
+        kLoaded,       // the file was read and parsed; its content is the document (an empty
+                       // file, or one without an element, gives a document without a root)
         kNoFile,       // no file at the location, or an empty location: the document is empty
-        kUnparseable,  // a file is there but is not a document the component can parse
+        kUnparseable,  // something is there that did not load as a document: a file that does
+                       // not parse, cannot be read, or is no file (a folder); the document is
+                       // empty. It must not be taken for a missing profile and saved over.
     };
 
     virtual ~XmlDocument() = default;
@@ -54,7 +57,9 @@ class XmlDocument {
 
     // Writes the document to the file at location. The old file is replaced in one step: the
     // text is written beside it and moved over it, so a failure leaves the old file whole.
-    // Returns false when nothing was replaced.
+    // Returns false when nothing was replaced. A read-only file is not replaced. A backend may
+    // also refuse (false) to replace a file at the location Load read that another writer
+    // changed or created since; a file deleted since is written afresh.
     virtual bool Save(const std::string& location) = 0;
 };
 

@@ -28,6 +28,9 @@
 
 namespace {
 
+// Whether the XML component can be created; a test turns it off to play a system without one.
+bool xmlComponentAvailable = true;
+
 // Parsing keeps everything the host wrote: no end-of-line conversion, no reference decoding, no
 // attribute white-space conversion, white-space-only text kept. Fragment mode keeps the white
 // space around the root element too; the shape of the document is checked after the parse.
@@ -684,9 +687,22 @@ class PugiDocument final : public platform::XmlDocument {
 
 }  // namespace
 
+namespace sim {
+
+// Test control of the simulated platform: while false, CreateXmlDocument() reports that the XML
+// component cannot be created.
+void SetXmlComponentAvailable(bool available) {
+    xmlComponentAvailable = available;
+}
+
+}  // namespace sim
+
 namespace platform {
 
 std::unique_ptr<XmlDocument> CreateXmlDocument() {
+    if (!xmlComponentAvailable) {
+        return nullptr;
+    }
     return std::unique_ptr<XmlDocument>(new (std::nothrow) PugiDocument());
 }
 

@@ -17,6 +17,11 @@
 
 #include "tests/profile/profile_files.h"
 
+// Test control of the simulated platform (defined with its XML document).
+namespace sim {
+void SetXmlComponentAvailable(bool available);
+}
+
 namespace {
 
 using profile::XmlProfile;
@@ -236,6 +241,25 @@ TEST(XmlProfileTest, UnparseableProfileIsNeverSavedOver) {
     // A folder where the profile should be is no profile either.
     { XmlProfile(dir.path().string(), true).WriteInt(kSection, "A", 1); }
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
+}
+
+// A system without the XML component: the store gives defaults, drops writes and saves nothing.
+TEST(XmlProfileTest, WithoutXmlComponentReadsDefaultsAndLeavesTheFile) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    const std::string stored = "<profile><ZdlVrk420><A>4</A></ZdlVrk420></profile>";
+    WriteFile(path, stored);
+    struct ComponentMissing {
+        ComponentMissing() { sim::SetXmlComponentAvailable(false); }
+        ~ComponentMissing() { sim::SetXmlComponentAvailable(true); }
+    } missing;
+    {
+        XmlProfile store(path, true);
+        EXPECT_EQ(store.ReadInt(kSection, "A", 1), 1);
+        EXPECT_FALSE(store.WriteInt(kSection, "A", 2));
+        EXPECT_EQ(store.ReadInt(kSection, "A", 1), 1);
+    }
+    EXPECT_EQ(ReadFile(path), stored);
 }
 
 TEST(XmlProfileTest, EmptyLocationOrNonNtSystemReadsNothingAndWritesNothing) {
