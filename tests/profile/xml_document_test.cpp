@@ -1,11 +1,9 @@
 // The native XML document: what it keeps of a host's file, how it tells the load outcomes apart,
 // texts, element handles, and saves that replace the profile in one step or not at all.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +13,7 @@
 namespace {
 
 using platform::XmlDocument;
+using profile_test::FileSizeLimit;
 using profile_test::ReadFile;
 using profile_test::ScratchDir;
 using profile_test::WriteFile;
@@ -240,29 +239,6 @@ TEST(XmlDocumentTest, SaveThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFile(real), "<profile><Old>2</Old></profile>");
 }
-
-// Sets a limit on the size of files this process writes, as a full disk would; a write beyond it
-// fails instead of stopping the process.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST(XmlDocumentTest, FailedSaveLeavesTheOldFileWhole) {
     ScratchDir dir;

@@ -3,11 +3,9 @@
 #include "profile/xml_profile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -25,6 +23,7 @@ void SetXmlComponentAvailable(bool available);
 namespace {
 
 using profile::XmlProfile;
+using profile_test::FileSizeLimit;
 using profile_test::HostProfile;
 using profile_test::ReadFile;
 using profile_test::ScratchDir;
@@ -281,29 +280,6 @@ TEST(XmlProfileTest, EmptyLocationOrNonNtSystemReadsNothingAndWritesNothing) {
     }
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
-
-// Limits the size of files this process writes, as a full disk would; a write beyond the limit
-// fails instead of stopping the process.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // A save that cannot be made costs the store its changes, never the host its profile.
 TEST(XmlProfileTest, FailedSaveLeavesTheProfileAsItWas) {
