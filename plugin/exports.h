@@ -6,16 +6,17 @@
 
 #include <cstdint>
 
+#include "plugin/host_interface.h"
 #include "plugin/host_string.h"
 
 namespace plugin_abi {
 
 // Host callbacks, registered through the Set... exports.
-using DoButtonFn = void (*)(std::int32_t code);
-using GetDroFn = double (*)(std::int32_t dro);
-using SetDroFn = void (*)(std::int32_t dro, double value);
-using CodeFn = void (*)(const char* line);
-using LedFn = void (*)();  // GetLED and SetLED are stored only; never called
+using host::CodeFn;
+using host::DoButtonFn;
+using host::GetDroFn;
+using host::LedFn;
+using host::SetDroFn;
 
 using SetDoButtonExport = void (*)(DoButtonFn);
 using SetGetDroExport = void (*)(GetDroFn);

@@ -1,0 +1,87 @@
+#include "plugin/shell.h"
+
+#include <memory>
+
+#include "pendant/controller.h"
+#include "platform/platform.h"
+#include "plugin/lifecycle.h"
+#include "profile/xml_profile.h"
+
+namespace plugin {
+namespace {
+
+// The module-wide records of the shell: where the host's profile is, the store while one of the
+// profile calls runs, and the display name reported to the host.
+struct ShellState {
+    std::string profilePath;
+    std::unique_ptr<profile::XmlProfile> openStore;
+    std::string banner;
+    std::string displayName;
+};
+
+ShellState& Shell() {
+    static ShellState state;
+    return state;
+}
+
+// Opens the store on the recorded location for the length of one host call; the close at the
+// end of the call saves the profile.
+class OpenStore {
+  public:
+    OpenStore() { Shell().openStore = std::make_unique<profile::XmlProfile>(Shell().profilePath); }
+    ~OpenStore() { Shell().openStore.reset(); }
+    OpenStore(const OpenStore&) = delete;
+    OpenStore& operator=(const OpenStore&) = delete;
+    profile::XmlProfile& store() { return *Shell().openStore; }
+};
+
+}  // namespace
+
+std::string LibraryBaseName(const std::string& libraryPath) {
+    std::string base = libraryPath;
+    const auto slash = base.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        base.erase(0, slash + 1);
+    }
+    const auto dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        base.erase(dot);
+    }
+    return base;
+}
+
+const char* NameProfile(std::string profilePath) {
+    ShellState& shell = Shell();
+    shell.profilePath = std::move(profilePath);
+    {
+        OpenStore open;
+        if (pendant::PendantController* controller = Controller()) {
+            controller->LoadSettings(open.store());
+        } else {
+            platform::ShowMessageBox(kNoControllerMessage);
+        }
+        shell.banner = kBanner;
+        static const int kAddressInThisLibrary = 0;
+        shell.displayName =
+            LibraryBaseName(platform::ModulePathOf(&kAddressInThisLibrary)) + shell.banner;
+    }
+    return shell.displayName.c_str();
+}
+
+void RunConfig() {
+    pendant::PendantController* controller = Controller();
+    if (controller == nullptr) {
+        // Nothing to configure yet: say why instead of opening an empty dialog.
+        platform::ShowMessageBox(kNoControllerMessage);
+        return;
+    }
+    OpenStore open;
+    controller->EditSettings(open.store());
+}
+
+void Stop() {
+    OpenStore open;
+    DestroyController();
+}
+
+}  // namespace plugin

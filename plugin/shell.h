@@ -1,0 +1,29 @@
+// The plug-in shell's own steps behind the exports that touch the host's profile: naming the
+// profile (load the settings, report the display name), the configuration flow and the stop.
+#pragma once
+
+#include <string>
+
+namespace plugin {
+
+// The fixed banner that follows the library's base name in the display name.
+inline constexpr const char* kBanner = " - Zandrel VRK-420 pendant";
+
+// Shown when the settings cannot be loaded or edited because no controller exists yet.
+inline constexpr const char* kNoControllerMessage =
+    "Cannot load Zandrel MPG commands, object not created yet!";
+
+// Records the profile location, loads the settings from it into the controller, and returns the
+// display name; the text stays valid until the next call.
+const char* NameProfile(std::string profilePath);
+
+// Runs the configuration dialog on the profile; on OK the edited settings are applied and stored.
+void RunConfig();
+
+// Destroys the controller; the profile is put back as it was loaded.
+void Stop();
+
+// A library file's base name: the file name without folder and extension.
+std::string LibraryBaseName(const std::string& libraryPath);
+
+}  // namespace plugin

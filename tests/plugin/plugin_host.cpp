@@ -1,0 +1,149 @@
+#include "tests/plugin/plugin_host.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+
+namespace testhost {
+
+CallLog& Log() {
+    static CallLog log;
+    return log;
+}
+
+double& DroValue(std::int32_t dro) {
+    static std::map<std::int32_t, double> dros;
+    return dros[dro];
+}
+
+namespace {
+
+extern "C" void RecordButton(std::int32_t code) {
+    Log().buttons.push_back(code);
+}
+extern "C" double ReadDro(std::int32_t dro) {
+    return DroValue(dro);
+}
+extern "C" void WriteDro(std::int32_t dro, double value) {
+    Log().droWrites.emplace_back(dro, value);
+    DroValue(dro) = value;
+}
+extern "C" void RecordLine(const char* line) {
+    Log().lines.emplace_back(line);
+}
+extern "C" void NoLed() {}
+
+template <typename Fn>
+Fn Resolve(void* library, const char* name) {
+    void* symbol = dlsym(library, name);
+    EXPECT_NE(symbol, nullptr) << name;
+    return reinterpret_cast<Fn>(symbol);
+}
+
+}  // namespace
+
+PluginHost::PluginHost()
+    : engine_(rec::engine::kMinSize + 64),
+      setup_(16),
+      planner_(rec::planner::kMinSize + 64),
+      view_(rec::view::kMinSize) {
+    sim::Reset();
+    Log() = CallLog{};
+    for (std::size_t axis = 0; axis < rec::planner::kAxisCount; ++axis) {
+        rec::Store(planner_.data(), rec::planner::VelocityTable(axis), std::int32_t{1000});
+        rec::Store(planner_.data(), rec::planner::SecondTable(axis), std::int32_t{500});
+    }
+    rec::Store(planner_.data(), rec::planner::kStepIncrement, 0.1);
+    // The script-text field starts as the host's empty string.
+    const host::HostString empty = strings_.Make("");
+    std::memcpy(planner_.data() + rec::planner::kScriptText, &empty, sizeof empty);
+    rec::Store(view_.data(), rec::view::kMainWindow, std::uint32_t{0x1234});
+    Load();
+}
+
+PluginHost::~PluginHost() {
+    Unload();
+    sim::Reset();
+}
+
+void PluginHost::Load() {
+    library_ = dlopen(ZDL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << dlerror();
+    initControl_ = Resolve<plugin_abi::InitControlExport>(library_, "InitControl");
+    setProName_ = Resolve<plugin_abi::SetProNameExport>(library_, "SetProName");
+    update_ = Resolve<plugin_abi::VoidExport>(library_, "Update");
+    config_ = Resolve<plugin_abi::VoidExport>(library_, "Config");
+    stopPlug_ = Resolve<plugin_abi::VoidExport>(library_, "StopPlug");
+    postInit_ = Resolve<plugin_abi::VoidExport>(library_, "PostInitControl");
+}
+
+void PluginHost::Unload() {
+    if (library_ != nullptr) {
+        dlclose(library_);
+        library_ = nullptr;
+    }
+}
+
+void PluginHost::Reload() {
+    Unload();
+    // Timers of the unloaded library must not fire into nothing.
+    sim::Reset();
+    Load();
+}
+
+void PluginHost::RegisterCallbacks() {
+    Resolve<plugin_abi::SetDoButtonExport>(library_, "SetDoButton")(&RecordButton);
+    Resolve<plugin_abi::SetGetDroExport>(library_, "SetGetDRO")(&ReadDro);
+    Resolve<plugin_abi::SetSetDroExport>(library_, "SetSetDRO")(&WriteDro);
+    Resolve<plugin_abi::SetLedExport>(library_, "SetGetLED")(&NoLed);
+    Resolve<plugin_abi::SetLedExport>(library_, "SetSetLED")(&NoLed);
+    Resolve<plugin_abi::SetCodeExport>(library_, "SetCode")(&RecordLine);
+}
+
+bool PluginHost::InitControl() {
+    return initControl_(engine_.data(), setup_.data(), planner_.data(), view_.data());
+}
+
+std::string PluginHost::SetProName(const std::string& path) {
+    const char* name = setProName_(strings_.Make(path));
+    return name == nullptr ? std::string("(null)") : std::string(name);
+}
+
+void PluginHost::Present(unsigned code) {
+    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
+        rec::Store(engine_.data(), rec::engine::InputState(k),
+                   static_cast<std::uint8_t>((code >> k) & 1u));
+    }
+}
+
+void PluginHost::UpdateWith(unsigned code, int times) {
+    Present(code);
+    for (int i = 0; i < times; ++i) {
+        Update();
+    }
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zdl-plugin-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+}  // namespace testhost

@@ -1,0 +1,225 @@
+// The pendant's settings in the host's profile, through the exports: loaded at SetProName,
+// edited and stored by Config, left alone by StopPlug, and surviving a restart of the host.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/plugin/plugin_host.h"
+
+namespace testhost {
+namespace {
+
+// The 42 keys in the order a new section holds them.
+std::vector<std::string> KeyOrder() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 32; ++i) {
+        keys.push_back("BUTTON" + std::to_string(i));
+    }
+    for (int s = 1; s <= 4; ++s) {
+        keys.push_back("AXIS" + std::to_string(s));
+    }
+    for (int s = 1; s <= 4; ++s) {
+        keys.push_back("AXIS" + std::to_string(s) + "NEG");
+    }
+    keys.push_back("HARDWARE_CONNECTION");
+    keys.push_back("DEFAULT_LAYOUT");
+    return keys;
+}
+
+// The section's key names as they stand in the file.
+std::vector<std::string> KeysInFile(const std::string& text) {
+    const auto begin = text.find("<ZdlVrk420>");
+    const auto end = text.find("</ZdlVrk420>");
+    std::vector<std::string> keys;
+    if (begin == std::string::npos || end == std::string::npos) {
+        return keys;
+    }
+    const std::string section = text.substr(begin, end - begin);
+    const std::regex open("<([A-Z_0-9]+)>");
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), open);
+         it != std::sregex_iterator(); ++it) {
+        if ((*it)[1] != "ZdlVrk420") {
+            keys.push_back((*it)[1]);
+        }
+    }
+    return keys;
+}
+
+class Settings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host.RegisterCallbacks();
+        ASSERT_TRUE(host.InitControl());
+    }
+    // A press of pendant code on a settled decoder; what DoButton received for it.
+    std::vector<std::int32_t> Press(unsigned code) {
+        Log().buttons.clear();
+        host.UpdateWith(0, 2);
+        host.UpdateWith(code);
+        host.UpdateWith(0);
+        return Log().buttons;
+    }
+    static void DriveConfig(std::function<void(sim::OpenDialog&)> onConfig) {
+        sim::SetDialogDriver([onConfig](sim::OpenDialog& d) {
+            if (d.TemplateId() == 4017) {
+                onConfig(d);
+            }
+        });
+    }
+
+    PluginHost host;
+    TempDir dir;
+    std::string path = dir.File("profile.xml");
+};
+
+TEST_F(Settings, ProfileWithoutSectionLeavesFactorySettingsAndGainsNothing) {
+    const std::string original = "<profile><Other a=\"1\">x</Other></profile>";
+    WriteFile(path, original);
+    host.SetProName(path);
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(Press(5), std::vector<std::int32_t>{1022});
+    host.StopPlug();
+    EXPECT_EQ(ReadFile(path), original);
+}
+
+TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrZeroButtonsKeepTheirFunction) {
+    WriteFile(path,
+              "<profile><ZdlVrk420><BUTTON5>0</BUTTON5><BUTTON6></BUTTON6><BUTTON7>1003</BUTTON7>"
+              "<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION></ZdlVrk420></profile>");
+    host.SetProName(path);
+    host.UpdateWith(0);  // input setup for connection 0
+    EXPECT_EQ(host.InputLine(0), (std::pair<int, int>{1, 11}));
+    EXPECT_EQ(Press(5), std::vector<std::int32_t>{1022});
+    EXPECT_EQ(Press(6), std::vector<std::int32_t>{1023});
+    EXPECT_EQ(Press(7), std::vector<std::int32_t>{1003});
+    // The empty key element is gone after the close.
+    EXPECT_EQ(ReadFile(path).find("BUTTON6"), std::string::npos);
+}
+
+TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
+    const std::string original =
+        "<profile><ZdlVrk420><BUTTON5>1003</BUTTON5></ZdlVrk420></profile>";
+    WriteFile(path, original);
+    host.SetProName(path);
+    DriveConfig([](sim::OpenDialog& d) {
+        d.Click(4176);  // Reset Defaults ...
+        d.PressCancel();
+    });
+    host.Config();
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(Press(5), std::vector<std::int32_t>{1003});
+}
+
+TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
+    host.SetProName(path);
+    host.UpdateWith(0, 2);
+    EXPECT_EQ(host.InputLine(0), (std::pair<int, int>{2, 13}));
+    sim::SetDialogDriver([](sim::OpenDialog& d) {
+        switch (d.TemplateId()) {
+            case 4017:
+                d.Click(4158);  // 'Ref X': the picker
+                d.Click(4182);  // Connection...
+                d.PressOk();
+                break;
+            case 4016: {  // pick "Torch Up"
+                const auto items = d.ListItems(4165);
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    if (items[i] == "Torch Up") {
+                        d.SelectList(4165, static_cast<int>(i));
+                    }
+                }
+                d.PressOk();
+                break;
+            }
+            case 4019:
+                d.Click(4035);  // "RX4400 (A series only)"
+                d.PressOk();
+                break;
+            default:
+                break;
+        }
+    });
+    host.Config();
+    const std::string saved = ReadFile(path);
+    EXPECT_EQ(KeysInFile(saved), KeyOrder());
+    EXPECT_NE(saved.find("<BUTTON5>10004</BUTTON5>"), std::string::npos);
+    EXPECT_NE(saved.find("<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION>"), std::string::npos);
+    EXPECT_NE(saved.find("<BUTTON0>0</BUTTON0>"), std::string::npos);
+
+    // The next Update only sets the lines up for connection 0; the one after decodes.
+    host.UpdateWith(5);
+    EXPECT_EQ(host.InputLine(0), (std::pair<int, int>{1, 11}));
+    EXPECT_TRUE(sim::PostedMessages().empty());
+    host.UpdateWith(5);
+    ASSERT_EQ(sim::PostedMessages().size(), 2u);  // Torch Up: key U down and up
+    EXPECT_EQ(sim::PostedMessages()[0].wParam, 85u);
+}
+
+TEST_F(Settings, SettingsSurviveARestartOfTheHost) {
+    host.SetProName(path);
+    DriveConfig([](sim::OpenDialog& d) {
+        d.SelectCombo(4172, 2);  // slot 1 drives Z
+        d.Click(4178);           // reversed
+        d.PressOk();
+    });
+    host.Config();
+    host.StopPlug();
+
+    host.Reload();
+    host.RegisterCallbacks();
+    ASSERT_TRUE(host.InitControl());
+    host.SetProName(path);
+    host.UpdateWith(0, 2);
+    host.UpdateWith(32);  // slot 1 forward
+    sim::AdvanceClock(20);
+    EXPECT_EQ(rec::Load(host.Engine().data(), rec::engine::JogActive(2)), 1);
+    EXPECT_EQ(rec::Load(host.Engine().data(), rec::engine::JogDirection(2)), 1);
+}
+
+TEST_F(Settings, AnUnparseableProfileIsNeverReplaced) {
+    const std::string broken = "<profile><Machine>half a profile";
+    WriteFile(path, broken);
+    host.SetProName(path);
+    DriveConfig([](sim::OpenDialog& d) { d.PressOk(); });
+    host.Config();
+    host.StopPlug();
+    EXPECT_EQ(ReadFile(path), broken);
+}
+
+// Profiles written by the host on real machines: everything outside the plug-in's section comes
+// back byte for byte, through any number of load, configure and stop cycles.
+class HostProfiles : public Settings, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostProfiles, OnlyThePluginSectionIsAdded) {
+    const std::string original = ReadFile(std::string(ZDL_FIXTURES_DIR) + "/" + GetParam());
+    ASSERT_FALSE(original.empty());
+    WriteFile(path, original);
+    std::string first;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        host.SetProName(path);
+        DriveConfig([](sim::OpenDialog& d) { d.PressOk(); });
+        host.Config();
+        host.StopPlug();
+        host.PostInitControl();
+        const std::string saved = ReadFile(path);
+        if (cycle == 0) {
+            first = saved;
+        }
+        EXPECT_EQ(saved, first) << "cycle " << cycle;
+    }
+    const auto begin = first.find("<ZdlVrk420>");
+    const auto end = first.find("</ZdlVrk420>");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string outside = first;
+    outside.erase(begin, end + std::string("</ZdlVrk420>").size() - begin);
+    EXPECT_EQ(outside, original);
+    EXPECT_EQ(KeysInFile(first), KeyOrder());
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, HostProfiles,
+                         ::testing::Values("mill-profile.xml", "plasma-profile.xml",
+                                           "mill-profile-with-control-char.xml"));
+
+}  // namespace
+}  // namespace testhost
