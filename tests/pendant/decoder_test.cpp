@@ -1,0 +1,347 @@
+// The decoder at the host's Update: the input-line routing, the code space with the factory map,
+// the repeat rule and the reading of the six state bytes.
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/pendant/host_fixture.h"
+
+namespace pendant_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class DecoderTest : public HostFixture {
+  protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        DroValues()[54] = 2.0;
+        DroValues()[1010] = 99.9;
+        for (std::size_t i = 0; i < 4; ++i) {
+            HostPlannerF64(kPosition + 8 * i, 1.0 + static_cast<double>(i));
+        }
+        HostPlannerF64(kStepIncrement, 0.1);
+        RouteLines();
+        TakeCalls();
+    }
+};
+
+struct CodeExpectation {
+    Calls calls;
+    int flag = -1;  // the pendant flag byte afterwards; -1: left as the host had it
+    bool stick = false;
+    bool slow = false;
+};
+
+// Every code of the pendant with the factory map; codes not listed do nothing at all.
+const std::map<unsigned, CodeExpectation>& CodeSpace() {
+    static const std::map<unsigned, CodeExpectation> table = {
+        {4, {{"GetDRO 54", "Code G00 Z2", "Code G28.1 X1Y1"}}},
+        {5, {{"DoButton 1022"}}},
+        {6, {{"DoButton 1023"}}},
+        {7, {{"DoButton 1024"}}},
+        {8, {{"DoButton 113"}}},
+        {9, {{"DoButton 1008"}}},
+        {10, {{"DoButton 1009"}}},
+        {11, {{"DoButton 1010"}}},
+        {12, {{}, 0}},
+        {13, {{"GetDRO 1017", "GetDRO 1018", "GetDRO 1019"}}},
+        {14, {{"DoButton 1003"}}},
+        {15, {{"DoButton 1021"}}},
+        {20, {{"GetDRO 1010", "SetDRO 1010 100"}}},
+        {21, {{"DoButton 109"}}},
+        {22, {{"DoButton 108"}}},
+        {23, {{"DoButton 1014"}}},
+        {24, {{"GetDRO 1010", "SetDRO 1010 98"}}},
+        {25, {{"DoButton 123"}}},
+        {26, {{"DoButton 221"}}},
+        {28, {{}, 0}},
+        {29, {{"DoButton 1001"}}},
+        {30, {{"DoButton 1003"}}},
+        {31, {{"DoButton 1021"}}},
+        {32, {{}, -1, true}},
+        {33, {{}, -1, true}},
+        {34, {{}, -1, true}},
+        {35, {{}, -1, true}},
+        {36, {{}, -1, true}},
+        {37, {{}, -1, true}},
+        {38, {{}, -1, true}},
+        {39, {{}, -1, true}},
+        {40, {{}, -1, true, true}},
+        {41, {{}, -1, true, true}},
+        {42, {{}, -1, true, true}},
+        {43, {{}, -1, true, true}},
+        {44, {{}, -1, true, true}},
+        {45, {{}, -1, true, true}},
+        {46, {{}, -1, true, true}},
+        {47, {{}, -1, true, true}},
+        {48, {{"Code X1.1000 G1"}}},
+        {49, {{"Code X0.9000 G1"}}},
+        {50, {{"Code Y2.1000 G1"}}},
+        {51, {{"Code Y1.9000 G1"}}},
+        {52, {{"Code Z3.1000 G1"}}},
+        {53, {{"Code Z2.9000 G1"}}},
+        {54, {{"Code A4.1000 G1"}}},
+        {55, {{"Code A3.9000 G1"}}},
+        {61, {{}, 1}},
+        {62, {{"DoButton 1000"}}},
+        {63, {{"DoButton 1021"}}},
+    };
+    return table;
+}
+
+TEST_F(DecoderTest, EachCodeOfThePendantActsAsItsTableSays) {
+    constexpr std::uint8_t kHostFlag = 0x5A;
+    for (unsigned code = 0; code < 64; ++code) {
+        pendant::decoderState = pendant::DecoderState{};
+        pendant::decoderState.inputSetupDone = true;
+        HostU8(kPendantFlag, kHostFlag);
+        Present(code);
+        Update();
+
+        const auto it = CodeSpace().find(code);
+        const CodeExpectation none;
+        const CodeExpectation& expected = it == CodeSpace().end() ? none : it->second;
+        EXPECT_EQ(TakeCalls(), expected.calls) << "code " << code;
+        EXPECT_EQ(EngineU8(kPendantFlag), expected.flag < 0 ? kHostFlag : expected.flag)
+            << "code " << code;
+        const pendant::DecoderState& d = pendant::decoderState;
+        EXPECT_EQ(d.stickMode, expected.stick) << "code " << code;
+        EXPECT_EQ(d.slowStick, expected.slow) << "code " << code;
+        EXPECT_EQ(d.currentCode, expected.stick ? 0u : code) << "code " << code;
+        EXPECT_EQ(d.lastCode, code) << "code " << code;
+        // Code 0 equals the last code at load, so that call is not even counted.
+        EXPECT_EQ(d.repeatCount, code == 0 ? 0 : 1) << "code " << code;
+    }
+}
+
+TEST_F(DecoderTest, SpindleCodesIgnoreTheirMapEntries) {
+    Controller().buttonMap[12] = 1022;
+    Controller().buttonMap[28] = 10004;
+    HostU8(kPendantFlag, 1);
+    for (const unsigned code : {12u, 0u, 28u}) {
+        Present(code);
+        Update();
+    }
+    EXPECT_EQ(TakeCalls(), Calls{});
+    EXPECT_EQ(EngineU8(kPendantFlag), 0);
+    EXPECT_TRUE(sim::PostedMessages().empty());
+}
+
+// Map values: 0 nothing, 10000 to 10005 the plug-in's own, anything else to the host unchanged.
+TEST_F(DecoderTest, MapValuesDispatchToOwnFunctionsOrTheHost) {
+    HostWindow(0x00C0FFEE);
+    const std::pair<std::int32_t, Calls> cases[] = {
+        {0, {}},
+        {10000, {"GetDRO 54", "Code G00 Z2", "Code G28.1 X1Y1"}},
+        {10001, {"GetDRO 1017", "GetDRO 1018", "GetDRO 1019"}},
+        {10002, {"GetDRO 1010", "SetDRO 1010 100"}},
+        {10003, {"GetDRO 1010", "SetDRO 1010 98"}},
+        {10004, {}},
+        {10005, {}},
+        {9999, {"DoButton 9999"}},
+        {10006, {"DoButton 10006"}},
+        {-5, {"DoButton -5"}},
+        {1, {"DoButton 1"}},
+    };
+    for (const auto& [value, calls] : cases) {
+        Controller().buttonMap[1] = value;
+        Present(1);
+        Update();
+        Present(0);
+        Update();
+        EXPECT_EQ(TakeCalls(), calls) << "value " << value;
+    }
+    // 10004 and 10005 pressed the torch keys U and D.
+    const auto posted = sim::TakePostedMessages();
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0].wParam, 85u);
+    EXPECT_EQ(posted[2].wParam, 68u);
+}
+
+struct RepeatCase {
+    const char* name;
+    std::vector<unsigned> codes;  // presented at successive Updates
+    Calls calls;
+};
+
+TEST_F(DecoderTest, HeldButtonActsOnceAndReleaseRearmsIt) {
+    const std::vector<unsigned> held(10, 5);
+    std::vector<unsigned> twice = held;
+    twice.push_back(0);
+    twice.push_back(5);
+    twice.push_back(5);
+    const RepeatCase cases[] = {
+        {"held ten calls", held, {"DoButton 1022"}},
+        {"released and pressed again", twice, {"DoButton 1022", "DoButton 1022"}},
+        {"another button needs no release",
+         {5, 6, 5},
+         {"DoButton 1022", "DoButton 1023", "DoButton 1022"}},
+        {"run then reset", {62, 63}, {"DoButton 1000", "DoButton 1021"}},
+        {"a long release re-arms once",
+         {5, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5},
+         {"DoButton 1022", "DoButton 1022"}},
+        {"reset held", {63, 63, 63, 63, 63, 63}, {"DoButton 1021"}},
+    };
+    for (const RepeatCase& k : cases) {
+        pendant::decoderState = pendant::DecoderState{};
+        pendant::decoderState.inputSetupDone = true;
+        for (const unsigned code : k.codes) {
+            Present(code);
+            Update();
+        }
+        EXPECT_EQ(TakeCalls(), k.calls) << k.name;
+    }
+}
+
+TEST_F(DecoderTest, SameCodeIsTakenUpAgainOnceTheCountReachesFour) {
+    struct Case {
+        std::int32_t count;
+        bool acts;
+    };
+    for (const Case k : {Case{3, false}, Case{4, true}, Case{255, true}, Case{256, true},
+                         Case{100000, true}, Case{-7, false}}) {
+        pendant::decoderState.lastCode = 5;
+        pendant::decoderState.repeatCount = k.count;
+        Present(5);
+        Update();
+        EXPECT_EQ(TakeCalls(), k.acts ? Calls{"DoButton 1022"} : Calls{}) << "count " << k.count;
+        if (k.acts) {
+            EXPECT_EQ(pendant::decoderState.repeatCount, 1);
+        }
+    }
+    // Beyond 255 the count restarts at 6, so an unchanged code still counts as taken up.
+    pendant::decoderState.lastCode = 0;
+    pendant::decoderState.repeatCount = 256;
+    Present(0);
+    Update();
+    EXPECT_EQ(pendant::decoderState.repeatCount, 7);
+}
+
+TEST_F(DecoderTest, StickModeLeavesThePendantToTheJogLoop) {
+    Present(34);
+    Update();
+    EXPECT_TRUE(pendant::decoderState.stickMode);
+    EXPECT_EQ(pendant::decoderState.currentCode, 0u);
+    EXPECT_EQ(pendant::decoderState.repeatCount, 1);
+    // While the jog loop owns the pendant, Update only counts.
+    Present(5);
+    Update();
+    Update();
+    Update();
+    EXPECT_EQ(pendant::decoderState.repeatCount, 4);
+    EXPECT_EQ(pendant::decoderState.currentCode, 0u);
+    EXPECT_EQ(TakeCalls(), Calls{});
+    // After stick mode the count lets the same selection be taken up again.
+    pendant::decoderState.stickMode = false;
+    Present(34);
+    Update();
+    EXPECT_TRUE(pendant::decoderState.stickMode);
+}
+
+TEST_F(DecoderTest, EachStateByteCountsByItsLowestBit) {
+    struct Case {
+        std::array<std::uint8_t, 6> bytes;
+        unsigned code;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0, 0, 1}, 33},         {{1, 1, 1, 1, 1, 1}, 63},
+        {{0xFF, 0x02, 0x01, 0, 0, 0}, 5}, {{0x03, 0xFE, 0x80, 0x40, 0x10, 0x01}, 33},
+        {{0, 0, 0, 0, 0, 0}, 0},
+    };
+    for (const Case& k : cases) {
+        pendant::decoderState.lastCode = 99;
+        for (std::size_t e = 0; e < 6; ++e) {
+            HostU8(kInputState0 + 16 * e, k.bytes[e]);
+        }
+        Update();
+        EXPECT_EQ(pendant::decoderState.lastCode, k.code);
+        pendant::decoderState.stickMode = false;
+        pendant::decoderState.slowStick = false;
+    }
+    TakeCalls();
+}
+
+}  // namespace
+
+// Routing the pendant's six lines, before anything is decoded.
+class InputLinesTest : public HostFixture {};
+
+struct LineCase {
+    std::int32_t connection;
+    std::array<std::array<std::uint8_t, 2>, 6> portPin;  // entry k: port, pin
+};
+
+TEST_F(InputLinesTest, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing) {
+    const LineCase cases[] = {
+        {0, {{{1, 11}, {2, 10}, {2, 8}, {1, 12}, {1, 13}, {1, 15}}}},
+        {1, {{{2, 13}, {2, 10}, {2, 9}, {2, 15}, {2, 11}, {2, 12}}}},
+    };
+    for (const LineCase& k : cases) {
+        pendant::decoderState = pendant::DecoderState{};
+        for (std::size_t j = 0; j < 7; ++j) {
+            HostU8(kEntry104First + 104 * j, 0xA5);
+        }
+        for (std::size_t e = 0; e < 6; ++e) {
+            for (std::size_t b = 0; b < 4; ++b) {
+                HostU8(kInputEntry0 + 16 * e + b, 0xEE);
+            }
+        }
+        Controller().hardwareConnection = k.connection;
+        Present(5);
+        Update();
+        for (std::size_t e = 0; e < 6; ++e) {
+            const std::size_t entry = kInputEntry0 + 16 * e;
+            EXPECT_EQ(EngineU8(entry + 0), 1) << "in-use flag, entry " << e;
+            EXPECT_EQ(EngineU8(entry + 1), k.portPin[e][1]) << "pin, entry " << e;
+            EXPECT_EQ(EngineU8(entry + 2), k.portPin[e][0]) << "port, entry " << e;
+            EXPECT_EQ(EngineU8(entry + 3), 1) << "second flag, entry " << e;
+        }
+        for (std::size_t j = 0; j < 7; ++j) {
+            EXPECT_EQ(EngineU8(kEntry104First + 104 * j), 0) << "104-byte entry " << j;
+        }
+        EXPECT_EQ(TakeCalls(), Calls{}) << "connection " << k.connection;
+        EXPECT_EQ(pendant::decoderState.repeatCount, 1);
+        EXPECT_TRUE(pendant::decoderState.inputSetupDone);
+        // The next Update decodes.
+        Update();
+        EXPECT_EQ(TakeCalls(), Calls{"DoButton 1022"});
+    }
+}
+
+TEST_F(InputLinesTest, UnknownConnectionOnlyClearsThe104ByteEntries) {
+    for (std::size_t j = 0; j < 7; ++j) {
+        HostU8(kEntry104First + 104 * j, 0xA5);
+    }
+    for (std::size_t e = 0; e < 6; ++e) {
+        HostU8(kInputEntry0 + 16 * e + 2, 0xEE);
+    }
+    Controller().hardwareConnection = 5;
+    Update();
+    for (std::size_t e = 0; e < 6; ++e) {
+        EXPECT_EQ(EngineU8(kInputEntry0 + 16 * e), 0);
+        EXPECT_EQ(EngineU8(kInputEntry0 + 16 * e + 2), 0xEE);
+    }
+    for (std::size_t j = 0; j < 7; ++j) {
+        EXPECT_EQ(EngineU8(kEntry104First + 104 * j), 0);
+    }
+}
+
+TEST_F(InputLinesTest, AcceptedConfigurationReroutesAtTheNextUpdate) {
+    RouteLines();
+    EXPECT_EQ(EngineU8(kInputEntry0 + 2), 2);  // connection 1: entry 0 on port 2
+    // What a confirmed configuration leaves behind: a new connection, lines not routed.
+    Controller().hardwareConnection = 0;
+    pendant::decoderState.inputSetupDone = false;
+    Present(5);
+    Update();
+    EXPECT_EQ(EngineU8(kInputEntry0 + 2), 1);  // connection 0: entry 0 on port 1, pin 11
+    EXPECT_EQ(EngineU8(kInputEntry0 + 1), 11);
+    EXPECT_EQ(TakeCalls(), Calls{});
+    Update();
+    EXPECT_EQ(TakeCalls(), Calls{"DoButton 1022"});
+}
+
+}  // namespace pendant_test

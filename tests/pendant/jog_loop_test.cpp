@@ -1,0 +1,408 @@
+// The stick's jog loop on the 20 ms timer: selection, deflection, the two-axis rule, reversal,
+// release, reset, a busy engine, and the timer's own life on the virtual clock.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/pendant/host_fixture.h"
+
+namespace pendant_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+constexpr std::int32_t kFullScale[6] = {1000, 2000, 3000, 4000, 5000, 6000};
+constexpr std::int32_t kSecond[6] = {11, 22, 33, 44, 55, 66};
+
+class JogLoopTest : public HostFixture {
+  protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        for (std::size_t i = 0; i < 6; ++i) {
+            HostPlannerI32(kVelocityTable + 4 * i, kFullScale[i]);
+            HostPlannerI32(kSecondTable + 4 * i, kSecond[i]);
+        }
+        RouteLines();
+    }
+
+    // The decoder sees the stick pushed and hands the pendant to the jog loop.
+    void EnterStick(unsigned code) {
+        Present(code);
+        Update();
+        ASSERT_TRUE(pendant::decoderState.stickMode);
+    }
+    // One 20 ms sample of the lines.
+    void Sample(unsigned code) {
+        Present(code);
+        Tick();
+    }
+
+    void ExpectJog(std::size_t axis, std::int32_t direction) {
+        EXPECT_EQ(ValueB(axis), kSecond[axis]) << "axis " << axis;
+        EXPECT_EQ(ValueA(axis), kFullScale[axis]) << "axis " << axis;
+        EXPECT_EQ(StopRequest(axis), 0) << "axis " << axis;
+        EXPECT_EQ(Jogging(axis), 1) << "axis " << axis;
+        EXPECT_EQ(Direction(axis), direction) << "axis " << axis;
+    }
+    void ExpectAllStopsRequested() {
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(StopRequest(i), 1) << "axis " << i;
+        }
+    }
+    void ExpectNoJogFieldWritten() {
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(Velocity(i), 0);
+            EXPECT_EQ(ValueA(i), 0);
+            EXPECT_EQ(ValueB(i), 0);
+            EXPECT_EQ(StopRequest(i), 0);
+            EXPECT_EQ(Jogging(i), 0);
+            EXPECT_EQ(Direction(i), 0);
+        }
+    }
+};
+
+TEST_F(JogLoopTest, SelectionStartsTheJogAndDeflectionSetsItsVelocity) {
+    EnterStick(32);
+    EXPECT_EQ(pendant::decoderState.currentCode, 0u);
+    ExpectNoJogFieldWritten();  // the decoder itself moves nothing
+    Sample(32);
+    ExpectJog(0, 0);
+    EXPECT_EQ(Velocity(0), 0);
+    Sample(16);
+    EXPECT_EQ(Velocity(0), 516);
+    Sample(1);
+    EXPECT_EQ(Velocity(0), 32);
+    // A deflection neither starts nor stops anything else.
+    for (std::size_t i = 1; i < 6; ++i) {
+        EXPECT_EQ(Jogging(i), 0);
+        EXPECT_EQ(Velocity(i), 0);
+    }
+    EXPECT_EQ(TakeCalls(), Calls{});
+}
+
+TEST_F(JogLoopTest, ReversedSlotJogsNegative) {
+    Controller().axisNeg[0] = 1;
+    EnterStick(32);
+    Sample(32);
+    ExpectJog(0, 1);
+}
+
+TEST_F(JogLoopTest, SlotsDriveTheirAssignedAxes) {
+    Controller().axis = {5, 4, 3, 2};
+    EnterStick(38);
+    Sample(38);  // slot 4 forward: axis 2 (Z)
+    ExpectJog(2, 0);
+    Sample(0);
+    Sample(35);  // slot 2 backward: axis 4 (B)
+    ExpectJog(4, 1);
+}
+
+struct VelocityCase {
+    bool slow;
+    unsigned deflection;
+    std::int32_t fullScale;
+    std::int32_t velocity;
+};
+
+TEST_F(JogLoopTest, VelocityIsDeflectionTimesFullScaleOver31OrOver124) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const VelocityCase cases[] = {
+        {false, 1, 1000, 32},    {false, 16, 1000, 516},        {true, 16, 1000, 129},
+        {false, 31, 1000, 1000}, {true, 31, 1000, 250},         {false, 16, -1000, -516},
+        {true, 1, -1000, -8},    {false, 30, kMax, 2078209980}, {false, 31, kMax, kMax},
+        {false, 31, kMin, kMin}, {true, 31, kMax, 536870911},   {false, 5, 0, 0},
+    };
+    for (const VelocityCase& k : cases) {
+        pendant::decoderState = pendant::DecoderState{};
+        pendant::decoderState.inputSetupDone = true;
+        HostPlannerI32(kVelocityTable, k.fullScale);
+        HostI32(kJogVelocity, -12345);
+        const unsigned selection = k.slow ? 40 : 32;
+        EnterStick(selection);
+        Sample(selection);
+        Sample(k.deflection);
+        EXPECT_EQ(Velocity(0), k.velocity)
+            << (k.slow ? "slow " : "normal ") << k.deflection << " x " << k.fullScale;
+        Sample(0);
+        Sample(0);
+    }
+}
+
+// Centred once, then another slot: the axis before keeps jogging; a third selection stops any
+// axis that is neither the new one nor the one before.
+TEST_F(JogLoopTest, AtMostTheSelectedAxisAndTheOneBeforeKeepJogging) {
+    EnterStick(32);
+    Sample(32);
+    Sample(16);
+    Sample(0);
+    EXPECT_TRUE(pendant::decoderState.stickMode);
+    EXPECT_EQ(StopRequest(0), 0);
+    Sample(34);
+    ExpectJog(1, 0);
+    EXPECT_EQ(StopRequest(0), 0) << "X, the axis before, keeps jogging";
+    Sample(8);
+    EXPECT_EQ(Velocity(1), 516);
+    EXPECT_EQ(Velocity(0), 516) << "each axis keeps its own velocity";
+    Sample(0);
+    Sample(36);
+    ExpectJog(2, 0);
+    EXPECT_EQ(StopRequest(0), 1) << "X is neither the selected axis nor the one before";
+    EXPECT_EQ(StopRequest(1), 0) << "Y, the axis before, keeps jogging";
+}
+
+TEST_F(JogLoopTest, AnyOtherJoggingAxisIsStoppedAtASelection) {
+    HostU8(kJogging + kAxisStride * 5, 1);  // C jogs, started by the host
+    HostU8(kJogging + kAxisStride * 0, 0);
+    EnterStick(34);  // prevJogAxis is X at load
+    Sample(34);
+    ExpectJog(1, 0);
+    EXPECT_EQ(StopRequest(5), 1);
+    EXPECT_EQ(StopRequest(0), 0);
+}
+
+TEST_F(JogLoopTest, OppositeDirectionStopsTheAxisInsteadOfReversingIt) {
+    EnterStick(32);
+    Sample(32);
+    Sample(16);
+    Sample(33);
+    EXPECT_EQ(StopRequest(0), 1);
+    EXPECT_EQ(Jogging(0), 1);
+    EXPECT_EQ(Direction(0), 0) << "no jog was started backward";
+    // While the stop is pending, the same selection leaves the axis alone.
+    HostU8(kJogging, 0);
+    Sample(0);
+    HostPlannerI32(kVelocityTable, 7777);
+    Sample(33);
+    EXPECT_EQ(ValueA(0), 1000) << "a pending stop is left to finish";
+    EXPECT_EQ(Direction(0), 0);
+    // Once the host has stopped the axis, the backward selection starts it.
+    HostClearStop(0);
+    Sample(0);
+    Sample(33);
+    EXPECT_EQ(ValueA(0), 7777);
+    EXPECT_EQ(Direction(0), 1);
+    EXPECT_EQ(Jogging(0), 1);
+}
+
+TEST_F(JogLoopTest, SameSelectionAgainRewritesTheStartFieldsButNotTheVelocity) {
+    EnterStick(32);
+    Sample(32);
+    Sample(16);
+    HostPlannerI32(kVelocityTable, 1500);
+    HostPlannerI32(kSecondTable, 99);
+    Sample(0);
+    Sample(32);
+    EXPECT_EQ(ValueA(0), 1500);
+    EXPECT_EQ(ValueB(0), 99);
+    EXPECT_EQ(Velocity(0), 516);
+    EXPECT_EQ(StopRequest(0), 0);
+}
+
+TEST_F(JogLoopTest, TwoCentredSamplesReleaseTheStickAndStopAllAxes) {
+    EnterStick(40);
+    Sample(40);
+    Sample(16);
+    Sample(0);
+    EXPECT_TRUE(pendant::decoderState.stickMode);
+    EXPECT_EQ(StopRequest(0), 0);
+    Sample(0);
+    EXPECT_FALSE(pendant::decoderState.stickMode);
+    EXPECT_FALSE(pendant::decoderState.slowStick);
+    ExpectAllStopsRequested();
+    EXPECT_EQ(TakeCalls(), Calls{});
+    // The decoder reads the pendant again.
+    Present(5);
+    Update();
+    EXPECT_EQ(TakeCalls(), Calls{"DoButton 1022"});
+}
+
+TEST_F(JogLoopTest, StickAlreadyCentredAtTheFirstTickEndsStickModeAtOnce) {
+    EnterStick(32);
+    Sample(0);
+    EXPECT_FALSE(pendant::decoderState.stickMode);
+    ExpectAllStopsRequested();
+}
+
+TEST_F(JogLoopTest, PendantResetStopsEverythingAndSendsResetOnce) {
+    EnterStick(32);
+    Sample(32);
+    Sample(16);
+    Sample(63);
+    ExpectAllStopsRequested();
+    EXPECT_EQ(TakeCalls(), Calls{"DoButton 1021"});
+    EXPECT_FALSE(pendant::decoderState.stickMode);
+    EXPECT_EQ(pendant::decoderState.lastCode, 63u);
+    EXPECT_EQ(pendant::decoderState.repeatCount, 0);
+    // 63 stays on the lines: neither the decoder nor the loop sends Reset again.
+    Update();
+    Tick();
+    Update();
+    EXPECT_EQ(TakeCalls(), Calls{});
+}
+
+TEST_F(JogLoopTest, BusyEngineFollowsTheCodesButCommandsNothing) {
+    SetBusy(true);
+    EnterStick(32);
+    Sample(32);
+    Sample(16);
+    EXPECT_EQ(pendant::decoderState.currentCode, 16u);
+    EXPECT_EQ(pendant::decoderState.lastCode, 32u);
+    Sample(0);
+    Sample(0);  // released while busy: no stop requests
+    EXPECT_FALSE(pendant::decoderState.stickMode);
+    ExpectNoJogFieldWritten();
+    EXPECT_EQ(TakeCalls(), Calls{});
+}
+
+TEST_F(JogLoopTest, EachWayOfBeingBusyHoldsTheJogs) {
+    struct Busy {
+        std::size_t offset;
+        std::size_t width;
+        std::int32_t value;
+    };
+    for (const Busy b :
+         {Busy{kIdleB, 4, 1}, Busy{kIdleA, 4, -1}, Busy{kIdleFlag, 1, 1}, Busy{kIdleCount, 4, 3}}) {
+        pendant::decoderState = pendant::DecoderState{};
+        pendant::decoderState.inputSetupDone = true;
+        HostWriteEngine(b.offset, &b.value, b.width);
+        EnterStick(32);
+        Sample(32);
+        Sample(16);
+        EXPECT_EQ(Jogging(0), 0) << "busy at " << b.offset;
+        EXPECT_EQ(Velocity(0), 0) << "busy at " << b.offset;
+        const std::int32_t zero = 0;
+        HostWriteEngine(b.offset, &zero, b.width);
+    }
+}
+
+TEST_F(JogLoopTest, ResetStopsTheAxesEvenWhileTheEngineIsBusy) {
+    EnterStick(32);
+    Sample(32);
+    SetBusy(true);
+    Sample(63);
+    ExpectAllStopsRequested();
+    EXPECT_EQ(TakeCalls(), Calls{"DoButton 1021"});
+}
+
+TEST_F(JogLoopTest, CodesOfTheOtherSpeedAndStepCodesAreIgnored) {
+    EnterStick(32);
+    for (const unsigned code : {40u, 47u, 48u, 55u, 56u, 62u}) {
+        Sample(code);
+        EXPECT_TRUE(pendant::decoderState.stickMode);
+        EXPECT_EQ(pendant::decoderState.currentCode, code);
+    }
+    ExpectNoJogFieldWritten();
+    pendant::decoderState = pendant::DecoderState{};
+    pendant::decoderState.inputSetupDone = true;
+    EnterStick(40);
+    Sample(32);
+    Sample(39);
+    ExpectNoJogFieldWritten();
+    Sample(47);
+    ExpectJog(3, 1);
+    EXPECT_EQ(TakeCalls(), Calls{});
+}
+
+TEST_F(JogLoopTest, SlotOnAnAxisTheMachineDoesNotHaveDrivesNothing) {
+    HostU8(kJogging + kAxisStride * 3, 1);  // A jogs, started by the host
+    Controller().axis[0] = 9;
+    EnterStick(32);
+    Sample(32);
+    Sample(16);
+    Sample(31);
+    EXPECT_EQ(pendant::decoderState.jogAxis, 100);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(Velocity(i), 0);
+        EXPECT_EQ(StopRequest(i), 0);
+        EXPECT_EQ(ValueA(i), 0);
+    }
+    // Another slot still works afterwards.
+    Sample(0);
+    Sample(34);
+    ExpectJog(1, 0);
+    EXPECT_EQ(StopRequest(3), 1);
+}
+
+// --- The jog timer -----------------------------------------------------------------------------
+
+class JogTimerTest : public JogLoopTest {};
+
+TEST_F(JogTimerTest, TimerStopsOnThe21stTickWithoutAnUpdateAndUpdateRestartsIt) {
+    ASSERT_EQ(sim::RunningTimerCount(), 1);  // started by the first Update
+    sim::AdvanceClock(20 * 21);              // the first tick saw the Update, then 20 idle ones
+    EXPECT_EQ(sim::RunningTimerCount(), 1);
+    EXPECT_TRUE(pendant::timerState.timerRunning);
+    Tick();
+    EXPECT_EQ(sim::RunningTimerCount(), 0);
+    EXPECT_FALSE(pendant::timerState.timerRunning);
+
+    // Stick mode can still be entered; the loop resumes with the timer that Update restarts.
+    EnterStick(32);
+    EXPECT_EQ(sim::RunningTimerCount(), 1);
+    Sample(32);
+    ExpectJog(0, 0);
+}
+
+TEST_F(JogTimerTest, NoJogTickRunsOnceTheTimerHasStopped) {
+    EnterStick(32);
+    sim::AdvanceClock(20 * 22);
+    ASSERT_EQ(sim::RunningTimerCount(), 0);
+    Present(34);
+    sim::AdvanceClock(200);
+    EXPECT_EQ(Jogging(1), 0);
+}
+
+TEST_F(JogTimerTest, UpdatesKeepOneTimerAlive) {
+    Update();  // within the first period: still one timer
+    EXPECT_EQ(sim::RunningTimerCount(), 1);
+    for (int i = 0; i < 30; ++i) {
+        sim::AdvanceClock(i % 2 == 0 ? 400 : 7);
+        Update();
+        ASSERT_EQ(sim::RunningTimerCount(), 1) << "after " << sim::Now() << " ms";
+    }
+}
+
+TEST_F(JogTimerTest, InitControlLeavesNoSecondTimerRunning) {
+    plugin::ResetTimerState();
+    EXPECT_FALSE(pendant::timerState.timerRunning);
+    EXPECT_FALSE(pendant::timerState.updateSeen);
+    EXPECT_EQ(sim::RunningTimerCount(), 0);
+    Update();
+    Update();
+    EXPECT_EQ(sim::RunningTimerCount(), 1);
+}
+
+TEST_F(JogTimerTest, NoTickReachesTheRecordsAfterTheControllerIsDestroyed) {
+    EnterStick(32);
+    plugin::DestroyController();
+    EXPECT_EQ(sim::RunningTimerCount(), 0);
+    EXPECT_FALSE(pendant::timerState.timerRunning);
+    sim::AdvanceClock(1000);
+    ExpectNoJogFieldWritten();
+    // A new controller picks the stick up again at the next Update.
+    Controller();
+    Update();
+    Tick();
+    ExpectJog(0, 0);
+}
+
+TEST_F(JogTimerTest, UpdateWithoutControllerOrEngineDoesNothing) {
+    plugin::DestroyController();
+    Present(5);
+    Update();
+    EXPECT_EQ(sim::RunningTimerCount(), 0);
+    EXPECT_EQ(TakeCalls(), Calls{});
+
+    Controller();
+    host::SetRecords(nullptr, nullptr, planner_.data(), view_.data());
+    Update();
+    sim::AdvanceClock(100);
+    EXPECT_EQ(sim::RunningTimerCount(), 0);
+    EXPECT_EQ(TakeCalls(), Calls{});
+}
+
+}  // namespace
+}  // namespace pendant_test

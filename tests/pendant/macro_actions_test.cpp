@@ -1,0 +1,287 @@
+// The plug-in's own button functions and the stick's step move: the exact G-code lines, DRO
+// changes, script text and key messages they give the host.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/pendant/host_fixture.h"
+
+namespace pendant_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class MacroActionsTest : public HostFixture {
+  protected:
+    // Only the G-code lines, in order.
+    Calls Lines() {
+        Calls lines;
+        for (const std::string& call : TakeCalls()) {
+            if (call.rfind("Code ", 0) == 0) {
+                lines.push_back(call.substr(5));
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(MacroActionsTest, RefXYRaisesZThenReferencesXAndY) {
+    struct Case {
+        double height;
+        const char* line;
+    };
+    // The height in the stream's default notation (six significant digits, %g style).
+    const Case cases[] = {
+        {2.0, "G00 Z2"},
+        {1.5, "G00 Z1.5"},
+        {12.345678, "G00 Z12.3457"},
+        {-0.25, "G00 Z-0.25"},
+        {1e20, "G00 Z1e+20"},
+        {0.0001, "G00 Z0.0001"},
+        {1e-5, "G00 Z1e-05"},
+        {123456789.0, "G00 Z1.23457e+08"},
+        {0.0, "G00 Z0"},
+    };
+    for (const Case& k : cases) {
+        DroValues()[54] = k.height;
+        Controller().RefXY();
+        EXPECT_EQ(TakeCalls(),
+                  (Calls{"GetDRO 54", std::string("Code ") + k.line, "Code G28.1 X1Y1"}));
+    }
+}
+
+TEST_F(MacroActionsTest, LoadMaterialStopsTheSpindleAndTravelsZFirst) {
+    DroValues()[1017] = 10.0;
+    DroValues()[1018] = 5.5;
+    DroValues()[1019] = 1.0;
+    Controller().LoadMaterial();
+    EXPECT_EQ(TakeCalls(), (Calls{"GetDRO 1017", "GetDRO 1018", "GetDRO 1019", "Code M05",
+                                  "Code G00 Z1", "Code G00 X10 Y5.5"}));
+    EXPECT_EQ(Controller().loadPosition, (std::array<double, 3>{10.0, 5.5, 1.0}));
+
+    DroValues()[1017] = 123.456789;
+    DroValues()[1018] = 0.5;
+    DroValues()[1019] = 2.25;
+    Controller().LoadMaterial();
+    EXPECT_EQ(Lines(), (Calls{"M05", "G00 Z2.25", "G00 X123.457 Y0.5"}));
+}
+
+TEST_F(MacroActionsTest, LoadMaterialSendsNothingUnlessAllThreeArePositive) {
+    const std::array<double, 3> refused[] = {
+        {10, 5.5, 0},  {0, 5.5, 1},    {10, 0, 1},      {-1, 5.5, 1},
+        {10, -0.1, 1}, {kNaN, 5.5, 1}, {10, 5.5, kNaN}, {-kInf, 1, 1},
+    };
+    for (const auto& p : refused) {
+        DroValues()[1017] = p[0];
+        DroValues()[1018] = p[1];
+        DroValues()[1019] = p[2];
+        Controller().LoadMaterial();
+        EXPECT_EQ(Lines(), Calls{}) << p[0] << " " << p[1] << " " << p[2];
+    }
+}
+
+struct TipVoltsCase {
+    double dro;
+    bool up;
+    const char* written;  // nullptr: nothing written, no script text
+};
+
+TEST_F(MacroActionsTest, TipVoltsMoveByOneFromTheWholeNumberAndNotifyTheHost) {
+    const TipVoltsCase cases[] = {
+        {99.9, true, "100"},
+        {99.9, false, "98"},
+        {-1.7, true, "0"},
+        {-1.7, false, "-2"},
+        {0.0, false, "-1"},
+        {2147483647.0, true, "2147483647"},
+        {2147483647.0, false, "2147483646"},
+        {1e12, true, "2147483647"},
+        {1e12, false, "2147483646"},
+        {-2147483648.0, false, "-2147483648"},
+        {-1e300, false, "-2147483648"},
+        {-1e300, true, "-2147483647"},
+        {kNaN, true, nullptr},
+        {kInf, true, nullptr},
+        {-kInf, false, nullptr},
+    };
+    for (const TipVoltsCase& k : cases) {
+        DroValues()[1010] = k.dro;
+        Controller().AdjustTipVolts(k.up);
+        const Calls expected = k.written == nullptr
+                                   ? Calls{"GetDRO 1010"}
+                                   : Calls{"GetDRO 1010", std::string("SetDRO 1010 ") + k.written};
+        EXPECT_EQ(TakeCalls(), expected) << k.dro << (k.up ? " up" : " down");
+        EXPECT_EQ(ScriptText(), k.written == nullptr ? "" : "NotifyPlugins(25501)")
+            << k.dro << (k.up ? " up" : " down");
+        // The field goes back to the host's empty string for the next case.
+        host::HostString field;
+        std::memcpy(&field, planner_.data() + kScriptTextOffset, sizeof field);
+        host::ReleaseHostString(field);
+        field = strings_.Make("");
+        std::memcpy(planner_.data() + kScriptTextOffset, &field, sizeof field);
+    }
+}
+
+TEST_F(MacroActionsTest, ScriptTextGoesThroughTheHostsStringStorage) {
+    host::HostString field = strings_.Make("a much longer old script text");
+    host::HostString hostCopy = tools::HeapStringManager::Share(field);
+    std::memcpy(planner_.data() + kScriptTextOffset, &field, sizeof field);
+    const long allocationsBefore = strings_.Allocations();
+
+    DroValues()[1010] = 5.0;
+    Controller().AdjustTipVolts(true);
+    EXPECT_EQ(ScriptText(), "NotifyPlugins(25501)");
+    EXPECT_EQ(strings_.Allocations(), allocationsBefore + 1) << "a shared block gets a new one";
+    EXPECT_EQ(std::string(host::HostStringText(hostCopy)), "a much longer old script text");
+
+    Controller().AdjustTipVolts(false);
+    EXPECT_EQ(strings_.Allocations(), allocationsBefore + 1) << "its own block is reused";
+    EXPECT_EQ(ScriptText(), "NotifyPlugins(25501)");
+    host::ReleaseHostString(hostCopy);
+    TakeCalls();
+}
+
+TEST_F(MacroActionsTest, TorchKeysArePostedDownThenUpToTheMainWindow) {
+    HostWindow(0x00C0FFEE);
+    Controller().TorchUp();
+    HostWindow(0x12345678);
+    Controller().TorchDown();
+    const auto posted = sim::TakePostedMessages();
+    ASSERT_EQ(posted.size(), 4u);
+    const struct {
+        std::uintptr_t window;
+        unsigned message;
+        std::uintptr_t key;
+    } expected[] = {
+        {0x00C0FFEE, 256, 85}, {0x00C0FFEE, 257, 85}, {0x12345678, 256, 68}, {0x12345678, 257, 68}};
+    for (std::size_t i = 0; i < posted.size(); ++i) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(posted[i].window), expected[i].window);
+        EXPECT_EQ(posted[i].message, expected[i].message);
+        EXPECT_EQ(posted[i].wParam, expected[i].key);
+        EXPECT_EQ(posted[i].lParam, 0);
+    }
+    EXPECT_EQ(TakeCalls(), Calls{});
+}
+
+struct StepCase {
+    std::uint16_t code;
+    const char* line;
+};
+
+TEST_F(MacroActionsTest, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
+    HostPlannerF64(kPosition + 8 * 0, 1.0);
+    HostPlannerF64(kStepIncrement, 0.1);
+    Controller().StepMove(48);
+    Controller().StepMove(49);
+    EXPECT_EQ(Lines(), (Calls{"X1.1000 G1", "X0.9000 G1"}));
+
+    // Slot 2 on Z, reversed.
+    Controller().axis[1] = 2;
+    Controller().axisNeg[1] = 1;
+    HostPlannerF64(kPosition + 8 * 2, 0.5);
+    HostPlannerF64(kStepIncrement, 0.25);
+    Controller().StepMove(50);
+    Controller().StepMove(51);
+    EXPECT_EQ(Lines(), (Calls{"Z0.2500 G1", "Z0.7500 G1"}));
+
+    HostPlannerF64(kPosition + 8 * 2, -2.5);
+    Controller().StepMove(50);
+    EXPECT_EQ(Lines(), Calls{"Z-2.7500 G1"});
+
+    // Each slot on each axis letter.
+    Controller().axis = {3, 4, 5, 1};
+    Controller().axisNeg = {0, 0, 0, 0};
+    HostPlannerF64(kStepIncrement, 0.0001);
+    for (std::size_t i = 0; i < 6; ++i) {
+        HostPlannerF64(kPosition + 8 * i, 10.0 * static_cast<double>(i));
+    }
+    for (const std::uint16_t code : std::array<std::uint16_t, 4>{48, 50, 52, 55}) {
+        Controller().StepMove(code);
+    }
+    EXPECT_EQ(Lines(), (Calls{"A30.0001 G1", "B40.0001 G1", "C50.0001 G1", "Y9.9999 G1"}));
+}
+
+TEST_F(MacroActionsTest, HugeTargetsAreWrittenInFull) {
+    HostPlannerF64(kPosition, 1e308);
+    HostPlannerF64(kStepIncrement, 0.0);
+    Controller().StepMove(48);
+    HostPlannerF64(kPosition, -1.7976931348623157e308);
+    Controller().StepMove(48);
+    const Calls lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 3), "X10");
+    EXPECT_EQ(lines[0].size(), 1 + 309 + 5 + 3);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 8), ".0000 G1");
+    EXPECT_EQ(lines[1].substr(0, 21), "X-1797693134862315708");
+    EXPECT_EQ(lines[1].size(), 1 + 1 + 309 + 5 + 3);
+}
+
+TEST_F(MacroActionsTest, StepMoveSendsNothingItCannotMakeSoundly) {
+    HostPlannerF64(kStepIncrement, 1.0);
+    struct Case {
+        const char* what;
+        double position;
+        double increment;
+        std::uint16_t code;
+    };
+    const Case cases[] = {
+        {"NaN position", kNaN, 1.0, 48},
+        {"NaN position", kNaN, 1.0, 49},
+        {"infinite position", kInf, 1.0, 48},
+        {"infinite position", -kInf, 1.0, 49},
+        {"NaN increment", 1.0, kNaN, 48},
+        {"infinite increment", 0.0, -kInf, 48},
+        {"infinite increment", 0.0, -kInf, 49},
+        {"target above range", 1.7e308, 1.7e308, 48},
+        {"target below range", -1.7e308, 1.7e308, 49},
+    };
+    for (const Case& k : cases) {
+        HostPlannerF64(kPosition, k.position);
+        HostPlannerF64(kStepIncrement, k.increment);
+        Controller().StepMove(k.code);
+        EXPECT_EQ(Lines(), Calls{}) << k.what << ", code " << k.code;
+    }
+    // A slot set to an axis the machine does not have.
+    HostPlannerF64(kPosition, 1.0);
+    HostPlannerF64(kStepIncrement, 1.0);
+    for (const std::int32_t setting : {-1, 6, 100, INT32_MAX}) {
+        Controller().axis[0] = setting;
+        Controller().StepMove(48);
+        EXPECT_EQ(Lines(), Calls{}) << "axis " << setting;
+    }
+    // Codes that are no step codes.
+    Controller().axis[0] = 0;
+    for (const std::uint16_t code : std::array<std::uint16_t, 6>{0, 32, 47, 56, 63, 0xFFFF}) {
+        Controller().StepMove(code);
+    }
+    EXPECT_EQ(Lines(), Calls{});
+}
+
+TEST_F(MacroActionsTest, StepWhileTheEngineIsBusyIsDroppedNotKept) {
+    RouteLines();
+    HostPlannerF64(kPosition, 1.0);
+    HostPlannerF64(kStepIncrement, 0.5);
+    SetBusy(true);
+    Present(48);
+    Update();
+    EXPECT_EQ(Lines(), Calls{});
+    SetBusy(false);
+    Update();
+    Update();
+    EXPECT_EQ(Lines(), Calls{}) << "the press is not remembered";
+    Present(0);
+    Update();
+    Present(48);
+    Update();
+    EXPECT_EQ(Lines(), Calls{"X1.5000 G1"});
+}
+
+}  // namespace
+}  // namespace pendant_test
