@@ -44,4 +44,8 @@ std::vector<std::string> TakeMessageBoxes();
 // What IsNtFamily reports (true after Reset).
 void SetNtFamily(bool nt);
 
+// Whether the XML document component can be created (true until changed); false makes
+// platform::CreateXmlDocument return nullptr, as when the component is missing.
+void SetXmlComponentAvailable(bool available);
+
 }  // namespace sim
