@@ -1,0 +1,464 @@
+// The configuration dialog driven as a user would: captions on both pages, picks, the factory
+// layouts, the connection, the stick's axes and reverse flags, and every way of closing it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialog_script.h"
+#include "dialogs/dialog_templates.h"
+#include "dialogs/mpg_commands_dlg.h"
+#include "dialogs/vrk420_choice_dlgs.h"
+#include "dialogs/vrk420_config_dlg.h"
+#include "pendant/factory_layouts.h"
+#include "platform/sim/sim_control.h"
+
+namespace {
+
+using dialogs_test::ChooseCommand;
+using dialogs_test::DialogScript;
+using dialogs_test::IndexOf;
+
+constexpr int kConfig = 4017;
+constexpr int kPicker = 4016;
+constexpr int kConnect = 4019;
+constexpr int kLayout = 4020;
+
+constexpr int kRun = 4155;
+constexpr int kLoadMaterial = 4170;
+constexpr int kShiftMode = 4164;
+constexpr int kRefX = 4158;
+constexpr int kResetEstop = 4169;
+constexpr int kResetDefaults = 4176;
+constexpr int kConnection = 4182;
+constexpr std::array<int, 4> kReverse = {4178, 4179, 4180, 4181};
+constexpr std::array<int, 4> kCombos = {4172, 4173, 4174, 4175};
+
+// The buttons that show a function: Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y,
+// Zero Z, Load Material.
+constexpr std::array<int, 9> kCaptionButtons = {4165, 4158, 4159, 4161, 4157,
+                                                4160, 4163, 4036, 4170};
+// The buttons that keep their keypad legend, and whether they can be clicked.
+const std::map<int, std::pair<std::string, bool>> kLegendButtons = {
+    {4155, {"Run", true}},          {4029, {"Jog Speed", false}}, {4156, {"Jog Type", false}},
+    {4162, {"Axis Select", false}}, {4171, {"Spindle", false}},   {4035, {"Stop", false}},
+    {4169, {"Reset/Estop", false}},
+};
+
+using Captions = std::array<std::string, 9>;
+const Captions kLowerPage = {"Ref XY", "Ref X",  "Ref Y",  "Ref Z",        "Flood toggle",
+                             "Zero X", "Zero Y", "Zero Z", "Load Material"};
+const Captions kUpperRouterMill = {
+    "None",         "Feed lower",          "Feed raise",          "Feedrate reset",
+    "Flood toggle", "Lower spindle speed", "Raise spindle speed", "None",
+    "Pause"};
+const Captions kUpperPlasmaTorch = {"Torch Tip Volts Up",
+                                    "Feed lower",
+                                    "Feed raise",
+                                    "Feedrate reset",
+                                    "Torch Tip Volts Down",
+                                    "THC On/Off Toggle",
+                                    "Anti-dive enabled toggle",
+                                    "None",
+                                    "Pause"};
+
+Captions CaptionsOf(const sim::OpenDialog& d) {
+    Captions out;
+    for (std::size_t i = 0; i < kCaptionButtons.size(); ++i) {
+        out[i] = d.Text(kCaptionButtons[i]);
+    }
+    return out;
+}
+
+// The text of every control with an ID.
+std::map<int, std::string> AllTexts(const sim::OpenDialog& d) {
+    std::map<int, std::string> out;
+    for (const auto& c : dialogs::kTemplate4017.controls) {
+        if (c.id != -1) {
+            out[c.id] = d.Text(c.id);
+        }
+    }
+    return out;
+}
+
+void ExpectLegends(const sim::OpenDialog& d) {
+    for (const auto& [id, legend] : kLegendButtons) {
+        EXPECT_EQ(d.Text(id), legend.first) << id;
+        EXPECT_EQ(d.Enabled(id), legend.second) << id;
+    }
+}
+
+class ConfigDialogTest : public ::testing::Test {
+  protected:
+    // The settings as the caller copies them in: the plasma layout with the stick on X, Y, Z, A.
+    void SetUp() override {
+        dlg.m_buttonMap = pendant::kPlasmaTorchLayout;
+        dlg.m_defaultLayout = 1;
+        dlg.m_hardwareConnection = 1;
+    }
+
+    int Run(dialogs_test::Handler user) {
+        script.On(kConfig, std::move(user));
+        return dlg.DoModal();
+    }
+
+    DialogScript script;
+    dialogs::Vrk420ConfigDlg dlg;
+};
+
+TEST_F(ConfigDialogTest, EachPageShowsItsFunctionsWithEitherLayout) {
+    const struct {
+        const pendant::ButtonLayout* layout;
+        const Captions* upper;
+    } cases[] = {{&pendant::kRouterMillLayout, &kUpperRouterMill},
+                 {&pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch}};
+    for (const auto& c : cases) {
+        dialogs::Vrk420ConfigDlg config;
+        config.m_buttonMap = *c.layout;
+        script.On(kConfig, [&](sim::OpenDialog& d) {
+            EXPECT_EQ(d.ClassName(), "Vrk420ConfigDlg");
+            EXPECT_EQ(d.Title(), "Zandrel VRK-420 Config");
+            EXPECT_TRUE(d.Checked(kShiftMode));
+            EXPECT_FALSE(d.Enabled(kShiftMode));
+            EXPECT_EQ(CaptionsOf(d), kLowerPage);
+            EXPECT_TRUE(d.Enabled(kLoadMaterial));
+            ExpectLegends(d);
+
+            ASSERT_TRUE(d.Click(kRun));
+            EXPECT_FALSE(d.Checked(kShiftMode));
+            EXPECT_EQ(CaptionsOf(d), *c.upper);
+            EXPECT_FALSE(d.Enabled(kLoadMaterial));
+            EXPECT_FALSE(d.Click(kLoadMaterial)) << "no pick for entry 29";
+            ExpectLegends(d);
+
+            ASSERT_TRUE(d.Click(kRun));
+            EXPECT_TRUE(d.Checked(kShiftMode));
+            EXPECT_EQ(CaptionsOf(d), kLowerPage);
+            EXPECT_TRUE(d.Enabled(kLoadMaterial));
+            d.PressCancel();
+        });
+        EXPECT_EQ(config.DoModal(), platform::kIdCancel);
+        EXPECT_EQ(script.Opened(kPicker), 0);
+    }
+}
+
+TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
+    // Entries the grid never edits carry values of their own, to see that they pass through.
+    for (const int e : {0, 1, 2, 3, 12, 14, 15, 16, 17, 18, 19, 28, 30, 31}) {
+        dlg.m_buttonMap[e] = 500 + e;
+    }
+    const auto before = dlg.m_buttonMap;
+    script.On(kPicker, [](sim::OpenDialog& p) {
+        EXPECT_EQ(p.ClassName(), "MpgCommandsDlg");
+        EXPECT_EQ(p.Title(), "Key Commands");
+        EXPECT_EQ(p.ListItems(4165)[p.ListSelection(4165)], "Feed lower");
+        ChooseCommand(p, "Torch Up");
+    });
+    EXPECT_EQ(Run([](sim::OpenDialog& d) {
+                  d.Click(kRun);
+                  auto texts = AllTexts(d);
+                  ASSERT_TRUE(d.Click(kRefX));
+                  texts[kRefX] = "Torch Up";
+                  EXPECT_EQ(AllTexts(d), texts);
+                  d.PressOk();
+              }),
+              platform::kIdOk);
+    auto expected = before;
+    expected[21] = 10004;
+    EXPECT_EQ(dlg.m_buttonMap, expected);
+    EXPECT_EQ(script.Opened(kPicker), 1);
+}
+
+// The picker opens on the button's own function, found by its code, and OK without another
+// choice keeps it: the two names that differ only in case each open on themselves.
+TEST_F(ConfigDialogTest, PickerOpensOnTheButtonsFunctionAndOkKeepsIt) {
+    const struct {
+        std::int32_t code;
+        const char* caption;
+        const char* selected;  // nullptr: nothing selected
+    } cases[] = {
+        {0, "None", "None"},
+        {1022, "Ref X", "Ref X"},
+        {158, "Joystick ON", "Joystick ON"},
+        {206, "Joystick On", "Joystick On"},
+        {159, "Joystick OFF", "Joystick OFF"},
+        {207, "Joystick Off", "Joystick Off"},
+        {176, "Block Delete \"switch\" toggle", "Block Delete \"switch\" toggle"},
+        {4242, "4242", nullptr},
+        {-7, "-7", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        dlg.m_buttonMap = pendant::kPlasmaTorchLayout;
+        dlg.m_buttonMap[5] = c.code;
+        script.On(kPicker, [&](sim::OpenDialog& p) {
+            const int at = p.ListSelection(4165);
+            if (c.selected == nullptr) {
+                EXPECT_EQ(at, -1);
+            } else {
+                ASSERT_GE(at, 0);
+                EXPECT_EQ(p.ListItems(4165)[at], c.selected);
+                EXPECT_EQ(p.ListItemData(4165, at), c.code);
+            }
+            p.PressOk();
+        });
+        EXPECT_EQ(Run([&](sim::OpenDialog& d) {
+                      EXPECT_EQ(d.Text(kRefX), c.caption);
+                      ASSERT_TRUE(d.Click(kRefX));
+                      EXPECT_EQ(d.Text(kRefX), c.caption);
+                      d.PressOk();
+                  }),
+                  platform::kIdOk);
+        EXPECT_EQ(dlg.m_buttonMap[5], c.code);
+    }
+}
+
+TEST_F(ConfigDialogTest, LeavingThePickerWithoutOkChangesNothing) {
+    for (const auto leave : {&sim::OpenDialog::PressCancel, &sim::OpenDialog::PressEscape,
+                             &sim::OpenDialog::CloseFromSystemMenu}) {
+        script.On(kPicker, [&](sim::OpenDialog& p) {
+            ASSERT_TRUE(p.SelectList(4165, IndexOf(p.ListItems(4165), "Torch Up")));
+            (p.*leave)();
+        });
+        EXPECT_EQ(Run([](sim::OpenDialog& d) {
+                      const auto texts = AllTexts(d);
+                      ASSERT_TRUE(d.Click(kRefX));
+                      EXPECT_EQ(AllTexts(d), texts);
+                      d.PressOk();
+                  }),
+                  platform::kIdOk);
+        EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
+    }
+}
+
+TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
+    constexpr std::array<std::int32_t, 4> kUserAxes = {5, 4, 3, 2};
+    constexpr std::array<std::int32_t, 4> kUserNeg = {1, 0, 1, 0};
+    auto custom = pendant::kPlasmaTorchLayout;
+    custom[0] = 77;
+    custom[21] = 10004;
+    custom[31] = 1000;
+    const struct {
+        const char* what;
+        std::int32_t stored;
+        int shownTicked;  // radio ticked at opening, -1 none
+        int click;        // radio the user clicks, -1 none
+        bool ok;
+        std::int32_t layoutAfter;
+        const std::array<std::int32_t, 32>* mapAfter;
+        const Captions* upperAfter;
+    } cases[] = {
+        {"re-apply plasma", 1, 4033, -1, true, 1, &pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch},
+        {"to router/mill", 1, 4033, 4166, true, 0, &pendant::kRouterMillLayout, &kUpperRouterMill},
+        {"to plasma", 0, 4166, 4033, true, 1, &pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch},
+        {"stored layout unknown", 7, -1, -1, true, 7, &custom, nullptr},
+        {"cancel", 1, 4033, 4166, false, 1, &custom, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dlg.m_shiftMode = 1;  // as in a new dialog: the last case's OK read the upper page back
+        dlg.m_buttonMap = custom;
+        dlg.m_defaultLayout = c.stored;
+        dlg.m_axis = kUserAxes;
+        dlg.m_axisNeg = kUserNeg;
+        dlg.m_hardwareConnection = 0;
+        script.On(kLayout, [&](sim::OpenDialog& l) {
+            EXPECT_EQ(l.ClassName(), "Vrk420DefLayoutDlg");
+            EXPECT_EQ(l.Checked(4166), c.shownTicked == 4166);
+            EXPECT_EQ(l.Checked(4033), c.shownTicked == 4033);
+            if (c.click != -1) {
+                ASSERT_TRUE(l.Click(c.click));
+            }
+            c.ok ? l.PressOk() : l.PressCancel();
+        });
+        EXPECT_EQ(Run([&](sim::OpenDialog& d) {
+                      ASSERT_TRUE(d.Click(kRun));  // the upper page, where the layouts differ
+                      ASSERT_TRUE(d.Click(kReverse[1]));
+                      const auto texts = AllTexts(d);
+                      ASSERT_TRUE(d.Click(kResetDefaults));
+                      EXPECT_FALSE(d.Checked(kShiftMode)) << "still the upper page";
+                      if (c.upperAfter != nullptr) {
+                          EXPECT_EQ(CaptionsOf(d), *c.upperAfter);
+                      } else {
+                          EXPECT_EQ(AllTexts(d), texts);
+                      }
+                      for (std::size_t i = 0; i < 4; ++i) {
+                          const bool reset = c.ok;
+                          EXPECT_EQ(d.ComboSelection(kCombos[i]),
+                                    reset ? static_cast<int>(i) : kUserAxes[i]);
+                          EXPECT_EQ(d.Checked(kReverse[i]),
+                                    reset ? false : (kUserNeg[i] != 0) != (i == 1));
+                      }
+                      d.PressOk();
+                  }),
+                  platform::kIdOk);
+        EXPECT_EQ(dlg.m_defaultLayout, c.layoutAfter);
+        EXPECT_EQ(dlg.m_buttonMap, *c.mapAfter);
+        if (c.ok) {
+            EXPECT_EQ(dlg.m_axis, pendant::kFactoryAxes);
+            EXPECT_EQ(dlg.m_axisNeg, pendant::kFactoryAxisNeg);
+        } else {
+            EXPECT_EQ(dlg.m_axis, kUserAxes);
+            EXPECT_EQ(dlg.m_axisNeg, (std::array<std::int32_t, 4>{1, 1, 1, 0}));
+        }
+        EXPECT_EQ(dlg.m_hardwareConnection, 0);
+    }
+}
+
+TEST_F(ConfigDialogTest, ConnectionChangesOnlyTheConnectionAndOnlyAfterOk) {
+    const struct {
+        std::int32_t stored;
+        int shownTicked;
+        int click;
+        bool ok;
+        std::int32_t after;
+    } cases[] = {
+        {1, 4036, -1, true, 1},   {1, 4036, 4035, true, 0}, {1, 4036, 4035, false, 1},
+        {0, 4035, 4036, true, 1}, {5, -1, -1, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " click " << c.click << " ok " << c.ok);
+        dlg.m_hardwareConnection = c.stored;
+        script.On(kConnect, [&](sim::OpenDialog& w) {
+            EXPECT_EQ(w.ClassName(), "Vrk420ConnectDlg");
+            EXPECT_EQ(w.Title(), "Pendant Connection");
+            EXPECT_EQ(w.Checked(4035), c.shownTicked == 4035);
+            EXPECT_EQ(w.Checked(4036), c.shownTicked == 4036);
+            if (c.click != -1) {
+                ASSERT_TRUE(w.Click(c.click));
+            }
+            c.ok ? w.PressOk() : w.PressEscape();
+        });
+        EXPECT_EQ(Run([](sim::OpenDialog& d) {
+                      const auto texts = AllTexts(d);
+                      ASSERT_TRUE(d.Click(kConnection));
+                      EXPECT_EQ(AllTexts(d), texts);
+                      d.PressOk();
+                  }),
+                  platform::kIdOk);
+        EXPECT_EQ(dlg.m_hardwareConnection, c.after);
+        EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
+        EXPECT_EQ(dlg.m_defaultLayout, 1);
+    }
+}
+
+TEST_F(ConfigDialogTest, AxisCombosShowAndStoreTheAxisOfEachSlot) {
+    const struct {
+        std::array<std::int32_t, 4> stored;
+        std::array<int, 4> shown;
+        int slot;  // the user picks an axis for this slot, -1 none
+        int pick;
+        std::array<std::int32_t, 4> after;
+    } cases[] = {
+        {{5, 0, 1, 2}, {5, 0, 1, 2}, 0, 3, {3, 0, 1, 2}},
+        // An axis outside X to C shows no selection and is kept unless the user picks one.
+        {{-1, 6, 2, 100}, {-1, -1, 2, -1}, 3, 4, {-1, 6, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        dlg.m_axis = c.stored;
+        EXPECT_EQ(Run([&](sim::OpenDialog& d) {
+                      for (std::size_t i = 0; i < 4; ++i) {
+                          EXPECT_EQ(d.ComboItems(kCombos[i]),
+                                    (std::vector<std::string>{"X", "Y", "Z", "A", "B", "C"}));
+                          EXPECT_EQ(d.ComboSelection(kCombos[i]), c.shown[i]) << i;
+                      }
+                      if (c.slot != -1) {
+                          ASSERT_TRUE(d.SelectCombo(kCombos[c.slot], c.pick));
+                      }
+                      d.PressOk();
+                  }),
+                  platform::kIdOk);
+        EXPECT_EQ(dlg.m_axis, c.after);
+    }
+}
+
+TEST_F(ConfigDialogTest, ReverseTickSurvivesAPageSwitch) {
+    EXPECT_EQ(Run([](sim::OpenDialog& d) {
+                  ASSERT_TRUE(d.Click(kReverse[1]));
+                  ASSERT_TRUE(d.Click(kRun));
+                  EXPECT_TRUE(d.Checked(kReverse[1]));
+                  ASSERT_TRUE(d.Click(kReverse[3]));
+                  ASSERT_TRUE(d.Click(kRun));
+                  EXPECT_TRUE(d.Checked(kReverse[1]));
+                  EXPECT_TRUE(d.Checked(kReverse[3]));
+                  EXPECT_FALSE(d.Checked(kReverse[0]));
+                  d.PressOk();
+              }),
+              platform::kIdOk);
+    EXPECT_EQ(dlg.m_axisNeg, (std::array<std::int32_t, 4>{0, 1, 0, 1}));
+}
+
+TEST_F(ConfigDialogTest, ResetEstopButtonOnlyExplainsItself) {
+    EXPECT_EQ(Run([](sim::OpenDialog& d) {
+                  EXPECT_FALSE(d.Click(kResetEstop)) << "disabled on the keypad";
+                  EXPECT_TRUE(sim::MessageBoxes().empty());
+                  // Its handler, reached once the button is enabled.
+                  d.Object().EnableItem(kResetEstop, true);
+                  const auto texts = AllTexts(d);
+                  ASSERT_TRUE(d.Click(kResetEstop));
+                  EXPECT_EQ(AllTexts(d), texts);
+                  d.PressOk();
+              }),
+              platform::kIdOk);
+    EXPECT_EQ(sim::MessageBoxes(),
+              (std::vector<std::string>{"This button is reserved for Reset/Estop only!"}));
+    EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
+}
+
+TEST_F(ConfigDialogTest, EnterKeepsTheEditsAndEveryCancelReadsNothing) {
+    const struct {
+        const char* what;
+        bool (sim::OpenDialog::*leave)();
+        int result;
+    } cases[] = {
+        {"Enter", &sim::OpenDialog::PressOk, platform::kIdOk},
+        {"Cancel", &sim::OpenDialog::PressCancel, platform::kIdCancel},
+        {"Escape", &sim::OpenDialog::PressEscape, platform::kIdCancel},
+        {"system menu", &sim::OpenDialog::CloseFromSystemMenu, platform::kIdCancel},
+        {"walks away", nullptr, platform::kIdCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs::Vrk420ConfigDlg config;
+        script.On(kConfig, [&](sim::OpenDialog& d) {
+            ASSERT_TRUE(d.Click(kReverse[0]));
+            ASSERT_TRUE(d.SelectCombo(kCombos[2], 5));
+            if (c.leave != nullptr) {
+                EXPECT_TRUE((d.*c.leave)());
+            }
+        });
+        EXPECT_EQ(config.DoModal(), c.result);
+        const bool kept = c.result == platform::kIdOk;
+        EXPECT_EQ(config.m_axisNeg[0], kept ? 1 : 0);
+        EXPECT_EQ(config.m_axis[2], kept ? 5 : 2);
+        script.On(kConfig, nullptr);
+    }
+}
+
+TEST(DialogClasses, CarryTheirClassNames) {
+    const dialogs::CommandCatalog catalog;
+    const dialogs::Vrk420ConfigDlg config;
+    const dialogs::MpgCommandsDlg picker(catalog, 0);
+    const dialogs::Vrk420ConnectDlg connect;
+    const dialogs::Vrk420DefLayoutDlg layout;
+    const struct {
+        const platform::Dialog* dialog;
+        const char* name;
+        int templateId;
+    } cases[] = {{&config, "Vrk420ConfigDlg", kConfig},
+                 {&picker, "MpgCommandsDlg", kPicker},
+                 {&connect, "Vrk420ConnectDlg", kConnect},
+                 {&layout, "Vrk420DefLayoutDlg", kLayout}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.dialog->GetRuntimeClass()->className, c.name);
+        EXPECT_TRUE(c.dialog->IsKindOf("Dialog"));
+        EXPECT_FALSE(
+            c.dialog->IsKindOf(c.dialog == &config ? "MpgCommandsDlg" : "Vrk420ConfigDlg"));
+        EXPECT_EQ(c.dialog->Template().id, c.templateId);
+    }
+}
+
+}  // namespace
