@@ -1,0 +1,586 @@
+#include "tools/pendant-sim/host.h"
+
+#include <dlfcn.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/sim/sim_control.h"
+#include "platform/sim/sim_dialogs.h"
+#include "platform/xml_document.h"
+#include "plugin/host_records.h"
+#include "tools/pendant-sim/keypad.h"
+
+namespace pendant_sim {
+
+namespace rec = host::records;
+
+namespace {
+
+// The host whose callbacks the plug-in calls: the callbacks are plain C functions without a
+// context argument, so they find their host here. One host runs at a time.
+SimHost* g_host = nullptr;
+
+std::string AxisName(std::size_t axis) {
+    return std::string(1, kAxisLetters[axis]);
+}
+
+std::string Hex(std::uint64_t value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%08llx", static_cast<unsigned long long>(value));
+    return buf;
+}
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The 42 keys of the pendant's section, in their stored order.
+std::vector<std::string> SettingKeys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 32; ++i) {
+        keys.push_back("BUTTON" + std::to_string(i));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        keys.push_back("AXIS" + std::to_string(i));
+    }
+    for (int i = 1; i <= 4; ++i) {
+        keys.push_back("AXIS" + std::to_string(i) + "NEG");
+    }
+    keys.emplace_back("HARDWARE_CONNECTION");
+    keys.emplace_back("DEFAULT_LAYOUT");
+    return keys;
+}
+
+constexpr const char* kSection = "ZdlVrk420";
+
+}  // namespace
+
+// Watches the profile's folder for files written or moved into place under the profile's name.
+class ProfileWatch {
+  public:
+    explicit ProfileWatch(const std::string& path) : name_(BaseName(path)) {
+        const auto slash = path.find_last_of('/');
+        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) {
+            inotify_add_watch(fd_, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+        }
+    }
+    ~ProfileWatch() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    ProfileWatch(const ProfileWatch&) = delete;
+    ProfileWatch& operator=(const ProfileWatch&) = delete;
+
+    // How many times the profile was written since the last call.
+    int TakeWrites() {
+        int writes = 0;
+        if (fd_ < 0) {
+            return 0;
+        }
+        alignas(inotify_event) char buf[4096];
+        for (;;) {
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0) {
+                break;
+            }
+            for (ssize_t at = 0; at < n;) {
+                inotify_event ev{};
+                std::memcpy(&ev, buf + at, sizeof ev);
+                const char* name = buf + at + static_cast<ssize_t>(sizeof(inotify_event));
+                if (ev.len > 0 && name_ == name) {
+                    ++writes;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + ev.len);
+            }
+        }
+        return writes;
+    }
+
+  private:
+    std::string name_;
+    int fd_ = -1;
+};
+
+// ---- the library ----------------------------------------------------------------------------
+
+std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std::string& error) {
+    std::unique_ptr<PluginLibrary> lib(new PluginLibrary());
+    lib->path_ = path;
+    lib->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (lib->handle_ == nullptr) {
+        const char* why = dlerror();
+        error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
+        return nullptr;
+    }
+    std::string missing;
+    for (const char* name : plugin_abi::kExportNames) {
+        if (dlsym(lib->handle_, name) == nullptr) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+        }
+    }
+    if (!missing.empty()) {
+        error = "the plug-in " + path + " lacks the exports " + missing;
+        return nullptr;
+    }
+    auto find = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib->handle_, name));
+    };
+    find(lib->setDoButton, "SetDoButton");
+    find(lib->setGetDro, "SetGetDRO");
+    find(lib->setSetDro, "SetSetDRO");
+    find(lib->setGetLed, "SetGetLED");
+    find(lib->setSetLed, "SetSetLED");
+    find(lib->setCode, "SetCode");
+    find(lib->initControl, "InitControl");
+    find(lib->postInitControl, "PostInitControl");
+    find(lib->setProName, "SetProName");
+    find(lib->update, "Update");
+    find(lib->config, "Config");
+    find(lib->stopPlug, "StopPlug");
+    return lib;
+}
+
+PluginLibrary::~PluginLibrary() {
+    if (handle_ != nullptr) {
+        dlclose(handle_);
+    }
+}
+
+// ---- the host -------------------------------------------------------------------------------
+
+SimHost::SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues values)
+    : lib_(library),
+      timeline_(timeline),
+      values_(std::move(values)),
+      engine_(rec::engine::kMinSize),
+      setup_(64),
+      planner_(rec::planner::kMinSize),
+      view_(rec::view::kMinSize),
+      dros_(values_.dros) {
+    using namespace rec;
+    for (std::size_t i = 0; i < planner::kAxisCount; ++i) {
+        Store(planner_.data(), planner::VelocityTable(i), values_.velocity[i]);
+        Store(planner_.data(), planner::SecondTable(i), values_.second[i]);
+        Store(planner_.data(), planner::AxisPosition(i), values_.position[i]);
+    }
+    Store(planner_.data(), planner::kStepIncrement, values_.stepIncrement);
+    // The script-text field starts as the host's empty string.
+    const host::HostString empty = strings_.Make("");
+    std::memcpy(planner_.data() + planner::kScriptText, &empty, sizeof empty);
+    Store(view_.data(), view::kMainWindow, values_.mainWindow);
+    Store(engine_.data(), engine::kIdleValueA, values_.idleValue);
+    Store(engine_.data(), engine::kIdleValueB, values_.idleValue);
+    // The host's own use of the entries that the pendant's input set-up takes over.
+    for (std::size_t j = 0; j < engine::kEntry104Count; ++j) {
+        Store(engine_.data(), engine::Entry104First(j), std::uint8_t{1});
+    }
+    last_ = Snapshot();
+    g_host = this;
+}
+
+SimHost::~SimHost() {
+    // Give the script text's block back to its manager, as the host does with its own strings.
+    ReleaseScriptText();
+    if (g_host == this) {
+        g_host = nullptr;
+    }
+}
+
+std::uint64_t SimHost::Now() const {
+    return sim::Now();
+}
+
+std::string SimHost::ButtonName(int code) const {
+    const auto it = buttonNames_.find(code);
+    return it == buttonNames_.end() ? std::string() : it->second;
+}
+
+void SimHost::Note(std::string kind, std::string text, std::vector<EventField> fields,
+                   bool fromScript) {
+    Event ev;
+    ev.timeMs = Now();
+    ev.lines = lines_;
+    ev.kind = std::move(kind);
+    ev.text = std::move(text);
+    ev.fields = std::move(fields);
+    ev.fromScript = fromScript;
+    timeline_.Add(std::move(ev));
+}
+
+std::string SimHost::Start(const std::string& profilePath) {
+    profilePath_ = profilePath;
+    watch_ = std::make_unique<ProfileWatch>(profilePath);
+    profileKeys_ = ReadProfileKeys();
+    lib_.setDoButton(&CbDoButton);
+    lib_.setGetDro(&CbGetDro);
+    lib_.setSetDro(&CbSetDro);
+    lib_.setGetLed(&CbLed);
+    lib_.setSetLed(&CbLed);
+    lib_.setCode(&CbCode);
+    Note("call", "SetDoButton, SetGetDRO, SetSetDRO, SetGetLED, SetSetLED, SetCode",
+         {{"name", std::string("callbacks")}});
+    const bool ok = lib_.initControl(engine_.data(), setup_.data(), planner_.data(), view_.data());
+    Note("call",
+         std::string("InitControl(engine, setup, planner, view) -> ") + (ok ? "true" : "false"),
+         {{"name", std::string("InitControl")}, {"result", ok}});
+    Observe();
+    const host::HostString name = strings_.Make(profilePath);
+    const char* shown = lib_.setProName(name);
+    displayName_ = shown != nullptr ? shown : "";
+    Note("call", "SetProName(\"" + BaseName(profilePath) + "\") -> \"" + displayName_ + "\"",
+         {{"name", std::string("SetProName")},
+          {"profile", BaseName(profilePath)},
+          {"result", displayName_}});
+    Observe();
+    ObserveProfile();
+    return displayName_;
+}
+
+void SimHost::EngineCycle() {
+    using namespace rec::engine;
+    // The host's engine brings each axis with a stop request to rest and clears the request, so
+    // that the axis may jog again.
+    for (std::size_t i = 0; i < kAxisCount; ++i) {
+        if (Load(engine_.data(), JogStopRequest(i)) == 0) {
+            continue;
+        }
+        const bool wasJogging = Load(engine_.data(), JogActive(i)) != 0;
+        Store(engine_.data(), JogStopRequest(i), std::uint8_t{0});
+        Store(engine_.data(), JogActive(i), std::uint8_t{0});
+        if (wasJogging) {
+            Note("host-stop", AxisName(i) + " jog ends (the host engine stops the axis)",
+                 {{"axis", AxisName(i)}});
+        }
+    }
+    // The host runs a script placed in its script-text field and empties the field, so that the
+    // next script the plug-in places there is seen afresh.
+    host::HostString text{};
+    std::memcpy(&text, planner_.data() + rec::planner::kScriptText, sizeof text);
+    if (text.data != nullptr && host::HeaderOf(text)->dataLength > 0) {
+        const std::string script(text.data,
+                                 static_cast<std::size_t>(host::HeaderOf(text)->dataLength));
+        ReleaseScriptText();
+        const host::HostString empty = strings_.Make("");
+        std::memcpy(planner_.data() + rec::planner::kScriptText, &empty, sizeof empty);
+        Note("host-script", "the host runs the script \"" + script + "\"", {{"script", script}});
+    }
+    last_ = Snapshot();
+}
+
+void SimHost::ReleaseScriptText() {
+    host::HostString text{};
+    std::memcpy(&text, planner_.data() + rec::planner::kScriptText, sizeof text);
+    if (text.data != nullptr) {
+        host::HostStringHeader* header = host::HeaderOf(text);
+        if (--header->refs == 0) {
+            header->manager->Free(header);
+        }
+    }
+    text.data = nullptr;
+    std::memcpy(planner_.data() + rec::planner::kScriptText, &text, sizeof text);
+}
+
+void SimHost::Update() {
+    EngineCycle();
+    ++updates_;
+    lib_.update();
+    Observe();
+}
+
+void SimHost::AdvanceClock(std::uint64_t ms) {
+    for (std::uint64_t i = 0; i < ms; ++i) {
+        sim::AdvanceClock(1);
+        Observe();
+    }
+}
+
+void SimHost::Config(const std::function<void(sim::OpenDialog&)>& driver) {
+    sim::SetDialogDriver(driver);
+    lib_.config();
+    sim::SetDialogDriver({});
+    Observe();
+    ObserveProfile();
+}
+
+KeypadCaptions SimHost::ReadKeypad() {
+    KeypadCaptions keypad;
+    auto read = [](sim::OpenDialog& d, std::array<KeypadCaptions::Button, 16>& page) {
+        for (std::size_t i = 0; i < kKeypad.size(); ++i) {
+            page[i].caption = d.Text(kKeypad[i].control);
+            page[i].enabled = d.Enabled(kKeypad[i].control);
+        }
+    };
+    Note("call", "Config() to read the keypad captions and the catalogue; Cancel",
+         {{"name", std::string("Config")}});
+    sim::SetDialogDriver([&](sim::OpenDialog& d) {
+        if (d.TemplateId() == kPickerDialog) {
+            // The picker lists the whole catalogue with each function's code.
+            const auto items = d.ListItems(kPickerList);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                LearnButtonName(static_cast<int>(d.ListItemData(kPickerList, static_cast<int>(i))),
+                                items[i]);
+            }
+            d.PressCancel();
+            return;
+        }
+        if (d.TemplateId() != kConfigDialog) {
+            d.PressCancel();
+            return;
+        }
+        read(d, keypad.lower);
+        d.Click(kKeypad[4].control);  // Ref XY: the picker, cancelled
+        d.Click(kKeypad[0].control);  // Run: the upper page
+        read(d, keypad.upper);
+        d.PressCancel();
+    });
+    lib_.config();
+    sim::SetDialogDriver({});
+    Observe();
+    ObserveProfile();
+    return keypad;
+}
+
+void SimHost::Stop() {
+    lib_.stopPlug();
+    Note("call", "StopPlug()", {{"name", std::string("StopPlug")}});
+    Observe();
+    ObserveProfile();
+}
+
+void SimHost::SetLines(int code) {
+    lines_ = code & 63;
+    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
+        rec::Store(engine_.data(), rec::engine::InputState(k),
+                   static_cast<std::uint8_t>((lines_ >> k) & 1));
+    }
+}
+
+void SimHost::SetEngineBusy(bool busy) {
+    busy_ = busy;
+    // A busy engine has a move under way: its idle-test count is up.
+    rec::Store(engine_.data(), rec::engine::kIdleCount, busy ? std::int32_t{1} : std::int32_t{0});
+}
+
+void SimHost::SetDro(int dro, double value) {
+    dros_[dro] = value;
+}
+
+void SimHost::SetPosition(int axis, double value) {
+    rec::Store(planner_.data(), rec::planner::AxisPosition(static_cast<std::size_t>(axis)), value);
+}
+
+void SimHost::SetStepIncrement(double value) {
+    rec::Store(planner_.data(), rec::planner::kStepIncrement, value);
+}
+
+// ---- callbacks ------------------------------------------------------------------------------
+
+void SimHost::CbDoButton(std::int32_t code) {
+    if (g_host == nullptr) {
+        return;
+    }
+    const std::string name = g_host->ButtonName(code);
+    g_host->Note("do-button",
+                 "DoButton(" + std::to_string(code) + ")" + (name.empty() ? "" : "  " + name),
+                 {{"code", static_cast<long long>(code)}, {"name", name}}, false);
+}
+
+double SimHost::CbGetDro(std::int32_t dro) {
+    if (g_host == nullptr) {
+        return 0;
+    }
+    const auto it = g_host->dros_.find(dro);
+    const double value = it == g_host->dros_.end() ? 0.0 : it->second;
+    g_host->Note("dro-read", "GetDRO(" + std::to_string(dro) + ") -> " + Timeline::Number(value),
+                 {{"dro", static_cast<long long>(dro)}, {"value", value}}, false);
+    return value;
+}
+
+void SimHost::CbSetDro(std::int32_t dro, double value) {
+    if (g_host == nullptr) {
+        return;
+    }
+    g_host->dros_[dro] = value;
+    g_host->Note("dro-write",
+                 "SetDRO(" + std::to_string(dro) + ", " + Timeline::Number(value) + ")",
+                 {{"dro", static_cast<long long>(dro)}, {"value", value}}, false);
+}
+
+void SimHost::CbCode(const char* line) {
+    if (g_host == nullptr) {
+        return;
+    }
+    const std::string text = line != nullptr ? line : "";
+    g_host->Note("gcode", "G-code \"" + text + "\"", {{"line", text}}, false);
+}
+
+void SimHost::CbLed() {}
+
+// ---- what changed ---------------------------------------------------------------------------
+
+RecordSnapshot SimHost::Snapshot() const {
+    using namespace rec;
+    RecordSnapshot s;
+    const unsigned char* e = engine_.data();
+    for (std::size_t i = 0; i < engine::kAxisCount; ++i) {
+        s.axes[i] = {Load(e, engine::JogVelocity(i)),    Load(e, engine::JogValueA(i)),
+                     Load(e, engine::JogValueB(i)),      Load(e, engine::JogDirection(i)),
+                     Load(e, engine::JogStopRequest(i)), Load(e, engine::JogActive(i))};
+    }
+    for (std::size_t k = 0; k < engine::kInputEntryCount; ++k) {
+        s.inputs[k] = {Load(e, engine::InputInUse(k)), Load(e, engine::InputPin(k)),
+                       Load(e, engine::InputPort(k)), Load(e, engine::InputSecondFlag(k))};
+    }
+    for (std::size_t j = 0; j < engine::kEntry104Count; ++j) {
+        s.entries[j] = Load(e, engine::Entry104First(j));
+    }
+    s.flag = Load(e, engine::kPendantFlag);
+    host::HostString text{};
+    std::memcpy(&text, planner_.data() + planner::kScriptText, sizeof text);
+    if (text.data != nullptr) {
+        const auto length = host::HeaderOf(text)->dataLength;
+        s.scriptText.assign(text.data, length > 0 ? static_cast<std::size_t>(length) : 0);
+    }
+    return s;
+}
+
+void SimHost::Diff(const RecordSnapshot& before, const RecordSnapshot& after) {
+    for (std::size_t k = 0; k < after.inputs.size(); ++k) {
+        const auto& a = after.inputs[k];
+        const auto& b = before.inputs[k];
+        if (a.inUse != b.inUse || a.pin != b.pin || a.port != b.port || a.second != b.second) {
+            Note("input-line",
+                 "input line " + std::to_string(k) + " (code bit " + std::to_string(k) +
+                     "): port " + std::to_string(a.port) + ", pin " + std::to_string(a.pin) +
+                     (a.inUse ? ", in use" : ", not in use"),
+                 {{"bit", static_cast<long long>(k)},
+                  {"port", static_cast<long long>(a.port)},
+                  {"pin", static_cast<long long>(a.pin)},
+                  {"in_use", static_cast<long long>(a.inUse)},
+                  {"second_flag", static_cast<long long>(a.second)}},
+                 false);
+        }
+    }
+    for (std::size_t j = 0; j < after.entries.size(); ++j) {
+        if (after.entries[j] != before.entries[j]) {
+            Note("entry-cleared",
+                 "104-byte entry " + std::to_string(j) + ": first byte " +
+                     std::to_string(before.entries[j]) + " -> " + std::to_string(after.entries[j]),
+                 {{"entry", static_cast<long long>(j)},
+                  {"value", static_cast<long long>(after.entries[j])}},
+                 false);
+        }
+    }
+    if (after.flag != before.flag) {
+        Note("flag",
+             "pendant flag byte " + std::to_string(before.flag) + " -> " +
+                 std::to_string(after.flag),
+             {{"value", static_cast<long long>(after.flag)}}, false);
+    }
+    for (std::size_t i = 0; i < after.axes.size(); ++i) {
+        const auto& a = after.axes[i];
+        const auto& b = before.axes[i];
+        const std::string axis = AxisName(i);
+        if (a.jogging && !b.jogging) {
+            Note("jog-start",
+                 axis + " jog starts, direction " + (a.direction == 0 ? "+" : "-") + " (value A " +
+                     std::to_string(a.valueA) + ", value B " + std::to_string(a.valueB) + ")",
+                 {{"axis", axis},
+                  {"direction", static_cast<long long>(a.direction)},
+                  {"value_a", static_cast<long long>(a.valueA)},
+                  {"value_b", static_cast<long long>(a.valueB)}},
+                 false);
+        } else if (a.jogging && a.direction != b.direction) {
+            Note("jog-direction", axis + " jog direction " + (a.direction == 0 ? "+" : "-"),
+                 {{"axis", axis}, {"direction", static_cast<long long>(a.direction)}}, false);
+        }
+        if (a.velocity != b.velocity) {
+            Note("jog-velocity", axis + " jog velocity " + std::to_string(a.velocity),
+                 {{"axis", axis}, {"velocity", static_cast<long long>(a.velocity)}}, false);
+        }
+        if (a.stopRequest && !b.stopRequest) {
+            Note("stop-request", axis + " stop request", {{"axis", axis}}, false);
+        }
+    }
+    if (after.scriptText != before.scriptText) {
+        Note("script-text", "script text \"" + after.scriptText + "\"",
+             {{"text", after.scriptText}}, false);
+    }
+}
+
+void SimHost::Observe() {
+    const RecordSnapshot now = Snapshot();
+    Diff(last_, now);
+    last_ = now;
+    for (const auto& m : sim::TakePostedMessages()) {
+        const bool down = m.message == 256;
+        const char key = m.wParam >= 32 && m.wParam < 127 ? static_cast<char>(m.wParam) : '?';
+        const auto window = reinterpret_cast<std::uintptr_t>(m.window);
+        Note("key",
+             std::string(down               ? "key down "
+                         : m.message == 257 ? "key up "
+                                            : "message ") +
+                 key + " (" + std::to_string(m.wParam) + ") posted to window " + Hex(window),
+             {{"message", std::string(down               ? "down"
+                                      : m.message == 257 ? "up"
+                                                         : "other")},
+              {"key", std::string(1, key)},
+              {"vk", static_cast<long long>(m.wParam)},
+              {"window", Hex(window)}},
+             false);
+    }
+    for (const auto& text : sim::TakeMessageBoxes()) {
+        Note("message-box", "message box \"" + text + "\"", {{"text", text}}, false);
+    }
+}
+
+std::map<std::string, std::string> SimHost::ReadProfileKeys() const {
+    std::map<std::string, std::string> keys;
+    auto doc = platform::CreateXmlDocument();
+    if (!doc || doc->Load(profilePath_) != platform::XmlDocument::LoadResult::kLoaded) {
+        return keys;
+    }
+    platform::XmlDocument::Node root = doc->Root();
+    platform::XmlDocument::Node section =
+        root != nullptr ? doc->FirstChildElement(root, kSection) : nullptr;
+    if (section == nullptr) {
+        return keys;
+    }
+    for (const auto& key : SettingKeys()) {
+        if (platform::XmlDocument::Node node = doc->FirstChildElement(section, key)) {
+            keys[key] = doc->Text(node);
+        }
+    }
+    return keys;
+}
+
+void SimHost::ObserveProfile() {
+    const int writes = watch_ ? watch_->TakeWrites() : 0;
+    if (writes == 0) {
+        return;
+    }
+    Note("profile-saved", "profile " + BaseName(profilePath_) + " saved",
+         {{"file", BaseName(profilePath_)}, {"writes", static_cast<long long>(writes)}}, false);
+    const auto keys = ReadProfileKeys();
+    for (const auto& key : SettingKeys()) {
+        const auto before = profileKeys_.find(key);
+        const auto after = keys.find(key);
+        const std::string was = before == profileKeys_.end() ? "(none)" : before->second;
+        const std::string is = after == keys.end() ? "(none)" : after->second;
+        if (was != is) {
+            Note("profile-key", "  " + key + ": " + was + " -> " + is,
+                 {{"key", key}, {"old", was}, {"new", is}}, false);
+        }
+    }
+    profileKeys_ = keys;
+}
+
+}  // namespace pendant_sim

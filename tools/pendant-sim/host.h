@@ -1,0 +1,175 @@
+// A host of our own: it loads the plug-in library by file name, hands it callbacks and four
+// records laid out as the host's, and calls its exports in the host's order. What the plug-in
+// does to the host - callbacks, writes into the records, posted key messages, message boxes,
+// profile saves - goes to the timeline in the host's terms.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plugin/exports.h"
+#include "tools/common/heap_string_manager.h"
+#include "tools/pendant-sim/timeline.h"
+
+namespace sim {
+class OpenDialog;
+}
+
+namespace pendant_sim {
+
+class ProfileWatch;
+
+// The plug-in library, open for as long as the object lives.
+class PluginLibrary {
+  public:
+    // Opens the library and finds all 23 exports; on failure returns nullptr and says why.
+    static std::unique_ptr<PluginLibrary> Open(const std::string& path, std::string& error);
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    plugin_abi::SetDoButtonExport setDoButton = nullptr;
+    plugin_abi::SetGetDroExport setGetDro = nullptr;
+    plugin_abi::SetSetDroExport setSetDro = nullptr;
+    plugin_abi::SetLedExport setGetLed = nullptr;
+    plugin_abi::SetLedExport setSetLed = nullptr;
+    plugin_abi::SetCodeExport setCode = nullptr;
+    plugin_abi::InitControlExport initControl = nullptr;
+    plugin_abi::VoidExport postInitControl = nullptr;
+    plugin_abi::SetProNameExport setProName = nullptr;
+    plugin_abi::VoidExport update = nullptr;
+    plugin_abi::VoidExport config = nullptr;
+    plugin_abi::VoidExport stopPlug = nullptr;
+
+    const std::string& Path() const { return path_; }
+
+  private:
+    PluginLibrary() = default;
+    void* handle_ = nullptr;
+    std::string path_;
+};
+
+// The host's values at start: what a machine set up for a plasma table would hold.
+struct HostSetupValues {
+    std::array<std::int32_t, 6> velocity = {1000, 1000, 500, 360, 360, 360};
+    std::array<std::int32_t, 6> second = {250, 250, 120, 90, 90, 90};
+    double stepIncrement = 0.1;
+    std::array<double, 6> position = {1.0, 2.0, 0.5, 0.0, 0.0, 0.0};
+    std::map<int, double> dros = {{54, 1.5}, {1010, 120.0}, {1017, 10.0}, {1018, 5.5}, {1019, 1.0}};
+    std::uint32_t mainWindow = 0x000A0F2C;
+    std::int32_t idleValue = 4096;
+};
+
+// What the plug-in has written into the host's records, as far as the host looks at it.
+struct RecordSnapshot {
+    struct Axis {
+        std::int32_t velocity, valueA, valueB, direction;
+        std::uint8_t stopRequest, jogging;
+    };
+    struct Input {
+        std::uint8_t inUse, pin, port, second;
+    };
+    std::array<Axis, 6> axes{};
+    std::array<Input, 6> inputs{};
+    std::array<std::uint8_t, 7> entries{};
+    std::uint8_t flag = 0;
+    std::string scriptText;
+};
+
+// The keypad as the configuration dialog captions it, on both pages.
+struct KeypadCaptions {
+    struct Button {
+        std::string caption;
+        bool enabled = false;
+    };
+    std::array<Button, 16> lower;
+    std::array<Button, 16> upper;
+};
+
+class SimHost {
+  public:
+    SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues values = {});
+    ~SimHost();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
+
+    // The host's start: callbacks, InitControl, SetProName with the profile. Returns the display
+    // name.
+    std::string Start(const std::string& profilePath);
+    // The host's periodic call, after the engine has dealt with the stop requests.
+    void Update();
+    // Moves the virtual clock on by ms: the plug-in's jog timer ticks as it is due.
+    void AdvanceClock(std::uint64_t ms);
+    // The host's Config call; the driver acts as the user in each dialog it shows.
+    void Config(const std::function<void(sim::OpenDialog&)>& driver);
+    // Opens the configuration dialog, reads its keypad captions on both pages and cancels.
+    KeypadCaptions ReadKeypad();
+    // The host's StopPlug call.
+    void Stop();
+
+    // The six input lines: the pendant presents a code.
+    void SetLines(int code);
+    int Lines() const { return lines_; }
+
+    void SetEngineBusy(bool busy);
+    bool EngineBusy() const { return busy_; }
+    void SetDro(int dro, double value);
+    void SetPosition(int axis, double value);
+    void SetStepIncrement(double value);
+
+    // Adds an event at the current time; script events are marked as such.
+    void Note(std::string kind, std::string text, std::vector<EventField> fields,
+              bool fromScript = true);
+
+    // Looks at the records, the posted messages and the message boxes, and adds what changed to
+    // the timeline.
+    void Observe();
+
+    std::uint64_t Now() const;
+    long long UpdateCount() const { return updates_; }
+    const RecordSnapshot& Records() const { return last_; }
+    const std::string& DisplayName() const { return displayName_; }
+
+    // The name of a host button code, for the timeline; set by the caller once it knows the
+    // catalogue.
+    void SetButtonNames(std::map<int, std::string> names) { buttonNames_ = std::move(names); }
+    void LearnButtonName(int code, const std::string& name) { buttonNames_.emplace(code, name); }
+    std::string ButtonName(int code) const;
+
+  private:
+    static void CbDoButton(std::int32_t code);
+    static double CbGetDro(std::int32_t dro);
+    static void CbSetDro(std::int32_t dro, double value);
+    static void CbCode(const char* line);
+    static void CbLed();
+
+    RecordSnapshot Snapshot() const;
+    void Diff(const RecordSnapshot& before, const RecordSnapshot& after);
+    void ObserveProfile();
+    void EngineCycle();
+    void ReleaseScriptText();
+    std::map<std::string, std::string> ReadProfileKeys() const;
+
+    PluginLibrary& lib_;
+    Timeline& timeline_;
+    HostSetupValues values_;
+    tools::HeapStringManager strings_;
+    std::vector<unsigned char> engine_, setup_, planner_, view_;
+    std::map<int, double> dros_;
+    RecordSnapshot last_;
+    int lines_ = 0;
+    bool busy_ = false;
+    long long updates_ = 0;
+    std::string profilePath_;
+    std::string displayName_;
+    std::map<std::string, std::string> profileKeys_;
+    std::unique_ptr<ProfileWatch> watch_;
+    std::map<int, std::string> buttonNames_;
+};
+
+}  // namespace pendant_sim

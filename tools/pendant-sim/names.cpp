@@ -1,0 +1,55 @@
+#include "tools/pendant-sim/names.h"
+
+#include <string_view>
+
+namespace pendant_sim {
+
+namespace {
+
+struct NamedCode {
+    int code;
+    std::string_view name;
+};
+
+// clang-format off
+constexpr NamedCode kNames[] = {
+    {0, "None"},
+    {108, "Feed raise"},
+    {109, "Feed lower"},
+    {110, "Spindle CW, reset THC height"},
+    {113, "Flood toggle"},
+    {123, "THC On/Off Toggle"},
+    {163, "Raise spindle speed"},
+    {164, "Lower spindle speed"},
+    {221, "Anti-dive enabled toggle"},
+    {1000, "Run"},
+    {1001, "Pause"},
+    {1003, "Stop"},
+    {1008, "Zero X"},
+    {1009, "Zero Y"},
+    {1010, "Zero Z"},
+    {1014, "Feedrate reset"},
+    {1021, "Reset"},
+    {1022, "Ref X"},
+    {1023, "Ref Y"},
+    {1024, "Ref Z"},
+    {10000, "Ref XY"},
+    {10001, "Load Material"},
+    {10002, "Torch Tip Volts Up"},
+    {10003, "Torch Tip Volts Down"},
+    {10004, "Torch Up"},
+    {10005, "Torch Down"},
+};
+// clang-format on
+
+}  // namespace
+
+std::map<int, std::string> KnownButtonNames() {
+    std::map<int, std::string> names;
+    for (const auto& n : kNames) {
+        names.emplace(n.code, std::string(n.name));
+    }
+    return names;
+}
+
+}  // namespace pendant_sim

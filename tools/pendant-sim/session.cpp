@@ -1,0 +1,316 @@
+#include "tools/pendant-sim/session.h"
+
+#include <array>
+
+#include "platform/sim/sim_dialogs.h"
+#include "tools/pendant-sim/keypad.h"
+
+namespace pendant_sim {
+
+// ---- the host's Update rate -----------------------------------------------------------------
+
+std::uint64_t UpdateSchedule::NextAtOrAfter(std::uint64_t t) const {
+    const auto n = static_cast<std::uint64_t>(perSecond_);
+    std::uint64_t k = (t * n) / 1000;
+    while (At(k) < t) {
+        ++k;
+    }
+    while (k > 0 && At(k - 1) >= t) {
+        --k;
+    }
+    return At(k);
+}
+
+// ---- the hand on the pendant ----------------------------------------------------------------
+
+void PendantHand::Present(int code, int ownerLine) {
+    stick_.reset();
+    owner_ = ownerLine;
+    host_.SetLines(code);
+}
+
+bool PendantHand::Release(int ofLine) {
+    if (ofLine != 0 && ofLine != owner_) {
+        return false;
+    }
+    stick_.reset();
+    owner_ = 0;
+    host_.SetLines(0);
+    return true;
+}
+
+void PendantHand::PushStick(int slot, bool backward, bool slow, int deflection, int ownerLine) {
+    // The selection code stays until the host's next Update has taken it up and a jog tick (at
+    // most 20 ms later) has read it again; then the deflection follows.
+    const std::uint64_t now = host_.Now();
+    stick_ = Stick{slot, backward, slow, deflection, schedule_.NextAtOrAfter(now) + 20};
+    owner_ = ownerLine;
+    host_.SetLines(SelectionCode(slot, backward, slow));
+}
+
+void PendantHand::Deflect(int deflection) {
+    if (!stick_) {
+        return;
+    }
+    stick_->deflection = deflection;
+    if (!stick_->deflectAt) {
+        host_.SetLines(deflection);
+    }
+}
+
+void PendantHand::Tick(std::uint64_t now) {
+    if (stick_ && stick_->deflectAt && now >= *stick_->deflectAt) {
+        stick_->deflectAt.reset();
+        host_.SetLines(stick_->deflection);
+        host_.Note("pendant", "stick deflected -> code " + std::to_string(stick_->deflection),
+                   {{"action", std::string("deflected")},
+                    {"code", static_cast<long long>(stick_->deflection)}});
+    }
+}
+
+// ---- the configuration dialogs ----------------------------------------------------------------
+
+namespace {
+
+std::array<std::string, 16> KeypadTexts(sim::OpenDialog& d) {
+    std::array<std::string, 16> texts;
+    for (std::size_t i = 0; i < kKeypad.size(); ++i) {
+        texts[i] = d.Text(kKeypad[i].control);
+    }
+    return texts;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+void ConfigDriver::operator()(sim::OpenDialog& d) {
+    const int dialog = d.TemplateId();
+    const std::string title = d.Title();
+    host_.Note("dialog", "dialog " + Quoted(title) + " opens",
+               {{"dialog", static_cast<long long>(dialog)}, {"title", title}}, false);
+    if (dialog == kPickerDialog) {
+        // The picker lists the whole catalogue: from now on the timeline names every code.
+        const auto items = d.ListItems(kPickerList);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            host_.LearnButtonName(
+                static_cast<int>(d.ListItemData(kPickerList, static_cast<int>(i))), items[i]);
+        }
+    }
+    while (!d.Ended()) {
+        if (steps_.empty()) {
+            host_.Note("dialog-step", "no more configuration steps: the dialog closes as Cancel",
+                       {{"step", std::string("none")}});
+            return;
+        }
+        const Step step = std::move(steps_.front());
+        steps_.pop_front();
+        const auto before =
+            dialog == kConfigDialog ? KeypadTexts(d) : std::array<std::string, 16>{};
+        auto refused = [&](const std::string& why) {
+            host_.Note("dialog-refused",
+                       "line " + std::to_string(step.line) + " (" + step.text + "): " + why,
+                       {{"line", static_cast<long long>(step.line)}, {"why", why}}, false);
+        };
+        if (const auto* click = std::get_if<ConfigClickAction>(&step.action)) {
+            host_.Note("dialog-step", "click " + Quoted(click->name),
+                       {{"step", std::string("click")},
+                        {"control", static_cast<long long>(click->control)},
+                        {"name", click->name}});
+            if (!d.Click(click->control)) {
+                refused("the dialog refuses the click");
+            }
+        } else if (const auto* pick = std::get_if<ConfigPickAction>(&step.action)) {
+            const auto items = d.ListItems(kPickerList);
+            int found = -1;
+            for (std::size_t i = 0; i < items.size() && found < 0; ++i) {
+                if (items[i] == pick->name) {
+                    found = static_cast<int>(i);
+                }
+            }
+            for (std::size_t i = 0; i < items.size() && found < 0; ++i) {
+                if (SameName(items[i], pick->name)) {
+                    found = static_cast<int>(i);
+                }
+            }
+            if (dialog != kPickerDialog || found < 0) {
+                refused(dialog != kPickerDialog ? "no command picker is open"
+                                                : "the picker lists no command of that name");
+                continue;
+            }
+            const auto code = static_cast<long long>(d.ListItemData(kPickerList, found));
+            host_.Note("dialog-step",
+                       "select " + Quoted(items[static_cast<std::size_t>(found)]) + " (code " +
+                           std::to_string(code) + ")",
+                       {{"step", std::string("pick")},
+                        {"name", items[static_cast<std::size_t>(found)]},
+                        {"code", code}});
+            if (!d.SelectList(kPickerList, found)) {
+                refused("the list refuses the selection");
+            }
+        } else if (const auto* axis = std::get_if<ConfigAxisAction>(&step.action)) {
+            const std::string letter(1, kAxisLetters[static_cast<std::size_t>(axis->axis)]);
+            host_.Note("dialog-step",
+                       "stick slot " + std::to_string(axis->slot) + " drives " + letter,
+                       {{"step", std::string("axis")},
+                        {"slot", static_cast<long long>(axis->slot)},
+                        {"axis", letter}});
+            if (dialog != kConfigDialog ||
+                !d.SelectCombo(kAxisCombos[static_cast<std::size_t>(axis->slot - 1)], axis->axis)) {
+                refused("the axis cannot be chosen here");
+            }
+        } else if (const auto* close = std::get_if<ConfigCloseAction>(&step.action)) {
+            host_.Note("dialog-step", close->ok ? "OK" : "Cancel",
+                       {{"step", std::string(close->ok ? "ok" : "cancel")}});
+            if (!(close->ok ? d.PressOk() : d.PressCancel())) {
+                refused("the dialog refuses to close");
+            }
+        } else {
+            refused("not a step inside a dialog");
+        }
+        const auto* clicked = std::get_if<ConfigClickAction>(&step.action);
+        if (dialog == kConfigDialog && !d.Ended() && clicked != nullptr &&
+            clicked->control == kKeypad[0].control) {
+            // Run switches the page: the captions are those of the keypad shown before.
+            const bool lower = d.Checked(kShiftModeBox);
+            host_.Note("page",
+                       std::string("the dialog shows the ") + (lower ? "lower" : "upper") +
+                           " page (Shift Mode " + (lower ? "ticked" : "clear") + ")",
+                       {{"page", std::string(lower ? "lower" : "upper")}}, false);
+        } else if (dialog == kConfigDialog && !d.Ended()) {
+            const auto after = KeypadTexts(d);
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (after[i] != before[i]) {
+                    host_.Note("caption",
+                               "button " + Quoted(std::string(kKeypad[i].name)) + " reads " +
+                                   Quoted(after[i]),
+                               {{"button", std::string(kKeypad[i].name)}, {"caption", after[i]}},
+                               false);
+                }
+            }
+        }
+    }
+    host_.Note(
+        "dialog",
+        "dialog " + Quoted(title) + " closes with " + (d.Result() == kIdOk ? "OK" : "Cancel"),
+        {{"dialog", static_cast<long long>(dialog)},
+         {"result", std::string(d.Result() == kIdOk ? "ok" : "cancel")}},
+        false);
+}
+
+// ---- the session ----------------------------------------------------------------------------
+
+namespace {
+
+bool IsDialogStep(const Action& a) {
+    return std::holds_alternative<ConfigClickAction>(a) ||
+           std::holds_alternative<ConfigPickAction>(a) ||
+           std::holds_alternative<ConfigAxisAction>(a) ||
+           std::holds_alternative<ConfigCloseAction>(a);
+}
+
+std::string SlotText(int slot, bool backward) {
+    return std::to_string(slot) + (backward ? "-" : "+");
+}
+
+}  // namespace
+
+void RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule) {
+    PendantHand hand(host, schedule);
+    std::size_t next = 0;
+    const auto& steps = script.steps;
+    for (std::uint64_t t = host.Now();;) {
+        while (next < steps.size() && steps[next].timeMs <= t) {
+            const Step& step = steps[next++];
+            const std::string line = "line " + std::to_string(step.line) + ": ";
+            const std::vector<EventField> source = {{"line", static_cast<long long>(step.line)},
+                                                    {"source", step.text}};
+            auto fields = [&](std::vector<EventField> extra) {
+                extra.insert(extra.end(), source.begin(), source.end());
+                return extra;
+            };
+            std::visit(
+                [&](const auto& a) {
+                    using A = std::decay_t<decltype(a)>;
+                    if constexpr (std::is_same_v<A, LinesAction>) {
+                        hand.Present(a.code, step.line);
+                        host.Note(
+                            "pendant", line + a.what + " -> code " + std::to_string(a.code),
+                            fields({{"action", a.what}, {"code", static_cast<long long>(a.code)}}));
+                    } else if constexpr (std::is_same_v<A, ReleaseAction>) {
+                        if (hand.Release(a.ofLine)) {
+                            host.Note("pendant",
+                                      a.ofLine == 0 ? line + "release -> code 0"
+                                                    : line + "hold ends -> code 0",
+                                      fields({{"action", std::string("release")}, {"code", 0LL}}));
+                        }
+                    } else if constexpr (std::is_same_v<A, StickAction>) {
+                        hand.PushStick(a.slot, a.backward, a.slow, a.deflection, step.line);
+                        host.Note("pendant",
+                                  line + "stick " + SlotText(a.slot, a.backward) +
+                                      (a.slow ? " slow" : "") + ", deflection " +
+                                      std::to_string(a.deflection) + " -> code " +
+                                      std::to_string(host.Lines()),
+                                  fields({{"action", std::string("stick")},
+                                          {"slot", static_cast<long long>(a.slot)},
+                                          {"direction", std::string(a.backward ? "-" : "+")},
+                                          {"slow", a.slow},
+                                          {"deflection", static_cast<long long>(a.deflection)},
+                                          {"code", static_cast<long long>(host.Lines())}}));
+                    } else if constexpr (std::is_same_v<A, DeflectAction>) {
+                        hand.Deflect(a.deflection);
+                        host.Note("pendant", line + "deflection " + std::to_string(a.deflection),
+                                  fields({{"action", std::string("deflect")},
+                                          {"deflection", static_cast<long long>(a.deflection)}}));
+                    } else if constexpr (std::is_same_v<A, EngineAction>) {
+                        host.SetEngineBusy(a.busy);
+                        host.Note("host", line + (a.busy ? "engine busy" : "engine idle"),
+                                  fields({{"engine", std::string(a.busy ? "busy" : "idle")}}));
+                    } else if constexpr (std::is_same_v<A, DroAction>) {
+                        host.SetDro(a.dro, a.value);
+                        host.Note(
+                            "host",
+                            line + "DRO " + std::to_string(a.dro) + " = " +
+                                Timeline::Number(a.value),
+                            fields({{"dro", static_cast<long long>(a.dro)}, {"value", a.value}}));
+                    } else if constexpr (std::is_same_v<A, PositionAction>) {
+                        host.SetPosition(a.axis, a.value);
+                        const std::string letter(1, kAxisLetters[static_cast<std::size_t>(a.axis)]);
+                        host.Note("host", line + letter + " position " + Timeline::Number(a.value),
+                                  fields({{"axis_position", letter}, {"value", a.value}}));
+                    } else if constexpr (std::is_same_v<A, IncrementAction>) {
+                        host.SetStepIncrement(a.value);
+                        host.Note("host", line + "step increment " + Timeline::Number(a.value),
+                                  fields({{"increment", a.value}}));
+                    } else if constexpr (std::is_same_v<A, ConfigOpenAction>) {
+                        std::deque<Step> block;
+                        while (next < steps.size() && IsDialogStep(steps[next].action)) {
+                            block.push_back(steps[next++]);
+                        }
+                        host.Note("call", line + "Config()",
+                                  fields({{"name", std::string("Config")}}));
+                        ConfigDriver driver(host, std::move(block));
+                        host.Config([&driver](sim::OpenDialog& d) { driver(d); });
+                    } else if constexpr (std::is_same_v<A, EndAction>) {
+                        host.Note("session", line + "end", fields({}));
+                    } else {
+                        // Dialog steps are taken by their Config call above.
+                    }
+                },
+                step.action);
+        }
+        hand.Tick(t);
+        if (t >= script.endMs) {
+            break;
+        }
+        if (schedule.IsDue(t)) {
+            host.Update();
+        }
+        host.AdvanceClock(1);
+        ++t;
+    }
+}
+
+}  // namespace pendant_sim

@@ -1,0 +1,95 @@
+// Running a pendant session on the simulated host: the host's Update calls at their rate, the jog
+// timer on the virtual clock, and the operator's hand on the pendant.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tools/pendant-sim/host.h"
+#include "tools/pendant-sim/script.h"
+
+namespace sim {
+class OpenDialog;
+}
+
+namespace pendant_sim {
+
+// When the host calls Update: n times a second, the k-th call at k * 1000 / n ms.
+class UpdateSchedule {
+  public:
+    explicit UpdateSchedule(int perSecond) : perSecond_(perSecond) {}
+    // The time of the first call at or after t.
+    std::uint64_t NextAtOrAfter(std::uint64_t t) const;
+    bool IsDue(std::uint64_t t) const { return NextAtOrAfter(t) == t; }
+    int PerSecond() const { return perSecond_; }
+
+  private:
+    std::uint64_t At(std::uint64_t k) const {
+        return k * 1000 / static_cast<std::uint64_t>(perSecond_);
+    }
+    int perSecond_;
+};
+
+// The operator's hand on the pendant: which code it presents on the six lines, and the stick's
+// push from its selection code to its deflection.
+class PendantHand {
+  public:
+    PendantHand(SimHost& host, const UpdateSchedule& schedule) : host_(host), schedule_(schedule) {}
+
+    // A code on the lines, held for the given script line (0: from the keyboard).
+    void Present(int code, int ownerLine);
+    // The lines back to 0; ofLine 0 always, otherwise only if that line still holds them.
+    // Returns whether the lines changed hands.
+    bool Release(int ofLine);
+    // The stick pushed: its selection code goes on the lines, and once the host's next Update
+    // and a jog tick have seen it, the deflection code follows.
+    void PushStick(int slot, bool backward, bool slow, int deflection, int ownerLine);
+    void Deflect(int deflection);
+    // Moves the stick from selection to deflection when due.
+    void Tick(std::uint64_t now);
+
+    bool StickHeld() const { return stick_.has_value(); }
+    int Slot() const { return stick_ ? stick_->slot : 0; }
+    bool Backward() const { return stick_ && stick_->backward; }
+    bool Slow() const { return stick_ && stick_->slow; }
+    int Deflection() const { return stick_ ? stick_->deflection : 0; }
+
+    // The selection code of a slot and direction at normal or slow speed.
+    static int SelectionCode(int slot, bool backward, bool slow) {
+        return (slow ? 40 : 32) + 2 * (slot - 1) + (backward ? 1 : 0);
+    }
+
+  private:
+    struct Stick {
+        int slot;
+        bool backward;
+        bool slow;
+        int deflection;
+        std::optional<std::uint64_t> deflectAt;  // while the selection code is shown
+    };
+    SimHost& host_;
+    const UpdateSchedule& schedule_;
+    int owner_ = 0;
+    std::optional<Stick> stick_;
+};
+
+// Drives the dialogs of one Config call from the configuration steps of a script.
+class ConfigDriver {
+  public:
+    ConfigDriver(SimHost& host, std::deque<Step> steps) : host_(host), steps_(std::move(steps)) {}
+    void operator()(sim::OpenDialog& dialog);
+
+  private:
+    SimHost& host_;
+    std::deque<Step> steps_;
+};
+
+// Runs the script from the current virtual time to its end: per millisecond the jog timer's due
+// tick comes first, then the session's events of that millisecond, then the host's Update if one
+// is due.
+void RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
+
+}  // namespace pendant_sim

@@ -1,0 +1,70 @@
+// The timeline of what the host received from the plug-in, and of what the session did to the
+// host, written as text for an operator or as JSON lines for tools.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace pendant_sim {
+
+using Value = std::variant<long long, double, std::string, bool>;
+
+struct EventField {
+    std::string key;
+    Value value;
+};
+
+struct Event {
+    std::uint64_t timeMs = 0;
+    int lines = 0;     // the pendant code on the six input lines at that moment
+    std::string kind;  // "do-button", "gcode", "jog-start", ...
+    std::string text;  // the same, in the host's words, for the text timeline
+    std::vector<EventField> fields;
+    bool fromScript = false;  // an event of the session (the operator, the host), not the plug-in
+};
+
+enum class Format { kText, kJson };
+
+// Collects events; each is written at once, and counted for the summary.
+class Timeline {
+  public:
+    Timeline(std::ostream& out, Format format) : out_(out), format_(format) {}
+
+    // Events are written only while enabled; they are counted either way.
+    void SetEcho(bool echo) { echo_ = echo; }
+    // Called for each event as it happens (the interactive screen keeps the last ones).
+    void SetListener(std::function<void(const Event&)> listener) {
+        listener_ = std::move(listener);
+    }
+
+    void Add(Event event);
+    void WriteHeader(const std::string& title);
+    // The summary of the session: counts by kind and by axis.
+    void WriteSummary(std::uint64_t durationMs, long long updates);
+
+    const std::map<std::string, long long>& Counts() const { return counts_; }
+
+    static std::string JsonLine(const Event& event);
+    static std::string TextLine(const Event& event);
+
+    // Formats a number for the host's text: shortest form that reads back the same.
+    static std::string Number(double value);
+
+  private:
+    std::ostream& out_;
+    Format format_;
+    bool echo_ = true;
+    std::function<void(const Event&)> listener_;
+    std::map<std::string, long long> counts_;
+    std::map<std::string, long long> perAxis_;  // "X jog-start" -> n
+};
+
+// Escapes a text for a JSON string literal (without the quotes).
+std::string JsonEscape(const std::string& text);
+
+}  // namespace pendant_sim
