@@ -8,17 +8,15 @@
 
 namespace dialogs {
 
+// clang-format off
+
 // The controls of each dialog: kControls4016, kControls4017, ...
 #define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style) \
     inline constexpr platform::ControlTemplate kControls##id[] = {
 #define ZDL_CONTROL(id, kind, text, x, y, w, h, style) \
-    {id,   platform::ControlKind::kind,                \
-     text, x,                                          \
-     y,    w,                                          \
-     h,    static_cast<std::uint32_t>(ZDL_KIND_STYLE_##kind | (style))},
-#define ZDL_DIALOG_END(id) \
-    }                      \
-    ;
+    {id, platform::ControlKind::kind, text, x, y, w, h, \
+     static_cast<std::uint32_t>(ZDL_KIND_STYLE_##kind | (style))},
+#define ZDL_DIALOG_END(id) };
 #include "dialogs/dialog_templates.inc"
 #undef ZDL_DIALOG_BEGIN
 #undef ZDL_CONTROL
@@ -26,17 +24,10 @@ namespace dialogs {
 
 // The dialogs: kTemplate4016 (command picker), kTemplate4017 (configuration), kTemplate4019
 // (connection), kTemplate4020 (default layout).
-#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style)                                         \
-    inline constexpr platform::DialogTemplate kTemplate##id{id,                                \
-                                                            title,                             \
-                                                            x,                                 \
-                                                            y,                                 \
-                                                            w,                                 \
-                                                            h,                                 \
-                                                            static_cast<std::uint32_t>(style), \
-                                                            ZDL_DIALOG_FONT_NAME,              \
-                                                            ZDL_DIALOG_FONT_SIZE,              \
-                                                            kControls##id};
+#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style) \
+    inline constexpr platform::DialogTemplate kTemplate##id{ \
+        id, title, x, y, w, h, static_cast<std::uint32_t>(style), \
+        ZDL_DIALOG_FONT_NAME, ZDL_DIALOG_FONT_SIZE, kControls##id};
 #define ZDL_CONTROL(id, kind, text, x, y, w, h, style)
 #define ZDL_DIALOG_END(id)
 #include "dialogs/dialog_templates.inc"
@@ -54,5 +45,7 @@ inline constexpr const platform::DialogTemplate* kAllTemplates[] = {
 #undef ZDL_DIALOG_BEGIN
 #undef ZDL_CONTROL
 #undef ZDL_DIALOG_END
+
+// clang-format on
 
 }  // namespace dialogs
