@@ -387,6 +387,8 @@ void SimHost::CbDoButton(std::int32_t code) {
     if (g_host == nullptr) {
         return;
     }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
     const std::string name = g_host->ButtonName(code);
     g_host->Note("do-button",
                  "DoButton(" + std::to_string(code) + ")" + (name.empty() ? "" : "  " + name),
@@ -397,6 +399,8 @@ double SimHost::CbGetDro(std::int32_t dro) {
     if (g_host == nullptr) {
         return 0;
     }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
     const auto it = g_host->dros_.find(dro);
     const double value = it == g_host->dros_.end() ? 0.0 : it->second;
     g_host->Note("dro-read", "GetDRO(" + std::to_string(dro) + ") -> " + Timeline::Number(value),
@@ -408,6 +412,8 @@ void SimHost::CbSetDro(std::int32_t dro, double value) {
     if (g_host == nullptr) {
         return;
     }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
     g_host->dros_[dro] = value;
     g_host->Note("dro-write",
                  "SetDRO(" + std::to_string(dro) + ", " + Timeline::Number(value) + ")",
@@ -418,6 +424,8 @@ void SimHost::CbCode(const char* line) {
     if (g_host == nullptr) {
         return;
     }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
     const std::string text = line != nullptr ? line : "";
     g_host->Note("gcode", "G-code \"" + text + "\"", {{"line", text}}, false);
 }

@@ -145,7 +145,8 @@ class Screen {
         : host_(host), schedule_(schedule), hand_(host, schedule), captions_(std::move(captions)) {}
 
     void OnEvent(const Event& e) {
-        if (e.fromScript) {
+        // The keys' own effect on the lines shows in the status line; the rest is the host's.
+        if (e.kind == "pendant") {
             return;
         }
         calls_.push_back(Seconds(e.timeMs) + " " + e.text);
@@ -256,12 +257,14 @@ class Screen {
                 const auto i = static_cast<std::size_t>(r * 4 + c);
                 const int code = static_cast<int>(i) + (upper_ ? kUpperPageOffset : 0);
                 const bool down = host_.Lines() == code && code != 0 && !hand_.StickHeld();
-                std::string head = std::string(down ? ">" : " ") + "[" + kButtonKeys[i] + "] " +
-                                   std::to_string(code) + " " + std::string(kKeypad[i].name);
-                const auto fn = Wrap(page[i].caption + (page[i].enabled ? "" : " *"), 17, 2);
+                char head[32];
+                std::snprintf(head, sizeof head, "%c%c %2d %s", down ? '>' : ' ', kButtonKeys[i],
+                              code, std::string(kKeypad[i].name).c_str());
+                const bool fixed = !page[i].enabled || i == 0;
+                const auto fn = Wrap(page[i].caption + (fixed ? " *" : ""), 17, 2);
                 lines[0] += Fit(head, 20);
-                lines[1] += Fit("     " + fn[0], 20);
-                lines[2] += Fit("     " + fn[1], 20);
+                lines[1] += Fit("   " + fn[0], 20);
+                lines[2] += Fit("   " + fn[1], 20);
             }
             for (auto& l : lines) {
                 rows.push_back(l);

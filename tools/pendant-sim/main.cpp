@@ -232,7 +232,9 @@ void PrintKeypadPage(std::ostream& out, const std::array<KeypadCaptions::Button,
             auto& cell = cells[static_cast<std::size_t>(col)];
             cell.push_back((code < 10 ? " " : "") + std::to_string(code) + " " +
                            std::string(kKeypad[i].name));
-            for (auto& l : Wrap(page[i].caption + (page[i].enabled ? "" : " *"), kCell - 3)) {
+            // Run switches the page and keeps its text, like the disabled buttons.
+            const bool fixed = !page[i].enabled || i == 0;
+            for (auto& l : Wrap(page[i].caption + (fixed ? " *" : ""), kCell - 3)) {
                 cell.push_back("   " + l);
             }
             height = std::max(height, cell.size());
@@ -261,7 +263,7 @@ void PrintKeypad(std::ostream& out, const KeypadCaptions& keypad, Format format)
                              {"code", static_cast<long long>(i) + (upper ? kUpperPageOffset : 0)},
                              {"button", std::string(kKeypad[i].name)},
                              {"caption", page[i].caption},
-                             {"editable", page[i].enabled}};
+                             {"enabled", page[i].enabled}};
                 out << Timeline::JsonLine(ev) << '\n';
             }
         }

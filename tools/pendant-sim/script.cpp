@@ -33,7 +33,9 @@ Keypad and pendant codes
 Jog stick
   stick SLOT+|SLOT- [slow] DEFLECTION
                              push the stick on slot 1 to 4, forward (+) or back (-),
-                             at normal or slow speed, deflection 1 to 31 (31 = full)
+                             at normal or slow speed, deflection 1 to 31 (31 = full);
+                             the slot's selection code comes first, the deflection
+                             once two Update calls and a jog tick have seen it
   deflect DEFLECTION         a new deflection of the stick that is held
   centre                     let the stick go (code 0)
 Host
@@ -451,7 +453,7 @@ class Parser {
             throw LineError{"expected " + what + " after 'press'"};
         }
         if (end == words.Position() + 1 && WholeNumber(all[end - 1])) {
-            const int code = static_cast<int>(words.Int(what, 1, 31));
+            const int code = static_cast<int>(words.Int("a pendant code", 1, 31));
             const int index = code % kUpperPageOffset;
             PutCode(at, code,
                     "press " + std::string(kKeypad[static_cast<std::size_t>(index)].name) + " (" +

@@ -40,10 +40,12 @@ bool PendantHand::Release(int ofLine) {
 }
 
 void PendantHand::PushStick(int slot, bool backward, bool slow, int deflection, int ownerLine) {
-    // The selection code stays until the host's next Update has taken it up and a jog tick (at
-    // most 20 ms later) has read it again; then the deflection follows.
+    // The selection code stays for two of the host's Update calls and the jog tick after them
+    // (ticks come every 20 ms); then the deflection follows. Two, because the first Update after
+    // the start or after a configuration's OK only sets the input lines up and reads no code.
     const std::uint64_t now = host_.Now();
-    stick_ = Stick{slot, backward, slow, deflection, schedule_.NextAtOrAfter(now) + 20};
+    const std::uint64_t second = schedule_.NextAtOrAfter(schedule_.NextAtOrAfter(now) + 1);
+    stick_ = Stick{slot, backward, slow, deflection, second + 20};
     owner_ = ownerLine;
     host_.SetLines(SelectionCode(slot, backward, slow));
 }
@@ -244,7 +246,9 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                             host.Note("pendant",
                                       a.ofLine == 0 ? line + "release -> code 0"
                                                     : line + "hold ends -> code 0",
-                                      fields({{"action", std::string("release")}, {"code", 0LL}}));
+                                      fields({{"action",
+                                               std::string(a.ofLine == 0 ? "release" : "hold-end")},
+                                              {"code", 0LL}}));
                         }
                     } else if constexpr (std::is_same_v<A, StickAction>) {
                         hand.PushStick(a.slot, a.backward, a.slow, a.deflection, step.line);

@@ -44,8 +44,8 @@ class PendantHand {
     // The lines back to 0; ofLine 0 always, otherwise only if that line still holds them.
     // Returns whether the lines changed hands.
     bool Release(int ofLine);
-    // The stick pushed: its selection code goes on the lines, and once the host's next Update
-    // and a jog tick have seen it, the deflection code follows.
+    // The stick pushed: its selection code goes on the lines, and once two of the host's Update
+    // calls and a jog tick have seen it, the deflection code follows.
     void PushStick(int slot, bool backward, bool slow, int deflection, int ownerLine);
     void Deflect(int deflection);
     // Moves the stick from selection to deflection when due.

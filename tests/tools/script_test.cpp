@@ -1,0 +1,136 @@
+// The session-script reader: what a script means in time, and what it says when it is wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "tools/pendant-sim/script.h"
+
+namespace pendant_sim {
+namespace {
+
+Script Parse(const std::string& text) {
+    auto result = ParseScript(text, "s.txt");
+    if (const auto* e = std::get_if<ScriptError>(&result)) {
+        ADD_FAILURE() << e->Text();
+        return {};
+    }
+    return std::get<Script>(result);
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* script;
+    const char* message;
+};
+
+// Each bad script is refused with the first error, by file and line.
+TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
+    const ErrorCase cases[] = {
+        {"unknown command", "0.5s press 5\n\n# note\n1s jump 3\n",
+         "s.txt:4: unknown command 'jump': expected press, release, centre, run, reset, flag, "
+         "step, code, stick, deflect, engine, dro, position, increment, config or end"},
+        {"bad number", "dro 1010 1.2.3\n",
+         "s.txt:1: expected a number for the DRO value, got '1.2.3'"},
+        {"missing argument", "1s dro 1010\n", "s.txt:1: expected the DRO value after 'dro 1010'"},
+        {"code out of range", "press 32\n", "s.txt:1: expected a pendant code (1 to 31), got '32'"},
+        {"deflection out of range", "stick 2- slow 40\n",
+         "s.txt:1: expected a deflection (1 to 31), got '40'"},
+        {"bad slot", "step 5+\n",
+         "s.txt:1: expected a stick slot and direction (1+ to 4-), got '5+'"},
+        {"bad time", "1.5 press 5\n",
+         "s.txt:1: expected a time such as 1.5s, 1500ms or +200ms, got '1.5'"},
+        {"time goes back", "2s press 5\n1s release\n",
+         "s.txt:2: the time 1s comes before the line before it"},
+        {"bad duration", "press 5 for ever\n",
+         "s.txt:1: expected a duration such as 200ms or 1.5s after 'for', got 'ever'"},
+        {"left-over word", "release now\n", "s.txt:1: unexpected 'now' after 'release'"},
+        {"choice", "engine off\n", "s.txt:1: expected 'busy' or 'idle' after 'engine', got 'off'"},
+        {"deflect without stick", "1s stick 1+ 10 for 1s\n3s deflect 20\n",
+         "s.txt:2: 'deflect' needs the stick held: expected a 'stick' line before it"},
+        {"pick outside picker", "config open\nconfig pick Torch Up\n",
+         "s.txt:2: 'config pick' needs the command picker open; the dialog shown is 'Zandrel "
+         "VRK-420 Config'"},
+        {"disabled on upper page", "config open\nconfig click Run\nconfig click Load Material\n",
+         "s.txt:3: the button 'Load Material' is disabled in the configuration dialog on the "
+         "upper page"},
+        {"never closed", "1s press 5\n2s config open\nconfig click Ref X\nconfig ok\n",
+         "s.txt:2: the configuration opened here is never closed: expected 'config ok' or "
+         "'config cancel' until every dialog is closed"},
+        {"other line inside", "config open\n1s press 5\n",
+         "s.txt:2: the configuration opened on line 1 is still open: expected 'config ok' or "
+         "'config cancel' first"},
+        {"time inside", "config open\n1s config ok\n",
+         "s.txt:2: steps inside an open configuration take the time of 'config open' on line "
+         "1: write them without a time"},
+        {"after end", "1s end\n2s press 5\n", "s.txt:2: nothing may follow 'end'"},
+    };
+    for (const auto& c : cases) {
+        const auto result = ParseScript(c.script, "s.txt");
+        const auto* error = std::get_if<ScriptError>(&result);
+        ASSERT_NE(error, nullptr) << c.name;
+        EXPECT_EQ(error->Text(), c.message) << c.name;
+    }
+}
+
+// Relative times count from the line before; a line without a time happens with it; a hold's end
+// goes before a new code written for the same moment, so that the new code stays on the lines.
+TEST(SessionScript, TimesHoldsAndTheirOrder) {
+    const Script s = Parse(
+        "1s press Ref X upper for 500ms\n"
+        "+500ms press 9\n"
+        "engine busy\n"
+        "+1s stick 3- slow 8 for 250ms\n");
+    ASSERT_EQ(s.steps.size(), 6u);
+    const auto& first = std::get<LinesAction>(s.steps[0].action);
+    EXPECT_EQ(s.steps[0].timeMs, 1000u);
+    EXPECT_EQ(first.code, 21);  // Ref X on the upper page
+    EXPECT_EQ(s.steps[1].timeMs, 1500u);
+    EXPECT_EQ(std::get<ReleaseAction>(s.steps[1].action).ofLine, 1);
+    EXPECT_EQ(s.steps[2].timeMs, 1500u);
+    EXPECT_EQ(std::get<LinesAction>(s.steps[2].action).code, 9);
+    EXPECT_EQ(s.steps[3].timeMs, 1500u);
+    EXPECT_TRUE(std::get<EngineAction>(s.steps[3].action).busy);
+    const auto& stick = std::get<StickAction>(s.steps[4].action);
+    EXPECT_EQ(s.steps[4].timeMs, 2500u);
+    EXPECT_EQ(stick.slot, 3);
+    EXPECT_TRUE(stick.backward);
+    EXPECT_TRUE(stick.slow);
+    EXPECT_EQ(stick.deflection, 8);
+    EXPECT_EQ(s.steps[5].timeMs, 2750u);
+    EXPECT_EQ(std::get<ReleaseAction>(s.steps[5].action).ofLine, 4);
+    EXPECT_EQ(s.endMs, 2750u + kTailMs);
+}
+
+// The configuration steps form one block at the time of "config open"; a click that opens a
+// dialog is followed by that dialog's steps.
+TEST(SessionScript, ConfigurationBlock) {
+    const Script s = Parse(
+        "5s config open\n"
+        "config click Run\n"
+        "config click zero z\n"
+        "config pick Torch Up\n"
+        "config ok\n"
+        "config axis 2 c\n"
+        "config click Connection...\n"
+        "config click 4035\n"
+        "config cancel\n"
+        "config ok\n"
+        "6s end\n");
+    ASSERT_EQ(s.steps.size(), 11u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(s.steps[i].timeMs, 5000u);
+    }
+    EXPECT_EQ(std::get<ConfigClickAction>(s.steps[2].action).control, 4036);  // Zero Z
+    EXPECT_EQ(std::get<ConfigPickAction>(s.steps[3].action).name, "Torch Up");
+    const auto& axis = std::get<ConfigAxisAction>(s.steps[5].action);
+    EXPECT_EQ(axis.slot, 2);
+    EXPECT_EQ(axis.axis, 5);
+    EXPECT_EQ(std::get<ConfigClickAction>(s.steps[7].action).name, "RX4400 (A series only)");
+    EXPECT_FALSE(std::get<ConfigCloseAction>(s.steps[8].action).ok);
+    EXPECT_TRUE(std::get<ConfigCloseAction>(s.steps[9].action).ok);
+    EXPECT_EQ(s.endMs, 6000u);
+}
+
+}  // namespace
+}  // namespace pendant_sim
