@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# A private, throw-away wine prefix for one run of the Windows tests.
+#
+# Source it from bash: it exports WINEPREFIX and the wine settings, creates and boots the prefix,
+# starts a persistent wineserver (each test program then starts in a fraction of a second) and
+# installs an EXIT trap that stops that wineserver and deletes the prefix. Sourcing it again in a
+# shell whose prefix is already set up does nothing.
+#
+#   source scripts/wine-env.sh && ctest --preset win32
+
+if [ -n "${ZDL_WINE_READY:-}" ] && [ -d "${WINEPREFIX:-/nonexistent}/drive_c" ]; then
+  return 0 2>/dev/null || exit 0
+fi
+
+zdl_wine_root=$(mktemp -d "${TMPDIR:-/tmp}/zdl-wine.XXXXXX") || return 1 2>/dev/null || exit 1
+export WINEPREFIX="$zdl_wine_root/pfx"
+export WINEDEBUG=-all
+export WINEARCH=win32
+# No .NET or HTML engine installers, no desktop menu entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Windows' temporary folder lives inside the private root too.
+export TMPDIR="$zdl_wine_root"
+export ZDL_WINE_ROOT="$zdl_wine_root"
+
+zdl_wine_cleanup() {
+  if [ -n "${ZDL_XVFB_PID:-}" ]; then
+    kill "$ZDL_XVFB_PID" 2>/dev/null || true
+    wait "$ZDL_XVFB_PID" 2>/dev/null || true
+    unset ZDL_XVFB_PID
+  fi
+  if [ -n "${ZDL_WINE_ROOT:-}" ] && [ -d "$ZDL_WINE_ROOT" ]; then
+    WINEPREFIX="$ZDL_WINE_ROOT/pfx" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$ZDL_WINE_ROOT/pfx" wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$ZDL_WINE_ROOT"
+  fi
+}
+trap zdl_wine_cleanup EXIT
+
+# A display of our own when there is none: message boxes and dialogs need one. Set ZDL_XVFB=0 to
+# run without (the tests that need a display then skip).
+if [ -z "${DISPLAY:-}" ] && [ "${ZDL_XVFB:-1}" != 0 ] && command -v Xvfb >/dev/null 2>&1; then
+  for zdl_display in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$zdl_display" ] || [ -e "/tmp/.X$zdl_display-lock" ] && continue
+    Xvfb ":$zdl_display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    ZDL_XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$zdl_display" ] && break
+      kill -0 "$ZDL_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -e "/tmp/.X11-unix/X$zdl_display" ] && kill -0 "$ZDL_XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$zdl_display"
+      break
+    fi
+    kill "$ZDL_XVFB_PID" 2>/dev/null; wait "$ZDL_XVFB_PID" 2>/dev/null
+    unset ZDL_XVFB_PID
+  done
+fi
+
+if ! timeout 120 wineboot -i >/dev/null 2>&1; then
+  echo "wine-env: wineboot failed for $WINEPREFIX" >&2
+  return 1 2>/dev/null || exit 1
+fi
+wineserver -w
+# Tahoma and the other wine fonts, so that dialogs measure as they do on Windows.
+ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+# A crashing program must end, not wait for someone to close wine's crash dialog.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+# All windows inside one wine desktop window: frames and title bars are drawn without a window
+# manager, and closing a window does not wait for one.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+wineserver -w
+# One wineserver for the whole run; it ends with the EXIT trap.
+wineserver -p
+# Start wine's own background processes (services, and the desktop when there is a display) now,
+# detached from every output: started later by a test program, they would inherit its output
+# pipe and hold it open, and ctest would wait for them.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+if [ -n "${DISPLAY:-}" ]; then
+  (wine explorer /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &)
+fi
+export ZDL_WINE_READY=1
