@@ -41,13 +41,13 @@ wait_for 'Ref XY'
 
 # Stick slot 1 forward: X jogs forward at deflection 16 of the full-scale velocity 1000.
 tmux send-keys -t "$session" 5
-wait_for '^ X   JOG   \+        516'
+wait_for '^ X +JOG +\+ +516 '
 wait_for 'X jog starts, direction \+'
 
 # Centred: the stop requests go out and the host stops the axis.
 tmux send-keys -t "$session" Space
 wait_for 'X jog ends'
-wait_for '^ X   -'
+wait_for '^ X +- '
 
 # A keypad button: Ref X on the lower page is host button 1022.
 tmux send-keys -t "$session" w

@@ -239,16 +239,15 @@ class Screen {
         const std::uint64_t now = host_.Now();
         rows.push_back(Fit("pendant-sim  " + host_.DisplayName(), 64) +
                        Fit("time " + Seconds(now) + " s", 16));
-        std::string stick = "stick centred";
+        std::string stick = "centred";
         if (hand_.StickHeld()) {
-            stick = "stick slot " + std::to_string(hand_.Slot()) +
-                    (hand_.Backward() ? " back" : " fwd");
+            stick = "slot " + std::to_string(hand_.Slot()) + (hand_.Backward() ? " back" : " fwd");
         }
         char status[160];
         std::snprintf(status, sizeof status,
-                      "page %s (Tab)  lines %2d  %s  deflection %2d/31  %s  engine %s",
+                      "page %s   lines: code %2d   stick: %-11s deflection %2d/31 %s",
                       upper_ ? "UPPER" : "lower", host_.Lines(), stick.c_str(), deflection_,
-                      slow_ ? "SLOW" : "normal", host_.EngineBusy() ? "busy" : "idle");
+                      slow_ ? "SLOW" : "normal");
         rows.push_back(status);
         const auto& page = upper_ ? captions_.upper : captions_.lower;
         for (int r = 0; r < 4; ++r) {
@@ -270,17 +269,17 @@ class Screen {
                 rows.push_back(l);
             }
         }
-        rows.push_back(Fit("Axis jog  dir  velocity  stop", 34) + "| last host calls");
+        rows.push_back(Fit("Axis jog  dir velocity stop", 28) + "| last host calls");
         const auto& rec = host_.Records();
         for (std::size_t a = 0; a < 6; ++a) {
             const auto& ax = rec.axes[a];
             char left[64];
-            std::snprintf(left, sizeof left, " %c   %-4s  %c   %8d   %-4s", kAxisLetters[a],
+            std::snprintf(left, sizeof left, " %c   %-4s  %c %8d  %-4s", kAxisLetters[a],
                           ax.jogging ? "JOG" : "-",
                           ax.jogging ? (ax.direction == 0 ? '+' : '-') : ' ',
                           static_cast<int>(ax.velocity), ax.stopRequest ? "REQ" : "-");
             const std::string call = a < calls_.size() ? calls_[a] : "";
-            rows.push_back(Fit(left, 34) + "| " + Fit(call, 44));
+            rows.push_back(Fit(left, 28) + "| " + Fit(call, 50));
         }
         rows.push_back(std::string(kScreenWidth, '-'));
         rows.push_back(

@@ -111,16 +111,22 @@ void ConfigDriver::operator()(sim::OpenDialog& d) {
         steps_.pop_front();
         const auto before =
             dialog == kConfigDialog ? KeypadTexts(d) : std::array<std::string, 16>{};
+        // The operator's step, by its script line.
+        auto say = [&](const std::string& text, std::vector<EventField> fields) {
+            fields.push_back({"line", static_cast<long long>(step.line)});
+            host_.Note("dialog-step", "line " + std::to_string(step.line) + ": " + text,
+                       std::move(fields));
+        };
         auto refused = [&](const std::string& why) {
             host_.Note("dialog-refused",
                        "line " + std::to_string(step.line) + " (" + step.text + "): " + why,
                        {{"line", static_cast<long long>(step.line)}, {"why", why}}, false);
         };
         if (const auto* click = std::get_if<ConfigClickAction>(&step.action)) {
-            host_.Note("dialog-step", "click " + Quoted(click->name),
-                       {{"step", std::string("click")},
-                        {"control", static_cast<long long>(click->control)},
-                        {"name", click->name}});
+            say("click " + Quoted(click->name),
+                {{"step", std::string("click")},
+                 {"control", static_cast<long long>(click->control)},
+                 {"name", click->name}});
             if (!d.Click(click->control)) {
                 refused("the dialog refuses the click");
             }
@@ -143,29 +149,26 @@ void ConfigDriver::operator()(sim::OpenDialog& d) {
                 continue;
             }
             const auto code = static_cast<long long>(d.ListItemData(kPickerList, found));
-            host_.Note("dialog-step",
-                       "select " + Quoted(items[static_cast<std::size_t>(found)]) + " (code " +
-                           std::to_string(code) + ")",
-                       {{"step", std::string("pick")},
-                        {"name", items[static_cast<std::size_t>(found)]},
-                        {"code", code}});
+            say("select " + Quoted(items[static_cast<std::size_t>(found)]) + " (code " +
+                    std::to_string(code) + ")",
+                {{"step", std::string("pick")},
+                 {"name", items[static_cast<std::size_t>(found)]},
+                 {"code", code}});
             if (!d.SelectList(kPickerList, found)) {
                 refused("the list refuses the selection");
             }
         } else if (const auto* axis = std::get_if<ConfigAxisAction>(&step.action)) {
             const std::string letter(1, kAxisLetters[static_cast<std::size_t>(axis->axis)]);
-            host_.Note("dialog-step",
-                       "stick slot " + std::to_string(axis->slot) + " drives " + letter,
-                       {{"step", std::string("axis")},
-                        {"slot", static_cast<long long>(axis->slot)},
-                        {"axis", letter}});
+            say("stick slot " + std::to_string(axis->slot) + " drives " + letter,
+                {{"step", std::string("axis")},
+                 {"slot", static_cast<long long>(axis->slot)},
+                 {"drives", letter}});
             if (dialog != kConfigDialog ||
                 !d.SelectCombo(kAxisCombos[static_cast<std::size_t>(axis->slot - 1)], axis->axis)) {
                 refused("the axis cannot be chosen here");
             }
         } else if (const auto* close = std::get_if<ConfigCloseAction>(&step.action)) {
-            host_.Note("dialog-step", close->ok ? "OK" : "Cancel",
-                       {{"step", std::string(close->ok ? "ok" : "cancel")}});
+            say(close->ok ? "OK" : "Cancel", {{"step", std::string(close->ok ? "ok" : "cancel")}});
             if (!(close->ok ? d.PressOk() : d.PressCancel())) {
                 refused("the dialog refuses to close");
             }
