@@ -38,7 +38,9 @@ input-line set-up, the flag byte, message boxes and profile writes.
 
 With no SCRIPT it runs the built-in demo session on a temporary copy of the
 built-in profile (factory plasma layout) and first prints the keypad of both
-pages as the configuration dialog captions it.
+pages as the configuration dialog captions it. Exit status: 0 done, 1 the
+plug-in or the profile could not be set up, 2 a mistake in the command line or
+the script (nothing of the session runs then).
 
 Options
   SCRIPT             a session script to run ('-' reads standard input)
@@ -50,6 +52,8 @@ Options
   --rate N           Update calls per second, 1 to 1000 (default 10)
   --json             the timeline as JSON lines, one event per line
   --keypad           print the keypad of both pages before a SCRIPT's session
+                     (read from the configuration dialog: the host calls Config
+                     once and cancels it, as the demo does)
   --interactive      a live pendant on the terminal (see below)
   --print-demo       print the built-in demo session and exit
   --print-profile    print the built-in profile and exit
@@ -62,7 +66,7 @@ Interactive keys
   t y u i       push the stick back on slot 1, 2, 3, 4
   - +           less or more deflection (1 to 31)      g   slow speed on/off
   Space         release: button up, stick centred      Backspace   reset code
-  Esc, Ctrl-C   quit
+  Enter         the Run code                           Esc, Ctrl-C quit
 
 )";
 
@@ -302,6 +306,11 @@ int Main(int argc, char** argv) {
         std::cout << kDemoProfile;
         return 0;
     }
+    if (o.interactive && (!o.script.empty() || o.json)) {
+        std::cerr << "pendant-sim: --interactive runs the live screen; it takes no script and no "
+                     "--json\n";
+        return 2;
+    }
     const bool demo = o.script.empty() && !o.interactive;
 
     // The whole script is read and checked before anything of the session runs.
@@ -312,9 +321,13 @@ int Main(int argc, char** argv) {
         if (demo) {
             text = kDemoSession;
             name = kDemoSessionName;
-        } else if (!ReadAll(o.script, text)) {
+        } else if (std::error_code ec;
+                   std::filesystem::is_directory(o.script, ec) || !ReadAll(o.script, text)) {
             std::cerr << "pendant-sim: cannot read the session script " << o.script << '\n';
             return 2;
+        }
+        if (name == "-") {
+            name = "<stdin>";
         }
         auto parsed = ParseScript(text, name);
         if (const auto* e = std::get_if<ScriptError>(&parsed)) {

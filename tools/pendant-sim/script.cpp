@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -564,7 +565,7 @@ class Parser {
     }
 
     void Dro(Words& words, std::uint64_t at) {
-        const int dro = static_cast<int>(words.Int("a DRO number", 0, 100000));
+        const int dro = static_cast<int>(words.Int("a DRO number", 0, INT32_MAX));
         const double value = words.Real("the DRO value");
         words.End();
         Add(at, DroAction{dro, value});
