@@ -1,0 +1,115 @@
+// A Windows host of the tests' own, shaped like the real one: it loads zdl_pendant.dll with
+// LoadLibrary from its own folder, finds every export with GetProcAddress, registers plain C
+// callbacks that record what the plug-in asks of the machine, hands over its records in plain
+// memory laid out by plugin/host_records.h, owns a main window that receives the posted key
+// messages, makes its strings with its own string manager, and runs its own message loop, in which
+// its Update timer and the plug-in's jog timer both tick.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugin/exports.h"
+#include "plugin/host_records.h"
+#include "tools/common/heap_string_manager.h"
+
+namespace win32_host {
+
+namespace rec = host::records;
+
+// What the host's callbacks received, in order.
+struct CallLog {
+    std::vector<std::int32_t> buttons;
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::int32_t, double>> droWrites;
+};
+
+// A key message that reached the main window's procedure.
+struct KeyMessage {
+    UINT message;
+    WPARAM key;
+    LPARAM lParam;
+};
+
+class Win32Host {
+  public:
+    // Loads the plug-in and looks up its exports; Loaded() tells whether that worked.
+    Win32Host();
+    // Stops the plug-in as the host does at exit (StopPlug), then unloads it.
+    ~Win32Host();
+    Win32Host(const Win32Host&) = delete;
+    Win32Host& operator=(const Win32Host&) = delete;
+
+    bool Loaded() const { return library_ != nullptr; }
+    HMODULE Library() const { return library_; }
+    // The export of that name, or nullptr.
+    FARPROC Export(const char* name) const;
+
+    // The host's start-up order: callbacks, InitControl; then the profile's name.
+    void RegisterCallbacks();
+    bool InitControl();
+    void PostInitControl() { postInitControl_(); }
+    // Passes the name as a new host string, by value; the plug-in releases it.
+    std::string SetProName(const std::string& profilePath);
+    void Update() { update_(); }
+    void Config() { config_(); }
+    void StopPlug();
+
+    // The pendant's six lines show code.
+    void Present(unsigned code);
+    // Present the code, then call Update.
+    void UpdateWith(unsigned code, int times = 1);
+
+    // The host's own loop: Update every periodMs from a thread timer of the host, as long as
+    // the message loop runs, until StopUpdating.
+    void StartUpdating(UINT periodMs = 10);
+    void StopUpdating();
+    // Runs the message loop until done() holds (false after a generous limit).
+    bool RunUntil(const std::function<bool()>& done);
+    void RunFor(DWORD ms);
+
+    std::vector<std::uint8_t>& Engine() { return engine_; }
+    std::vector<std::uint8_t>& Planner() { return planner_; }
+    HWND MainWindow() const { return mainWindow_; }
+    tools::HeapStringManager& Strings() { return strings_; }
+    // The text of the planner's script-text field, as the host's string holds it.
+    std::string ScriptText() const;
+
+    template <typename T>
+    T Read(rec::Field<T> field) const {
+        return rec::Load(engine_.data(), field);
+    }
+
+    static CallLog& Log();
+    static std::map<std::int32_t, double>& Dros();
+    static std::vector<KeyMessage>& Keys();
+
+  private:
+    static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static void CALLBACK UpdateTick(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+    HMODULE library_ = nullptr;
+    HWND mainWindow_ = nullptr;
+    UINT_PTR updateTimer_ = 0;
+    bool stopped_ = false;
+
+    plugin_abi::InitControlExport initControl_ = nullptr;
+    plugin_abi::VoidExport postInitControl_ = nullptr;
+    plugin_abi::SetProNameExport setProName_ = nullptr;
+    plugin_abi::VoidExport update_ = nullptr;
+    plugin_abi::VoidExport config_ = nullptr;
+    plugin_abi::VoidExport stopPlug_ = nullptr;
+
+    tools::HeapStringManager strings_;
+    std::vector<std::uint8_t> engine_;
+    std::vector<std::uint8_t> setup_;
+    std::vector<std::uint8_t> planner_;
+    std::vector<std::uint8_t> view_;
+};
+
+}  // namespace win32_host
