@@ -1,6 +1,14 @@
-// The dialog layer on Windows. Until the dialog resources are in the library, no dialog opens:
-// DoModal reports that the dialog could not be opened, and the control operations act on no
-// control, as they do while a dialog is closed.
+// The dialog layer on Windows: each modal run shows the dialog resource of the template's number
+// from the plug-in's own library, and the control operations are messages to the real controls.
+//
+// The dialog procedure finds its Dialog object in the window's user slot (stored at
+// WM_INITDIALOG), so nested runs (the command picker over the configuration dialog) each reach
+// their own object. Clicks come as WM_COMMAND with BN_CLICKED; Enter and Escape arrive from the
+// dialog manager as the IDs of OK and Cancel, and the close of the system menu as WM_CLOSE, which
+// goes to the same Cancel handling. Any message loop of the thread, this modal one included,
+// dispatches the thread's timers, so the jog timer keeps ticking while a dialog is open.
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,58 +17,315 @@
 
 namespace platform {
 
+// The state of one modal run: the dialog window while it exists, and whether a handler has
+// ended the run.
+struct ModalState {
+    HWND window = nullptr;
+    bool ended = false;
+};
+
+// The Win32 backend's access to a dialog's run state, its handlers and its opening step.
+class DialogBackend {
+  public:
+    static ModalState* State(const Dialog& d) { return d.modal_; }
+    static void SetState(Dialog& d, ModalState* state) { d.modal_ = state; }
+    static bool InitDialog(Dialog& d) { return d.OnInitDialog(); }
+    static bool Dispatch(Dialog& d, int id) { return d.DispatchClick(id); }
+    static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+namespace {
+
+// Marks an address of this code: the module that holds it is the plug-in's library, whose
+// resources hold the dialogs (the host's program has none of them).
+const char kModuleMarker = 0;
+
+HMODULE ResourceModule() {
+    HMODULE module = nullptr;
+    if (GetModuleHandleExA(
+            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            &kModuleMarker, &module) == 0) {
+        return nullptr;
+    }
+    return module;
+}
+
+// Clears the dialog's run state when the run ends, however it ends.
+class RunGuard {
+  public:
+    RunGuard(Dialog& d, ModalState& state) : dialog_(d) { DialogBackend::SetState(d, &state); }
+    ~RunGuard() { DialogBackend::SetState(dialog_, nullptr); }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+  private:
+    Dialog& dialog_;
+};
+
+// What a control operation expects to address; each kind is one window class.
+enum class ClassOf { kAny, kButton, kComboBox, kListBox };
+
+struct ClassName {
+    ClassOf kind;
+    const char* name;
+};
+constexpr ClassName kClassNames[] = {
+    {ClassOf::kButton, "Button"},
+    {ClassOf::kComboBox, "ComboBox"},
+    {ClassOf::kListBox, "ListBox"},
+};
+
+bool HasClass(HWND control, ClassOf kind) {
+    if (kind == ClassOf::kAny) {
+        return true;
+    }
+    char name[32] = {};
+    if (GetClassNameA(control, name, static_cast<int>(sizeof name)) == 0) {
+        return false;
+    }
+    for (const ClassName& c : kClassNames) {
+        if (c.kind == kind) {
+            return lstrcmpiA(name, c.name) == 0;
+        }
+    }
+    return false;
+}
+
+// The open dialog's control with the ID, if it has one of that class. Static texts and group
+// boxes have no ID of their own (kNoControlId, which Windows sees as 0xFFFF) and are never
+// addressed.
+HWND Control(const Dialog& d, int controlId, ClassOf kind = ClassOf::kAny) {
+    const ModalState* state = DialogBackend::State(d);
+    if (state == nullptr || state->window == nullptr || controlId == kNoControlId ||
+        controlId < 0 || controlId > 0xFFFF) {
+        return nullptr;
+    }
+    HWND control = GetDlgItem(state->window, controlId);
+    return control != nullptr && HasClass(control, kind) ? control : nullptr;
+}
+
+LRESULT Send(HWND control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageA(control, message, wParam, lParam);
+}
+
+// A list or combo answer: an index or count, or -1 for every error code (CB_ERR, CB_ERRSPACE,
+// LB_ERR, LB_ERRSPACE).
+int IndexResult(LRESULT result) {
+    return result >= 0 ? static_cast<int>(result) : -1;
+}
+
+// Selects index in a list or combo box; -1 or an index past the items clears the selection, and
+// only a valid index or -1 counts as success (the same rule as the simulated platform's).
+bool SelectIndex(HWND control, UINT setMessage, UINT countMessage, int index) {
+    const int count = IndexResult(Send(control, countMessage));
+    if (index < 0 || index >= count) {
+        Send(control, setMessage, static_cast<WPARAM>(-1));
+        return index == -1;
+    }
+    return Send(control, setMessage, static_cast<WPARAM>(index)) == index;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK DialogBackend::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<Dialog*>(lParam);
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        ModalState* state = State(*dialog);
+        state->window = window;
+        try {
+            // True: the dialog manager gives the focus to the first control with a tab stop.
+            return InitDialog(*dialog) ? TRUE : FALSE;
+        } catch (...) {
+            // A dialog that could not be filled in is not shown half-made.
+            state->ended = true;
+            ::EndDialog(window, kDialogFailed);
+            return FALSE;
+        }
+    }
+    auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    const ModalState* state = dialog != nullptr ? State(*dialog) : nullptr;
+    if (state == nullptr || state->ended) {
+        // Messages before WM_INITDIALOG, or clicks still queued once a handler ended the run.
+        return FALSE;
+    }
+    try {
+        switch (message) {
+            case WM_COMMAND:
+                // Only button clicks are commands of the message maps; the notifications of the
+                // list and combo boxes (selection changes, double clicks) are not.
+                if (HIWORD(wParam) == BN_CLICKED) {
+                    return Dispatch(*dialog, LOWORD(wParam)) ? TRUE : FALSE;
+                }
+                return FALSE;
+            case WM_CLOSE:
+                // The system menu's close and the caption's close box: Cancel.
+                Dispatch(*dialog, kIdCancel);
+                return TRUE;
+            default:
+                return FALSE;
+        }
+    } catch (...) {
+        // A handler that ran out of memory has done what it could; the dialog stays open, and
+        // nothing is thrown through the system's dialog manager.
+        return TRUE;
+    }
+}
+
 Dialog::~Dialog() = default;
 
 int Dialog::DoModal() {
-    return kDialogFailed;
+    if (modal_ != nullptr) {
+        return kDialogFailed;
+    }
+    HMODULE module = ResourceModule();
+    if (module == nullptr) {
+        return kDialogFailed;
+    }
+    ModalState state;
+    RunGuard guard(*this, state);
+    // With no parent given, the dialog is owned by the window the user is working in (the host's
+    // main window, or the dialog whose button opened this one), which stays disabled meanwhile.
+    HWND owner = parent_ != nullptr ? static_cast<HWND>(parent_) : GetActiveWindow();
+    const INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(template_.id), owner,
+                                           &DialogBackend::Proc, reinterpret_cast<LPARAM>(this));
+    if (state.window == nullptr || result == -1) {
+        return kDialogFailed;  // no such resource, or the window could not be made
+    }
+    return static_cast<int>(result);
 }
 
-void Dialog::EndDialog(int /*result*/) {}
+void Dialog::EndDialog(int result) {
+    if (modal_ != nullptr && modal_->window != nullptr && !modal_->ended) {
+        modal_->ended = true;
+        ::EndDialog(modal_->window, result);
+    }
+}
 
-std::string Dialog::GetItemText(int /*controlId*/) const {
-    return {};
+std::string Dialog::GetItemText(int controlId) const {
+    HWND control = Control(*this, controlId);
+    if (control == nullptr) {
+        return {};
+    }
+    const int length = GetWindowTextLengthA(control);
+    if (length <= 0) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(control, text.data(), length + 1);
+    text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    return text;
 }
-void Dialog::SetItemText(int /*controlId*/, std::string_view /*text*/) {}
-void Dialog::EnableItem(int /*controlId*/, bool /*enable*/) {}
-bool Dialog::IsItemEnabled(int /*controlId*/) const {
-    return false;
+
+void Dialog::SetItemText(int controlId, std::string_view text) {
+    if (HWND control = Control(*this, controlId)) {
+        SetWindowTextA(control, std::string(text).c_str());
+    }
 }
-void Dialog::SetCheck(int /*controlId*/, int /*state*/) {}
-int Dialog::GetCheck(int /*controlId*/) const {
-    return kUnchecked;
+
+void Dialog::EnableItem(int controlId, bool enable) {
+    if (HWND control = Control(*this, controlId)) {
+        EnableWindow(control, enable ? TRUE : FALSE);
+    }
 }
-int Dialog::ComboAddString(int /*controlId*/, std::string_view /*text*/) {
-    return -1;
+
+bool Dialog::IsItemEnabled(int controlId) const {
+    HWND control = Control(*this, controlId);
+    return control != nullptr && IsWindowEnabled(control) != FALSE;
 }
-bool Dialog::ComboSetCurSel(int /*controlId*/, int /*index*/) {
-    return false;
+
+void Dialog::SetCheck(int controlId, int state) {
+    if (HWND control = Control(*this, controlId, ClassOf::kButton)) {
+        const int checked = state >= kUnchecked && state <= BST_INDETERMINATE ? state : kUnchecked;
+        Send(control, BM_SETCHECK, static_cast<WPARAM>(checked));
+    }
 }
-int Dialog::ComboGetCurSel(int /*controlId*/) const {
-    return -1;
+
+int Dialog::GetCheck(int controlId) const {
+    HWND control = Control(*this, controlId, ClassOf::kButton);
+    if (control == nullptr) {
+        return kUnchecked;
+    }
+    const LRESULT state = Send(control, BM_GETCHECK);
+    return state >= kUnchecked && state <= BST_INDETERMINATE ? static_cast<int>(state) : kUnchecked;
 }
-int Dialog::ComboGetCount(int /*controlId*/) const {
-    return -1;
+
+int Dialog::ComboAddString(int controlId, std::string_view text) {
+    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    if (control == nullptr) {
+        return -1;
+    }
+    const std::string item(text);
+    return IndexResult(Send(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
 }
-int Dialog::ListAddString(int /*controlId*/, std::string_view /*text*/) {
-    return -1;
+
+bool Dialog::ComboSetCurSel(int controlId, int index) {
+    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    return control != nullptr && SelectIndex(control, CB_SETCURSEL, CB_GETCOUNT, index);
 }
-bool Dialog::ListSetItemData(int /*controlId*/, int /*index*/, std::intptr_t /*data*/) {
-    return false;
+
+int Dialog::ComboGetCurSel(int controlId) const {
+    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    return control != nullptr ? IndexResult(Send(control, CB_GETCURSEL)) : -1;
 }
-std::intptr_t Dialog::ListGetItemData(int /*controlId*/, int /*index*/) const {
-    return -1;
+
+int Dialog::ComboGetCount(int controlId) const {
+    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    return control != nullptr ? IndexResult(Send(control, CB_GETCOUNT)) : -1;
 }
-int Dialog::ListSelectString(int /*controlId*/, int /*startAfter*/, std::string_view /*prefix*/) {
-    return -1;
+
+int Dialog::ListAddString(int controlId, std::string_view text) {
+    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    if (control == nullptr) {
+        return -1;
+    }
+    const std::string item(text);
+    return IndexResult(Send(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
 }
-int Dialog::ListGetCurSel(int /*controlId*/) const {
-    return -1;
+
+bool Dialog::ListSetItemData(int controlId, int index, std::intptr_t data) {
+    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    if (control == nullptr || index < 0 || index >= IndexResult(Send(control, LB_GETCOUNT))) {
+        return false;
+    }
+    return Send(control, LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)) !=
+           LB_ERR;
 }
-bool Dialog::ListSetCurSel(int /*controlId*/, int /*index*/) {
-    return false;
+
+std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
+    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    if (control == nullptr || index < 0 || index >= IndexResult(Send(control, LB_GETCOUNT))) {
+        return -1;
+    }
+    return static_cast<std::intptr_t>(Send(control, LB_GETITEMDATA, static_cast<WPARAM>(index)));
 }
-int Dialog::ListGetCount(int /*controlId*/) const {
-    return -1;
+
+int Dialog::ListSelectString(int controlId, int startAfter, std::string_view prefix) {
+    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    if (control == nullptr) {
+        return -1;
+    }
+    // The list box searches after startAfter and wraps round; -1 searches from the top.
+    const int count = IndexResult(Send(control, LB_GETCOUNT));
+    const int start = startAfter >= 0 && startAfter < count ? startAfter : -1;
+    const std::string text(prefix);
+    return IndexResult(Send(control, LB_SELECTSTRING, static_cast<WPARAM>(start),
+                            reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+int Dialog::ListGetCurSel(int controlId) const {
+    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    return control != nullptr ? IndexResult(Send(control, LB_GETCURSEL)) : -1;
+}
+
+bool Dialog::ListSetCurSel(int controlId, int index) {
+    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    return control != nullptr && SelectIndex(control, LB_SETCURSEL, LB_GETCOUNT, index);
+}
+
+int Dialog::ListGetCount(int controlId) const {
+    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    return control != nullptr ? IndexResult(Send(control, LB_GETCOUNT)) : -1;
 }
 
 }  // namespace platform
