@@ -1,0 +1,516 @@
+// Fuzz target: the pendant's code stream as the host delivers it. Each input is a session of the
+// host: stored settings (any integers, missing or empty keys, in all 42 keys) written into a
+// profile before the host names it, host table, position and DRO values, then a sequence of host
+// events: codes on the six lines with Update, 20 ms timer ticks, the engine turning busy and idle,
+// the host changing its tables and jog fields, configurations with OK or Cancel, stops and
+// restarts.
+//
+// The core is linked into the target and driven through the same functions the exports call, so
+// that each input starts from the state at load without loading the library again.
+//
+// Whatever the input, the host must see only this:
+//  - every store into the engine record hits a field the plug-in may write, with its width, and
+//    leaves a value that field may hold (jog directions 0 or 1, start values from the same
+//    axis's tables, no velocity beyond the axis's full scale); nothing else of any record
+//    changes (the planner's other pages are read-only, so a stray store stops at once);
+//  - no axis outside 0 to 5 is touched (its fields lie outside the writable ones);
+//  - DoButton receives only Run, Reset or a host code from the button map, at most once per
+//    Update and once per tick; GetLED and SetLED are never called;
+//  - posted messages are the torch keys, down then up, to the host's main window;
+//  - at most one jog timer runs, and every host string block goes back to the host.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "fuzz/guarded_record.h"
+#include "fuzz/write_set.h"
+#include "pendant/controller.h"
+#include "pendant/decoder_state.h"
+#include "platform/sim/sim_control.h"
+#include "platform/sim/sim_dialogs.h"
+#include "plugin/host_interface.h"
+#include "plugin/host_records.h"
+#include "plugin/host_string.h"
+#include "plugin/lifecycle.h"
+#include "plugin/shell.h"
+#include "profile/settings.h"
+#include "tools/common/heap_string_manager.h"
+
+namespace {
+
+namespace rec = host::records;
+using fuzz::FuzzInput;
+
+constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint32_t kMainWindow = 0x1234;
+constexpr int kMaxEvents = 4096;
+
+// Values that sit on the edges of what the settings and the host's tables mean.
+constexpr std::array<std::int32_t, 28> kInterestingInts = {
+    0,    1,     2,     3,     4,     5,     6,     7,     -1,  -2,    100, 1000, 1021,    1022,
+    9999, 10000, 10001, 10002, 10003, 10004, 10005, 10006, 255, 65536, 31,  124,  kI32Min, kI32Max,
+};
+constexpr std::array<double, 12> kInterestingDoubles = {
+    0.0,
+    0.1,
+    -0.1,
+    1e300,
+    -1e300,
+    std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::denorm_min(),
+    std::numeric_limits<double>::max(),
+    2147483648.0,
+    12.5,
+};
+// The DROs the macro actions read.
+constexpr std::array<std::int32_t, 5> kDros = {54, 1010, 1017, 1018, 1019};
+
+[[noreturn]] void Violation(const std::string& what) {
+    std::fprintf(stderr, "write-set or host-contract violation: %s\n", what.c_str());
+    std::abort();
+}
+
+// The host's side of the session.
+struct Host {
+    Host()
+        : engine(rec::engine::kMinSize, 0),
+          engineBase(rec::engine::kMinSize, 0),
+          planner(rec::planner::kMinSize, rec::planner::kScriptText,
+                  rec::planner::kScriptTextWidth),
+          view(rec::view::kMinSize, 0),
+          writable(fuzz::EngineWritableFields()),
+          protectedRanges(fuzz::EngineProtectedRanges()) {
+        std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-pendant-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            Violation("no scratch folder for the profile");
+        }
+        folder = pattern;
+        profilePath = (folder / "profile.xml").string();
+        const host::HostString empty = strings.Make("");
+        planner.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
+    }
+    ~Host() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    host::HostString ScriptField() const {
+        host::HostString field;
+        std::memcpy(&field, planner.data() + rec::planner::kScriptText, sizeof field);
+        return field;
+    }
+
+    void EngineWrite(std::size_t offset, const void* bytes, std::size_t n) {
+        std::memcpy(engine.data() + offset, bytes, n);
+        std::memcpy(engineBase.data() + offset, bytes, n);
+    }
+    template <typename T>
+    void EngineStore(rec::Field<T> field, T value) {
+        EngineWrite(field.offset, &value, sizeof value);
+    }
+
+    std::vector<std::uint8_t> engine;
+    std::vector<std::uint8_t> engineBase;
+    fuzz::GuardedRecord planner;
+    std::vector<std::uint8_t> view;
+    std::vector<fuzz::WritableField> writable;
+    std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
+    tools::HeapStringManager strings;
+    std::filesystem::path folder;
+    std::string profilePath;
+
+    std::array<double, kDros.size()> droValues{};
+    int buttonsThisStep = 0;
+};
+
+Host& TheHost() {
+    static Host host;
+    return host;
+}
+
+// Host callbacks.
+extern "C" void OnDoButton(std::int32_t code) {
+    Host& h = TheHost();
+    if (++h.buttonsThisStep > 1) {
+        Violation("more than one host button for one Update or one tick");
+    }
+    if (code == pendant::kHostRun || code == pendant::kHostReset) {
+        return;
+    }
+    const pendant::PendantController* c = plugin::Controller();
+    if (c == nullptr) {
+        Violation("DoButton without a controller");
+    }
+    for (std::int32_t value : c->buttonMap) {
+        if (value == code && value != 0) {
+            return;
+        }
+    }
+    Violation("DoButton(" + std::to_string(code) + "), a code the button map does not hold");
+}
+
+extern "C" double OnGetDro(std::int32_t dro) {
+    for (std::size_t i = 0; i < kDros.size(); ++i) {
+        if (kDros[i] == dro) {
+            return TheHost().droValues[i];
+        }
+    }
+    Violation("GetDRO(" + std::to_string(dro) + ")");
+}
+
+extern "C" void OnSetDro(std::int32_t dro, double /*value*/) {
+    if (dro != 1010) {
+        Violation("SetDRO(" + std::to_string(dro) + ")");
+    }
+}
+
+extern "C" void OnCode(const char* line) {
+    if (line == nullptr || std::strlen(line) > 400) {
+        Violation("a G-code line that is no short text");
+    }
+}
+
+extern "C" void OnLed() {
+    Violation("GetLED or SetLED called");
+}
+
+}  // namespace
+
+// The traced core reports each of its stores into a host record here, right after the store.
+namespace host::trace {
+void NoteStore(const void* record, std::size_t offset, std::size_t width) {
+    Host& h = TheHost();
+    if (record == h.engine.data()) {
+        const std::string error =
+            fuzz::CheckEngineStore(h.writable, h.engine.data(), h.planner.data(), offset, width);
+        if (!error.empty()) {
+            Violation(error);
+        }
+        return;
+    }
+    if (record == h.planner.data() && offset == rec::planner::kScriptText &&
+        width == rec::planner::kScriptTextWidth) {
+        return;
+    }
+    Violation("store of width " + std::to_string(width) + " at offset " + std::to_string(offset) +
+              " of a record the plug-in may not write there");
+}
+}  // namespace host::trace
+
+namespace {
+
+// The settings' texts in the profile, as any other program may have left them.
+std::string SettingText(FuzzInput& in, bool& present) {
+    present = true;
+    switch (in.Byte() % 8) {
+        case 0:
+            present = false;
+            return {};
+        case 1:
+            return {};
+        case 2:
+            return std::to_string(static_cast<std::int8_t>(in.Byte()));
+        case 3:
+            return std::to_string(in.I32());
+        default:
+            return std::to_string(in.Pick(kInterestingInts));
+    }
+}
+
+void WriteProfile(FuzzInput& in, const std::string& path) {
+    std::string xml = "<profile><Machine>1</Machine><ZdlVrk420>";
+    for (int i = 0; i < profile::kSettingCount; ++i) {
+        bool present = false;
+        const std::string text = SettingText(in, present);
+        if (present) {
+            const std::string& key = profile::SettingAt(i).name;
+            xml += "<" + key + ">" + text + "</" + key + ">";
+        }
+    }
+    xml += "</ZdlVrk420></profile>";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << xml;
+}
+
+std::int32_t HostInt(FuzzInput& in) {
+    return in.Byte() % 4 == 0 ? in.I32() : in.Pick(kInterestingInts);
+}
+double HostDouble(FuzzInput& in) {
+    return in.Byte() % 4 == 0 ? in.F64() : in.Pick(kInterestingDoubles);
+}
+
+void SetIdle(Host& h, FuzzInput& in) {
+    const std::uint8_t how = in.Byte();
+    h.EngineStore(rec::engine::kIdleValueA, std::int32_t{7});
+    h.EngineStore(rec::engine::kIdleValueB, std::int32_t{(how & 1) != 0 ? 8 : 7});
+    h.EngineStore(rec::engine::kIdleFlag, static_cast<std::uint8_t>((how & 2) != 0 ? 1 : 0));
+    h.EngineStore(rec::engine::kIdleCount, std::int32_t{(how & 4) != 0 ? 3 : 0});
+}
+
+// The six lines show the code; now and then a host leaves more than the lowest bit set.
+void Present(Host& h, unsigned code, bool wide) {
+    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
+        std::uint8_t state = static_cast<std::uint8_t>((code >> k) & 1u);
+        if (wide) {
+            state = static_cast<std::uint8_t>(state | 0xFEu);
+        }
+        h.EngineStore(rec::engine::InputState(k), state);
+    }
+}
+
+// What the host sees after each event: posted messages and timers as the contract allows.
+void CheckAfterEvent(Host& h) {
+    for (const sim::PostedMessage& m : sim::TakePostedMessages()) {
+        const bool key = m.wParam == 85 || m.wParam == 68;
+        const bool kind = m.message == 256 || m.message == 257;
+        if (!key || !kind || m.lParam != 0 ||
+            m.window != reinterpret_cast<platform::WindowHandle>(static_cast<std::uintptr_t>(
+                            rec::Load(h.view.data(), rec::view::kMainWindow)))) {
+            Violation("a posted message other than a torch key to the main window");
+        }
+    }
+    if (sim::RunningTimerCount() > 1) {
+        Violation("more than one jog timer running");
+    }
+    sim::TakeMessageBoxes();
+}
+
+void Update(Host& h) {
+    h.buttonsThisStep = 0;
+    plugin::UpdatePendant();
+}
+
+void Ticks(Host& h, unsigned n) {
+    for (unsigned t = 0; t < n; ++t) {
+        h.buttonsThisStep = 0;
+        sim::AdvanceClock(20);
+    }
+}
+
+// What InitControl does.
+void InitControl(Host& h) {
+    host::SetRecords(h.engine.data(), reinterpret_cast<void*>(std::uintptr_t{8}), h.planner.data(),
+                     h.view.data());
+    plugin::ResetTimerState();
+    plugin::EnsureController();
+}
+
+// What SetProName does with the host's string argument.
+void SetProName(Host& h) {
+    host::HostString name = h.strings.Make(h.profilePath);
+    std::string path(host::HostStringText(name));
+    host::ReleaseHostString(name);
+    const char* displayName = plugin::NameProfile(std::move(path));
+    if (displayName == nullptr) {
+        Violation("SetProName returned no name");
+    }
+}
+
+// A configuration run: the user may change a stick slot, let some ticks pass while the dialog is
+// open, and ends with OK or Cancel.
+void Config(Host& h, FuzzInput& in) {
+    const std::uint8_t script = in.Byte();
+    const int slot = script % 4;
+    const int axisChoice = (script >> 2) % 6;
+    const unsigned ticks = (script >> 5) % 4;
+    const bool ok = (script & 0x80) != 0 || (script & 0x10) != 0;
+    sim::SetDialogDriver([&h, slot, axisChoice, ticks, ok, script](sim::OpenDialog& d) {
+        if (d.TemplateId() != 4017) {
+            d.PressOk();
+            return;
+        }
+        if ((script & 0x02) != 0) {
+            d.SelectCombo(4172 + slot, axisChoice);
+        }
+        if ((script & 0x01) != 0) {
+            d.Click(4178 + slot);
+        }
+        Ticks(h, ticks);
+        if (ok) {
+            d.PressOk();
+        } else {
+            d.PressCancel();
+        }
+    });
+    plugin::RunConfig();
+    sim::SetDialogDriver({});
+}
+
+void ResetSession(Host& h) {
+    plugin::DestroyController();
+    sim::Reset();
+    pendant::decoderState = pendant::DecoderState{};
+    pendant::timerState = pendant::TimerState{};
+    host::SetRecords(nullptr, nullptr, nullptr, nullptr);
+
+    std::fill(h.engine.begin(), h.engine.end(), std::uint8_t{0});
+    std::fill(h.engineBase.begin(), h.engineBase.end(), std::uint8_t{0});
+    std::fill(h.view.begin(), h.view.end(), std::uint8_t{0});
+    rec::Store(h.view.data(), rec::view::kMainWindow, kMainWindow);
+
+    host::HostString field = h.ScriptField();
+    host::ReleaseHostString(field);
+    const host::HostString empty = h.strings.Make("");
+    h.planner.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
+
+    host::SetDoButtonCallback(&OnDoButton);
+    host::SetGetDroCallback(&OnGetDro);
+    host::SetSetDroCallback(&OnSetDro);
+    host::SetGetLedCallback(&OnLed);
+    host::SetSetLedCallback(&OnLed);
+    host::SetCodeCallback(&OnCode);
+}
+
+void HostTables(Host& h, FuzzInput& in) {
+    for (std::size_t i = 0; i < rec::planner::kAxisCount; ++i) {
+        h.planner.HostStore(rec::planner::VelocityTable(i), HostInt(in));
+        h.planner.HostStore(rec::planner::SecondTable(i), HostInt(in));
+        h.planner.HostStore(rec::planner::AxisPosition(i), HostDouble(in));
+    }
+    h.planner.HostStore(rec::planner::kStepIncrement, HostDouble(in));
+    for (double& value : h.droValues) {
+        value = HostDouble(in);
+    }
+}
+
+// The host's engine works on the jog fields: stops an axis, or leaves values of its own there.
+void HostJogFields(Host& h, FuzzInput& in) {
+    const std::size_t axis = in.Byte() % rec::engine::kAxisCount;
+    switch (in.Byte() % 4) {
+        case 0:  // the axis has stopped
+            h.EngineStore(rec::engine::JogStopRequest(axis), std::uint8_t{0});
+            h.EngineStore(rec::engine::JogActive(axis), std::uint8_t{0});
+            break;
+        case 1:
+            h.EngineStore(rec::engine::JogActive(axis), in.Byte());
+            break;
+        case 2:
+            h.EngineStore(rec::engine::JogStopRequest(axis), in.Byte());
+            break;
+        default:
+            h.EngineStore(rec::engine::JogDirection(axis), HostInt(in));
+            break;
+    }
+}
+
+void CheckAtEnd(Host& h) {
+    const long stray =
+        fuzz::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
+    if (stray >= 0) {
+        Violation("engine byte " + std::to_string(stray) + " changed outside the writable fields");
+    }
+    if (rec::Load(h.view.data(), rec::view::kMainWindow) != kMainWindow) {
+        Violation("the view record changed");
+    }
+    for (std::size_t at = 0; at < h.view.size(); ++at) {
+        if (at < rec::view::kMainWindow.offset || at >= rec::EndOf(rec::view::kMainWindow)) {
+            if (h.view[at] != 0) {
+                Violation("the view record changed");
+            }
+        }
+    }
+    plugin::DestroyController();
+    host::HostString field = h.ScriptField();
+    host::ReleaseHostString(field);
+    const host::HostString empty = h.strings.Make("");
+    h.planner.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
+    if (h.strings.Live() != 0 || h.strings.NilFrees() != 0) {
+        Violation("a host string block was lost or the shared empty string freed");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Host& h = TheHost();
+    ResetSession(h);
+    FuzzInput in(data, size);
+
+    const std::uint8_t start = in.Byte();
+    WriteProfile(in, h.profilePath);
+    HostTables(h, in);
+    SetIdle(h, in);
+
+    // The host's start-up: usually InitControl first; now and then it names the profile first.
+    if ((start & 1) == 0) {
+        InitControl(h);
+        SetProName(h);
+    } else {
+        SetProName(h);
+        InitControl(h);
+    }
+    CheckAfterEvent(h);
+
+    unsigned code = 0;
+    bool wide = false;
+    for (int event = 0; event < kMaxEvents && !in.Empty(); ++event) {
+        switch (in.Byte() % 16) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:  // a new code on the lines, then Update
+                code = in.Byte() % 64u;
+                Present(h, code, wide);
+                Update(h);
+                break;
+            case 4:  // Update with the lines as they are
+                Update(h);
+                break;
+            case 5:
+            case 6:
+            case 7:  // the lines change between timer ticks
+                code = in.Byte() % 64u;
+                Present(h, code, wide);
+                Ticks(h, 1 + in.Byte() % 3u);
+                break;
+            case 8:
+                Ticks(h, 1 + in.Byte() % 4u);
+                break;
+            case 9:
+                SetIdle(h, in);
+                break;
+            case 10:
+                HostJogFields(h, in);
+                break;
+            case 11:
+                HostTables(h, in);
+                break;
+            case 12:  // the host stops sending Update for a while: the timer stops itself
+                wide = (in.Byte() & 1) != 0;
+                Ticks(h, 25);
+                break;
+            case 13:
+                Config(h, in);
+                break;
+            case 14:  // the host names its profile again, or a second InitControl
+                if ((in.Byte() & 1) != 0) {
+                    SetProName(h);
+                } else {
+                    InitControl(h);
+                }
+                break;
+            default: {  // StopPlug, a tick after it, then a new start
+                plugin::Stop();
+                Ticks(h, 1);
+                InitControl(h);
+                if ((in.Byte() & 1) != 0) {
+                    SetProName(h);
+                }
+                break;
+            }
+        }
+        CheckAfterEvent(h);
+    }
+    CheckAtEnd(h);
+    return 0;
+}

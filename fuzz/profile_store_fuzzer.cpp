@@ -1,0 +1,445 @@
+// Fuzz target: the host's profile as the plug-in finds it. Each input is a profile file (arbitrary
+// bytes, or a host-like profile whose plug-in section holds arbitrary key texts) and a sequence of
+// the host's profile calls: the host names its profile, the user confirms or cancels the
+// configuration (the headless dialog driver edits and presses OK or Cancel), the host stops and
+// starts the plug-in again.
+//
+// The core is linked into the target and driven through the same functions the exports call.
+//
+// Whatever the input:
+//  - nothing crashes and no sanitizer reports;
+//  - a file that did not load as a profile is left byte for byte as it was, through every call;
+//  - a profile that loaded keeps every node outside the plug-in's section (compared as XML trees
+//    after each call), and stays a loadable profile;
+//  - after an OK the first section's 42 keys hold exactly the settings the controller now has,
+//    and naming the profile again loads those same settings.
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "pendant/controller.h"
+#include "pendant/decoder_state.h"
+#include "platform/sim/sim_control.h"
+#include "platform/sim/sim_dialogs.h"
+#include "platform/xml_document.h"
+#include "plugin/lifecycle.h"
+#include "plugin/shell.h"
+#include "profile/settings.h"
+
+namespace {
+
+using fuzz::FuzzInput;
+
+[[noreturn]] void Violation(const std::string& what) {
+    std::fprintf(stderr, "profile guarantee broken: %s\n", what.c_str());
+    std::abort();
+}
+
+class Scratch {
+  public:
+    Scratch() {
+        std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-profile-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            Violation("no scratch folder");
+        }
+        folder_ = pattern;
+        path_ = (folder_ / "profile.xml").string();
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+Scratch& TheScratch() {
+    static Scratch scratch;
+    return scratch;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// --- The profile file ------------------------------------------------------------------------
+
+// Pieces of host profiles around the plug-in's section.
+constexpr std::array<const char*, 12> kHostPieces = {
+    "<Preferences><PulseSpeed>0</PulseSpeed><Units>1</Units></Preferences>",
+    "<!-- written by the host -->",
+    "\n\t",
+    "\r\n  ",
+    "<Port a='x\"y' b=\"1\"/>",
+    "<LaserInit>&gt;</LaserInit>",
+    "<?host data?>",
+    "<Empty></Empty>",
+    "<Motor0Active>1</Motor0Active>",
+    "<ZdlVrk420><BUTTON1>10005</BUTTON1></ZdlVrk420>",
+    "<Deep><ZdlVrk420><AXIS1>4</AXIS1></ZdlVrk420></Deep>",
+    "<![CDATA[ not a section ]]>",
+};
+constexpr std::array<const char*, 4> kPrologs = {
+    "",
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+    "<!-- profile -->",
+    "\xEF\xBB\xBF",
+};
+
+std::string HostPieces(FuzzInput& in) {
+    std::string xml;
+    const int count = in.Byte() % 4;
+    for (int i = 0; i < count; ++i) {
+        xml += in.Pick(kHostPieces);
+    }
+    return xml;
+}
+
+// One key of the plug-in's section, in one of the shapes a file may hold it.
+std::string KeyElement(FuzzInput& in, const std::string& key) {
+    switch (in.Byte() % 8) {
+        case 0:
+            return {};
+        case 1:
+            return "<" + key + "/>";
+        case 2:
+            return "<" + key + "></" + key + ">";
+        case 3:
+            return "<" + key + "><![CDATA[" + in.Text(16) + "]]></" + key + ">";
+        case 4:
+            return "<" + key + ">" + in.Text(12) + "<x/>" + in.Text(4) + "</" + key + ">";
+        default:
+            return "<" + key + ">" + in.Text(24) + "</" + key + ">";
+    }
+}
+
+std::string HostLikeProfile(FuzzInput& in) {
+    std::string xml = in.Pick(kPrologs);
+    const std::string root = (in.Byte() & 1) != 0 ? "profile" : "HostProfile";
+    xml += "<" + root + ">" + HostPieces(in) + "<ZdlVrk420>";
+    for (int i = 0; i < profile::kSettingCount; ++i) {
+        const int at = in.Byte() % profile::kSettingCount;
+        xml += HostPieces(in).substr(0, in.Byte() % 2 == 0 ? 0 : std::string::npos);
+        xml += KeyElement(in, profile::SettingAt(at).name);
+    }
+    xml += "</ZdlVrk420>" + HostPieces(in) + "</" + root + ">" + HostPieces(in);
+    return xml;
+}
+
+// --- The XML tree outside the plug-in's section ---------------------------------------------
+
+constexpr unsigned kReferenceParse =
+    pugi::parse_cdata | pugi::parse_comments | pugi::parse_declaration | pugi::parse_doctype |
+    pugi::parse_pi | pugi::parse_ws_pcdata | pugi::parse_escapes | pugi::parse_fragment;
+
+bool Parse(pugi::xml_document& doc, const std::string& bytes) {
+    return static_cast<bool>(
+        doc.load_buffer(bytes.data(), bytes.size(), kReferenceParse, pugi::encoding_auto));
+}
+
+pugi::xml_node FirstElement(pugi::xml_node parent) {
+    for (pugi::xml_node n : parent.children()) {
+        if (n.type() == pugi::node_element) {
+            return n;
+        }
+    }
+    return {};
+}
+
+pugi::xml_node FirstSection(pugi::xml_node root) {
+    return root ? root.child(profile::kSettingsSection) : pugi::xml_node();
+}
+
+// Children of a and b match in order, skipping the node skipA in a and skipB in b.
+bool SameChildren(pugi::xml_node a, pugi::xml_node b, pugi::xml_node skipA, pugi::xml_node skipB,
+                  pugi::xml_node rootA, pugi::xml_node rootB, std::string& where);
+
+bool SameNode(pugi::xml_node a, pugi::xml_node b, pugi::xml_node rootA, pugi::xml_node rootB,
+              std::string& where) {
+    if (a.type() != b.type() || std::string_view(a.name()) != b.name() ||
+        std::string_view(a.value()) != b.value()) {
+        where = std::string("node <") + a.name() + "> / \"" + a.value() + "\"";
+        return false;
+    }
+    pugi::xml_attribute x = a.first_attribute();
+    pugi::xml_attribute y = b.first_attribute();
+    for (; x && y; x = x.next_attribute(), y = y.next_attribute()) {
+        if (std::string_view(x.name()) != y.name() || std::string_view(x.value()) != y.value()) {
+            where = std::string("attribute ") + x.name() + " of <" + a.name() + ">";
+            return false;
+        }
+    }
+    if (x || y) {
+        where = std::string("attributes of <") + a.name() + ">";
+        return false;
+    }
+    const bool isRoot = a == rootA;
+    return SameChildren(a, b, isRoot ? FirstSection(rootA) : pugi::xml_node(),
+                        isRoot ? FirstSection(rootB) : pugi::xml_node(), rootA, rootB, where);
+}
+
+bool SameChildren(pugi::xml_node a, pugi::xml_node b, pugi::xml_node skipA, pugi::xml_node skipB,
+                  pugi::xml_node rootA, pugi::xml_node rootB, std::string& where) {
+    pugi::xml_node x = a.first_child();
+    pugi::xml_node y = b.first_child();
+    for (;;) {
+        if (x && x == skipA) {
+            x = x.next_sibling();
+        }
+        if (y && y == skipB) {
+            y = y.next_sibling();
+        }
+        if (!x || !y) {
+            break;
+        }
+        if (!SameNode(x, y, rootA, rootB, where)) {
+            return false;
+        }
+        x = x.next_sibling();
+        y = y.next_sibling();
+    }
+    if (x || y) {
+        where = std::string("children of <") + a.name() + ">";
+        return false;
+    }
+    return true;
+}
+
+// Everything of the original profile outside the plug-in's section is in the saved one. When the
+// original had no root element, the root the store added is not part of the comparison.
+void CheckHostContentKept(const std::string& original, const std::string& saved) {
+    pugi::xml_document before;
+    pugi::xml_document after;
+    if (!Parse(before, original)) {
+        return;  // the store's own parse accepted what the reference parse does not: nothing to say
+    }
+    if (!Parse(after, saved)) {
+        Violation("the saved profile no longer parses");
+    }
+    const pugi::xml_node rootA = FirstElement(before);
+    const pugi::xml_node rootB = FirstElement(after);
+    std::string where;
+    const pugi::xml_node addedRoot = rootA ? pugi::xml_node() : rootB;
+    if (!SameChildren(before, after, pugi::xml_node(), addedRoot, rootA, rootB, where)) {
+        Violation("the host's profile changed outside the plug-in's section: " + where);
+    }
+}
+
+// --- The settings as the file holds them ----------------------------------------------------
+
+std::int32_t ControllerSetting(const pendant::PendantController& c, int index) {
+    if (index < 32) {
+        return c.buttonMap[static_cast<std::size_t>(index)];
+    }
+    if (index < 36) {
+        return c.axis[static_cast<std::size_t>(index - 32)];
+    }
+    if (index < 40) {
+        return c.axisNeg[static_cast<std::size_t>(index - 36)];
+    }
+    return index == 40 ? c.hardwareConnection : c.defaultLayout;
+}
+
+std::array<std::int32_t, profile::kSettingCount> SettingsOf(const pendant::PendantController& c) {
+    std::array<std::int32_t, profile::kSettingCount> values{};
+    for (int i = 0; i < profile::kSettingCount; ++i) {
+        values[static_cast<std::size_t>(i)] = ControllerSetting(c, i);
+    }
+    return values;
+}
+
+// The first section's keys hold the controller's settings, in decimal, read through the same
+// document component the store uses.
+void CheckKeysReadBack(const std::string& path, const pendant::PendantController& c) {
+    const std::unique_ptr<platform::XmlDocument> doc = platform::CreateXmlDocument();
+    if (!doc || doc->Load(path) != platform::XmlDocument::LoadResult::kLoaded) {
+        Violation("the profile saved after OK does not load");
+    }
+    const auto section = doc->FirstChildElement(doc->Root(), profile::kSettingsSection);
+    for (int i = 0; i < profile::kSettingCount; ++i) {
+        const std::string& key = profile::SettingAt(i).name;
+        const auto node = section == nullptr ? nullptr : doc->FirstChildElement(section, key);
+        const std::string expected = std::to_string(ControllerSetting(c, i));
+        if (node == nullptr || doc->Text(node) != expected) {
+            Violation("key " + key + " does not read back as written (" + expected + ")");
+        }
+    }
+}
+
+// --- The host's calls ------------------------------------------------------------------------
+
+void Select(sim::OpenDialog& d, int list, std::uint8_t choice) {
+    const auto count = d.ListItems(list).size();
+    if (count > 0) {
+        d.SelectList(list, static_cast<int>(choice % count));
+    }
+}
+
+// The user's edits before OK, chosen by the bits of script.
+void Edit(sim::OpenDialog& d, std::uint8_t script, std::uint8_t choice) {
+    switch (d.TemplateId()) {
+        case 4017:
+            if ((script & 0x01) != 0) {
+                d.SelectCombo(4172 + choice % 4, (choice >> 2) % 6);
+            }
+            if ((script & 0x02) != 0) {
+                d.Click(4178 + choice % 4);
+            }
+            if ((script & 0x04) != 0) {
+                d.Click(4182);  // Connection...
+            }
+            if ((script & 0x08) != 0) {
+                d.Click(4176);  // Reset Defaults
+            }
+            if ((script & 0x10) != 0) {
+                d.Click(4158);  // the picker for one keypad button
+            }
+            if ((script & 0x20) != 0) {
+                d.Click(4155);  // the other page
+                d.Click(4160);
+            }
+            break;
+        case 4016:
+            Select(d, 4165, choice);
+            break;
+        case 4019:
+            d.Click((choice & 1) != 0 ? 4035 : 4036);
+            break;
+        case 4020:
+            d.Click((choice & 1) != 0 ? 4166 : 4033);
+            break;
+        default:
+            break;
+    }
+}
+
+void RunConfig(bool ok, std::uint8_t script, std::uint8_t choice) {
+    sim::SetDialogDriver([ok, script, choice](sim::OpenDialog& d) {
+        Edit(d, script, choice);
+        if (d.TemplateId() != 4017 || ok) {
+            d.PressOk();
+        } else {
+            d.PressCancel();
+        }
+    });
+    plugin::RunConfig();
+    sim::SetDialogDriver({});
+}
+
+void ResetSession() {
+    plugin::DestroyController();
+    sim::Reset();
+    pendant::decoderState = pendant::DecoderState{};
+    pendant::timerState = pendant::TimerState{};
+    // No profile named yet: the location is empty, as at load.
+    plugin::NameProfile(std::string());
+    sim::TakeMessageBoxes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& path = TheScratch().path();
+    ResetSession();
+    FuzzInput in(data, size);
+
+    struct Step {
+        std::uint8_t kind;
+        std::uint8_t script;
+        std::uint8_t choice;
+    };
+    std::vector<Step> steps(1 + in.Byte() % 6u);
+    for (Step& step : steps) {
+        step = {in.Byte(), in.Byte(), in.Byte()};
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    const std::uint8_t fileMode = in.Byte() % 4;
+    if (fileMode == 0) {
+        std::ofstream(path, std::ios::binary) << in.Rest();
+    } else if (fileMode != 3) {
+        std::ofstream(path, std::ios::binary) << HostLikeProfile(in);
+    }
+    const std::optional<std::string> original = ReadFile(path);
+
+    platform::XmlDocument::LoadResult loaded = platform::XmlDocument::LoadResult::kNoFile;
+    if (const auto doc = platform::CreateXmlDocument()) {
+        loaded = doc->Load(path);
+    }
+    const bool unparseable = loaded == platform::XmlDocument::LoadResult::kUnparseable;
+
+    plugin::EnsureController();
+    bool named = false;
+    // The file holds exactly the controller's settings (an OK was saved since the last stop).
+    bool fileHoldsSettings = false;
+    for (const Step& step : steps) {
+        bool checkKeys = false;
+        switch (step.kind % 5) {
+            case 0:
+            case 1: {
+                const pendant::PendantController* c = plugin::Controller();
+                const bool stable = c != nullptr && fileHoldsSettings;
+                const auto before =
+                    stable ? SettingsOf(*c) : std::array<std::int32_t, profile::kSettingCount>{};
+                plugin::NameProfile(path);
+                named = true;
+                if (stable && SettingsOf(*plugin::Controller()) != before) {
+                    Violation("naming the profile again changed the settings just stored");
+                }
+                break;
+            }
+            case 2:
+                RunConfig(true, step.script, step.choice);
+                checkKeys = named && !unparseable && plugin::Controller() != nullptr;
+                fileHoldsSettings = checkKeys;
+                break;
+            case 3:
+                RunConfig(false, step.script, step.choice);
+                break;
+            default:
+                plugin::Stop();
+                fileHoldsSettings = false;
+                if ((step.choice & 1) != 0) {
+                    plugin::EnsureController();
+                }
+                break;
+        }
+        sim::TakeMessageBoxes();
+
+        const std::optional<std::string> now = ReadFile(path);
+        if (unparseable) {
+            if (now != original) {
+                Violation("a profile that did not load was changed");
+            }
+            continue;
+        }
+        if (original && now) {
+            CheckHostContentKept(*original, *now);
+        }
+        if (checkKeys) {
+            CheckKeysReadBack(path, *plugin::Controller());
+        }
+    }
+    plugin::DestroyController();
+    return 0;
+}
