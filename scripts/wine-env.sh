@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A private, throw-away wine prefix for one run of the Windows tests.
 #
-# Source it from bash: it exports WINEPREFIX and the wine settings, creates and boots the prefix,
-# starts a persistent wineserver (each test program then starts in a fraction of a second) and
-# installs an EXIT trap that stops that wineserver and deletes the prefix. Sourcing it again in a
-# shell whose prefix is already set up does nothing.
+# Source it from bash: it exports WINEPREFIX and the wine settings, starts a private virtual
+# display when there is none (and Xvfb is installed), creates and boots the prefix with a
+# persistent wineserver (each test program then starts in a fraction of a second), and installs an
+# EXIT trap that stops that wineserver and that display and deletes the prefix. Sourcing it again
+# in a shell whose prefix is already set up does nothing.
 #
 #   source scripts/wine-env.sh && ctest --preset win32
 
@@ -57,11 +58,14 @@ if [ -z "${DISPLAY:-}" ] && [ "${ZDL_XVFB:-1}" != 0 ] && command -v Xvfb >/dev/n
   done
 fi
 
-if ! timeout 120 wineboot -i >/dev/null 2>&1; then
+# One wineserver for the whole run, started first so that wineboot and every test program use
+# it and no program waits for a server to shut down; it ends with the EXIT trap.
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+if ! timeout 120 wineboot -i </dev/null >/dev/null 2>&1; then
   echo "wine-env: wineboot failed for $WINEPREFIX" >&2
   return 1 2>/dev/null || exit 1
 fi
-wineserver -w
 # Tahoma and the other wine fonts, so that dialogs measure as they do on Windows.
 ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 # A crashing program must end, not wait for someone to close wine's crash dialog.
@@ -70,14 +74,8 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 # manager, and closing a window does not wait for one.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-wineserver -w
-# One wineserver for the whole run; it ends with the EXIT trap.
-wineserver -p
 # Start wine's own background processes (services, and the desktop when there is a display) now,
 # detached from every output: started later by a test program, they would inherit its output
 # pipe and hold it open, and ctest would wait for them.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-if [ -n "${DISPLAY:-}" ]; then
-  (wine explorer /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &)
-fi
 export ZDL_WINE_READY=1
