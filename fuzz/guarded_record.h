@@ -23,7 +23,7 @@ namespace fuzz {
 class GuardedRecord {
   public:
     // A zeroed record of size bytes in which only [writableOffset, writableOffset + width) may be
-    // written by the plug-in (its whole page stays writable).
+    // written by the plug-in (its whole page stays writable); a width of 0 leaves none writable.
     GuardedRecord(std::size_t size, std::size_t writableOffset, std::size_t writableWidth)
         : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), size_(size) {
         const std::size_t pages = (size + page_ - 1) / page_;
@@ -36,10 +36,11 @@ class GuardedRecord {
         }
         base_ = static_cast<std::uint8_t*>(base);
         record_ = base_ + pages * page_ - size;
-        const std::uintptr_t first = PageOf(writableOffset);
-        const std::uintptr_t last = PageOf(writableOffset + writableWidth - 1);
-        writableFirst_ = first;
-        writableLast_ = last;
+        if (writableWidth > 0) {
+            writableFirst_ = PageOf(writableOffset);
+            writableLast_ = PageOf(writableOffset + writableWidth - 1);
+            hasWritable_ = true;
+        }
         ::mprotect(base_ + pages * page_, page_, PROT_NONE);
         Protect(0, size_);
     }
@@ -80,7 +81,7 @@ class GuardedRecord {
         const std::uintptr_t first = PageOf(offset);
         const std::uintptr_t last = PageOf(offset + n - 1);
         for (std::uintptr_t p = first; p <= last; ++p) {
-            const bool writable = p >= writableFirst_ && p <= writableLast_;
+            const bool writable = hasWritable_ && p >= writableFirst_ && p <= writableLast_;
             ::mprotect(base_ + p * page_, page_, writable ? PROT_READ | PROT_WRITE : PROT_READ);
         }
     }
@@ -92,6 +93,7 @@ class GuardedRecord {
     std::uint8_t* record_ = nullptr;
     std::uintptr_t writableFirst_ = 0;
     std::uintptr_t writableLast_ = 0;
+    bool hasWritable_ = false;
 };
 
 }  // namespace fuzz

@@ -1,0 +1,200 @@
+#include "tests/reliability/reliability_host.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace reliability {
+
+HostCalls& Calls() {
+    static HostCalls calls;
+    return calls;
+}
+
+namespace {
+
+extern "C" void RecordButton(std::int32_t code) {
+    ++Calls().buttons;
+    Calls().lastButton = code;
+}
+extern "C" double ReadDro(std::int32_t /*dro*/) {
+    ++Calls().droReads;
+    return Calls().droValue;
+}
+extern "C" void WriteDro(std::int32_t /*dro*/, double /*value*/) {
+    ++Calls().droWrites;
+}
+extern "C" void RecordLine(const char* /*line*/) {
+    ++Calls().lines;
+}
+extern "C" void RecordLed() {
+    ++Calls().leds;
+}
+
+template <typename Fn>
+Fn Resolve(void* library, const char* name) {
+    void* symbol = dlsym(library, name);
+    EXPECT_NE(symbol, nullptr) << name;
+    return reinterpret_cast<Fn>(symbol);
+}
+
+}  // namespace
+
+ReliabilityHost::ReliabilityHost()
+    : engine_(rec::engine::kMinSize, 0),
+      engineBase_(rec::engine::kMinSize, 0),
+      planner_(rec::planner::kMinSize, rec::planner::kScriptText, rec::planner::kScriptTextWidth),
+      view_(rec::view::kMinSize, 0, 0),
+      writable_(fuzz::EngineWritableFields()),
+      protected_(fuzz::EngineProtectedRanges()) {
+    sim::Reset();
+    Calls() = HostCalls{};
+    for (std::size_t axis = 0; axis < rec::planner::kAxisCount; ++axis) {
+        planner_.HostStore(rec::planner::VelocityTable(axis), std::int32_t{1000});
+        planner_.HostStore(rec::planner::SecondTable(axis), std::int32_t{500});
+        planner_.HostStore(rec::planner::AxisPosition(axis), 1.0);
+    }
+    planner_.HostStore(rec::planner::kStepIncrement, 0.1);
+    const host::HostString empty = strings_.Make("");
+    planner_.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
+    view_.HostStore(rec::view::kMainWindow, std::uint32_t{0x1234});
+    Load();
+}
+
+ReliabilityHost::~ReliabilityHost() {
+    Unload();
+    sim::Reset();
+}
+
+void ReliabilityHost::Load() {
+    library_ = dlopen(ZDL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << dlerror();
+    initControl_ = Resolve<plugin_abi::InitControlExport>(library_, "InitControl");
+    setProName_ = Resolve<plugin_abi::SetProNameExport>(library_, "SetProName");
+    update_ = Resolve<plugin_abi::VoidExport>(library_, "Update");
+    config_ = Resolve<plugin_abi::VoidExport>(library_, "Config");
+    stopPlug_ = Resolve<plugin_abi::VoidExport>(library_, "StopPlug");
+    postInit_ = Resolve<plugin_abi::VoidExport>(library_, "PostInitControl");
+}
+
+void ReliabilityHost::Unload() {
+    if (library_ != nullptr) {
+        dlclose(library_);
+        library_ = nullptr;
+    }
+}
+
+void ReliabilityHost::Start() {
+    Resolve<plugin_abi::SetDoButtonExport>(library_, "SetDoButton")(&RecordButton);
+    Resolve<plugin_abi::SetGetDroExport>(library_, "SetGetDRO")(&ReadDro);
+    Resolve<plugin_abi::SetSetDroExport>(library_, "SetSetDRO")(&WriteDro);
+    Resolve<plugin_abi::SetLedExport>(library_, "SetGetLED")(&RecordLed);
+    Resolve<plugin_abi::SetLedExport>(library_, "SetSetLED")(&RecordLed);
+    Resolve<plugin_abi::SetCodeExport>(library_, "SetCode")(&RecordLine);
+    EXPECT_TRUE(InitControl());
+}
+
+bool ReliabilityHost::InitControl() {
+    // The setup record is never touched: an address that cannot be read proves it.
+    return initControl_(engine_.data(), reinterpret_cast<void*>(std::uintptr_t{8}), planner_.data(),
+                        view_.data());
+}
+
+std::string ReliabilityHost::SetProName(const std::string& path) {
+    const char* name = setProName_(strings_.Make(path));
+    return name == nullptr ? std::string("(null)") : std::string(name);
+}
+
+void ReliabilityHost::Present(unsigned code) {
+    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
+        EngineStore(rec::engine::InputState(k), static_cast<std::uint8_t>((code >> k) & 1u));
+    }
+}
+
+void ReliabilityHost::UpdateWith(unsigned code, int times) {
+    Present(code);
+    for (int i = 0; i < times; ++i) {
+        Update();
+    }
+}
+
+void ReliabilityHost::SetEngineIdle(bool idle) {
+    EngineStore(rec::engine::kIdleValueA, std::int32_t{7});
+    EngineStore(rec::engine::kIdleValueB, std::int32_t{idle ? 7 : 8});
+}
+
+bool ReliabilityHost::EngineIdle() const {
+    return Engine(rec::engine::kIdleValueA) == Engine(rec::engine::kIdleValueB) &&
+           Engine(rec::engine::kIdleFlag) == 0 && Engine(rec::engine::kIdleCount) == 0;
+}
+
+void ReliabilityHost::EngineStopsRequestedAxes() {
+    for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+        if (Engine(rec::engine::JogStopRequest(axis)) != 0) {
+            EngineStore(rec::engine::JogActive(axis), std::uint8_t{0});
+            EngineStore(rec::engine::JogStopRequest(axis), std::uint8_t{0});
+        }
+    }
+}
+
+std::string ReliabilityHost::TakeWriteSetViolation() {
+    std::string error;
+    const long stray = fuzz::FirstStrayByte(protected_, engine_.data(), engineBase_.data());
+    if (stray >= 0) {
+        error = "engine byte " + std::to_string(stray) + " changed outside the writable fields";
+    }
+    for (const fuzz::WritableField& f : writable_) {
+        if (error.empty() &&
+            std::memcmp(engine_.data() + f.offset, engineBase_.data() + f.offset, f.width) != 0) {
+            error = fuzz::CheckFieldValue(f, engine_.data(), planner_.data());
+        }
+    }
+    std::memcpy(engineBase_.data(), engine_.data(), engine_.size());
+    return error;
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zdl-reliability-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no scratch folder";
+    }
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return "<missing>";
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string HostProfile(const std::string& name) {
+    return ReadFile(std::string(ZDL_HOST_PROFILES_DIR) + "/" + name);
+}
+
+}  // namespace reliability
