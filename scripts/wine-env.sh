@@ -74,6 +74,13 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 # manager, and closing a window does not wait for one.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+if [ -n "${DISPLAY:-}" ]; then
+  # The desktop that wineboot started predates the settings above: start afresh, so that the
+  # wine desktop window is the one every program runs in.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1
+fi
 # Start wine's own background processes (services, and the desktop when there is a display) now,
 # detached from every output: started later by a test program, they would inherit its output
 # pipe and hold it open, and ctest would wait for them.
