@@ -13,8 +13,6 @@
 //    after each call), and stays a loadable profile;
 //  - after an OK the first section's 42 keys hold exactly the settings the controller now has,
 //    and naming the profile again loads those same settings.
-#include <pugixml.hpp>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/xml_tree.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "platform/sim/sim_control.h"
@@ -145,102 +144,18 @@ std::string HostLikeProfile(FuzzInput& in) {
     return xml;
 }
 
-// --- The XML tree outside the plug-in's section ---------------------------------------------
-
-constexpr unsigned kReferenceParse =
-    pugi::parse_cdata | pugi::parse_comments | pugi::parse_declaration | pugi::parse_doctype |
-    pugi::parse_pi | pugi::parse_ws_pcdata | pugi::parse_escapes | pugi::parse_fragment;
-
-bool Parse(pugi::xml_document& doc, const std::string& bytes) {
-    return static_cast<bool>(
-        doc.load_buffer(bytes.data(), bytes.size(), kReferenceParse, pugi::encoding_auto));
-}
-
-pugi::xml_node FirstElement(pugi::xml_node parent) {
-    for (pugi::xml_node n : parent.children()) {
-        if (n.type() == pugi::node_element) {
-            return n;
-        }
-    }
-    return {};
-}
-
-pugi::xml_node FirstSection(pugi::xml_node root) {
-    return root ? root.child(profile::kSettingsSection) : pugi::xml_node();
-}
-
-// Children of a and b match in order, skipping the node skipA in a and skipB in b.
-bool SameChildren(pugi::xml_node a, pugi::xml_node b, pugi::xml_node skipA, pugi::xml_node skipB,
-                  pugi::xml_node rootA, pugi::xml_node rootB, std::string& where);
-
-bool SameNode(pugi::xml_node a, pugi::xml_node b, pugi::xml_node rootA, pugi::xml_node rootB,
-              std::string& where) {
-    if (a.type() != b.type() || std::string_view(a.name()) != b.name() ||
-        std::string_view(a.value()) != b.value()) {
-        where = std::string("node <") + a.name() + "> / \"" + a.value() + "\"";
-        return false;
-    }
-    pugi::xml_attribute x = a.first_attribute();
-    pugi::xml_attribute y = b.first_attribute();
-    for (; x && y; x = x.next_attribute(), y = y.next_attribute()) {
-        if (std::string_view(x.name()) != y.name() || std::string_view(x.value()) != y.value()) {
-            where = std::string("attribute ") + x.name() + " of <" + a.name() + ">";
-            return false;
-        }
-    }
-    if (x || y) {
-        where = std::string("attributes of <") + a.name() + ">";
-        return false;
-    }
-    const bool isRoot = a == rootA;
-    return SameChildren(a, b, isRoot ? FirstSection(rootA) : pugi::xml_node(),
-                        isRoot ? FirstSection(rootB) : pugi::xml_node(), rootA, rootB, where);
-}
-
-bool SameChildren(pugi::xml_node a, pugi::xml_node b, pugi::xml_node skipA, pugi::xml_node skipB,
-                  pugi::xml_node rootA, pugi::xml_node rootB, std::string& where) {
-    pugi::xml_node x = a.first_child();
-    pugi::xml_node y = b.first_child();
-    for (;;) {
-        if (x && x == skipA) {
-            x = x.next_sibling();
-        }
-        if (y && y == skipB) {
-            y = y.next_sibling();
-        }
-        if (!x || !y) {
-            break;
-        }
-        if (!SameNode(x, y, rootA, rootB, where)) {
-            return false;
-        }
-        x = x.next_sibling();
-        y = y.next_sibling();
-    }
-    if (x || y) {
-        where = std::string("children of <") + a.name() + ">";
-        return false;
-    }
-    return true;
-}
-
-// Everything of the original profile outside the plug-in's section is in the saved one. When the
-// original had no root element, the root the store added is not part of the comparison.
+// Everything of the original profile outside the plug-in's section is in the saved one.
 void CheckHostContentKept(const std::string& original, const std::string& saved) {
-    pugi::xml_document before;
-    pugi::xml_document after;
-    if (!Parse(before, original)) {
+    const fuzz::TreeComparison c =
+        fuzz::CompareOutsideSection(original, saved, profile::kSettingsSection);
+    if (!c.originalParsed) {
         return;  // the store's own parse accepted what the reference parse does not: nothing to say
     }
-    if (!Parse(after, saved)) {
+    if (!c.savedParsed) {
         Violation("the saved profile no longer parses");
     }
-    const pugi::xml_node rootA = FirstElement(before);
-    const pugi::xml_node rootB = FirstElement(after);
-    std::string where;
-    const pugi::xml_node addedRoot = rootA ? pugi::xml_node() : rootB;
-    if (!SameChildren(before, after, pugi::xml_node(), addedRoot, rootA, rootB, where)) {
-        Violation("the host's profile changed outside the plug-in's section: " + where);
+    if (!c.difference.empty()) {
+        Violation("the host's profile changed outside the plug-in's section: " + c.difference);
     }
 }
 

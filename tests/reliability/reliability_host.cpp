@@ -98,6 +98,14 @@ void ReliabilityHost::Start() {
     EXPECT_TRUE(InitControl());
 }
 
+void ReliabilityHost::Restart() {
+    Unload();
+    // Timers of the unloaded library must not fire into nothing.
+    sim::Reset();
+    Load();
+    Start();
+}
+
 bool ReliabilityHost::InitControl() {
     // The setup record is never touched: an address that cannot be read proves it.
     return initControl_(engine_.data(), reinterpret_cast<void*>(std::uintptr_t{8}), planner_.data(),

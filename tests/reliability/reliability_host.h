@@ -46,6 +46,8 @@ class ReliabilityHost {
 
     // The host's start-up: the six callbacks, then InitControl.
     void Start();
+    // The host is restarted: the library is unloaded, loaded afresh and started.
+    void Restart();
     bool InitControl();
     // The display name; the host string argument is made and handed over as the host does.
     std::string SetProName(const std::string& path);

@@ -1,0 +1,152 @@
+// Profiles the host wrote on real machines, through many cycles of naming, configuring (with OK
+// and with Cancel), stopping and restarting: compared as XML trees, everything outside the
+// plug-in's section is as the host wrote it, and the section adds exactly the bytes its 42 keys
+// need, with the settings last confirmed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <map>
+
+#include "fuzz/xml_tree.h"
+#include "tests/reliability/reliability_host.h"
+
+namespace reliability {
+namespace {
+
+constexpr int kCycles = 24;
+
+std::vector<std::string> KeyOrder() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 32; ++i) {
+        keys.push_back("BUTTON" + std::to_string(i));
+    }
+    for (int s = 1; s <= 4; ++s) {
+        keys.push_back("AXIS" + std::to_string(s));
+    }
+    for (int s = 1; s <= 4; ++s) {
+        keys.push_back("AXIS" + std::to_string(s) + "NEG");
+    }
+    keys.push_back("HARDWARE_CONNECTION");
+    keys.push_back("DEFAULT_LAYOUT");
+    return keys;
+}
+
+// The stick and connection settings the user has confirmed so far.
+struct Confirmed {
+    std::array<int, 4> axis{0, 1, 2, 3};
+    std::array<int, 4> reversed{0, 0, 0, 0};
+    int connection = 1;
+};
+
+class HostProfileCycles : public ::testing::TestWithParam<const char*> {
+  protected:
+    // Cycle c edits one stick slot (its axis and reverse flag) and every fifth cycle the
+    // connection; two cycles in three end with OK, the third with Cancel.
+    void Configure(int c) {
+        const int slot = c % 4;
+        const int axis = (c / 4) % 6;
+        const bool ok = c % 3 != 2;
+        const bool connection = c % 5 == 0;
+        const int newConnection = 1 - confirmed.connection;
+        sim::SetDialogDriver([&](sim::OpenDialog& d) {
+            switch (d.TemplateId()) {
+                case 4017:
+                    d.SelectCombo(4172 + slot, axis);
+                    d.Click(4178 + slot);
+                    if (connection) {
+                        d.Click(4182);
+                    }
+                    ok ? d.PressOk() : d.PressCancel();
+                    break;
+                case 4019:
+                    d.Click(newConnection == 0 ? 4035 : 4036);
+                    d.PressOk();
+                    break;
+                default:
+                    break;
+            }
+        });
+        host.Config();
+        sim::SetDialogDriver({});
+        if (ok) {
+            confirmed.axis[static_cast<std::size_t>(slot)] = axis;
+            confirmed.reversed[static_cast<std::size_t>(slot)] ^= 1;
+            if (connection) {
+                confirmed.connection = newConnection;
+            }
+        }
+    }
+
+    ReliabilityHost host;
+    ScratchDir dir;
+    Confirmed confirmed;
+};
+
+TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMinimal) {
+    const std::string original = HostProfile(GetParam());
+    ASSERT_FALSE(original.empty());
+    const std::string path = dir.File("profile.xml");
+    WriteFile(path, original);
+
+    host.Start();
+    for (int c = 0; c < kCycles; ++c) {
+        SCOPED_TRACE("cycle " + std::to_string(c));
+        host.SetProName(path);
+        Configure(c);
+        host.StopPlug();
+        if (c % 6 == 5) {
+            host.Restart();
+        } else {
+            host.PostInitControl();
+        }
+        const fuzz::TreeComparison kept =
+            fuzz::CompareOutsideSection(original, ReadFile(path), "ZdlVrk420");
+        ASSERT_TRUE(kept.originalParsed && kept.savedParsed);
+        ASSERT_EQ(kept.difference, "");
+    }
+
+    // The section: the 42 keys in order, each holding only its number in decimal, nothing else.
+    const std::string saved = ReadFile(path);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size(), fuzz::xml_tree::kReferenceParse));
+    const pugi::xml_node section = fuzz::xml_tree::FirstElement(doc).child("ZdlVrk420");
+    ASSERT_TRUE(section);
+    std::size_t needed = std::string("<ZdlVrk420></ZdlVrk420>").size();
+    std::vector<std::string> keys;
+    std::map<std::string, int> values;
+    for (pugi::xml_node key : section.children()) {
+        ASSERT_EQ(key.type(), pugi::node_element);
+        const std::string text = key.text().get();
+        int value = 0;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+        EXPECT_TRUE(parsed.ec == std::errc() && parsed.ptr == text.data() + text.size());
+        EXPECT_EQ(std::to_string(value), text) << key.name();
+        keys.push_back(key.name());
+        values[key.name()] = value;
+        needed += 2 * keys.back().size() + std::string("<></>").size() + text.size();
+    }
+    EXPECT_EQ(keys, KeyOrder());
+    EXPECT_EQ(saved.size() - original.size(), needed);
+    for (int s = 0; s < 4; ++s) {
+        const auto slot = static_cast<std::size_t>(s);
+        EXPECT_EQ(values["AXIS" + std::to_string(s + 1)], confirmed.axis[slot]);
+        EXPECT_EQ(values["AXIS" + std::to_string(s + 1) + "NEG"], confirmed.reversed[slot]);
+    }
+    EXPECT_EQ(values["HARDWARE_CONNECTION"], confirmed.connection);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, HostProfileCycles,
+                         ::testing::Values("mill-profile.xml", "plasma-profile.xml",
+                                           "mill-profile-with-control-char.xml"),
+                         [](const auto& param) {
+                             std::string name = param.param;
+                             name = name.substr(0, name.find('.'));
+                             for (char& ch : name) {
+                                 ch = ch == '-' ? '_' : ch;
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace reliability
