@@ -279,6 +279,22 @@ bool IsOneDocument(const pugi::xml_document& doc) {
     return elements <= 1;
 }
 
+// A comment that holds "--" or ends with "-" is not allowed in XML. pugixml reads it all the same
+// but could only write it back altered (it puts a blank between the hyphens), so such a file is
+// not taken as a profile: it is left as it is.
+bool HasIllFormedComment(const pugi::xml_document& doc) {
+    for (pugi::xml_node node = doc.first_child(); node; node = NextInSubtree(node, doc)) {
+        if (node.type() == pugi::node_comment) {
+            const std::string_view text = node.value();
+            if (text.find("--") != std::string_view::npos ||
+                (!text.empty() && text.back() == '-')) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A file descriptor that closes itself.
 class FileHandle {
   public:
@@ -600,7 +616,7 @@ class PugiDocument final : public platform::XmlDocument {
         }
         const pugi::xml_parse_result result =
             doc_.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
-        if (!result || !IsOneDocument(doc_)) {
+        if (!result || !IsOneDocument(doc_) || HasIllFormedComment(doc_)) {
             Clear();
             return LoadResult::kUnparseable;
         }
