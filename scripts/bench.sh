@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (preset bench: optimised build, Google Benchmark) and runs them. Each
+# figure is printed at the end as the ratio to its baseline measured in the same run, beside its
+# goal. The results also go to build/bench/results.json.
+#
+#   scripts/bench.sh                               every benchmark, three repetitions (medians)
+#   scripts/bench.sh --benchmark_filter=JogTick    any Google Benchmark option
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+cmake --preset bench
+cmake --build --preset bench -j "$jobs"
+
+exec build/bench/bench/zdl_bench \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out=build/bench/results.json --benchmark_out_format=json "$@"
