@@ -1,0 +1,729 @@
+// The dialogs of zdl_pendant.dll on the real controls, under wine with a display: the test host
+// calls Config through the export, and a user thread works the configuration dialog and the
+// dialogs it opens as a user would, by their titles and control IDs. What the user confirmed is
+// checked in the profile file the plug-in wrote and in what the next Update does to the machine.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dialogs/command_catalog.h"
+#include "dialogs/dialog_templates.h"
+#include "tests/win32/dialog_gui_user.h"
+#include "tests/win32/win32_host.h"
+#include "tests/win32/win32_test_support.h"
+
+namespace {
+
+using dialog_gui::User;
+using dialog_gui::Window;
+using win32_host::Win32Host;
+using win32_test::ReadFile;
+using win32_test::ScratchDir;
+using win32_test::WriteFile;
+namespace engine = host::records::engine;
+
+constexpr const char* kConfigTitle = "Zandrel VRK-420 Config";
+constexpr const char* kPickerTitle = "Key Commands";
+constexpr const char* kConnectionTitle = "Pendant Connection";
+constexpr const char* kLayoutTitle = "Default Layout";
+
+// Controls of the configuration dialog.
+constexpr int kRun = 4155;
+constexpr int kRefX = 4158;
+constexpr int kRefY = 4159;
+constexpr int kRefZ = 4161;
+constexpr int kLoadMaterial = 4170;
+constexpr int kShiftMode = 4164;
+constexpr int kResetDefaults = 4176;
+constexpr int kConnection = 4182;
+constexpr std::array<int, 4> kAxisCombos = {4172, 4173, 4174, 4175};
+constexpr std::array<int, 4> kReverse = {4178, 4179, 4180, 4181};
+// The nine buttons that show their entry's function, in the order of their entries.
+constexpr std::array<int, 9> kCaptionButtons = {4165, 4158, 4159, 4161, 4157,
+                                                4160, 4163, 4036, 4170};
+// The grid buttons that keep their keypad legend on both pages.
+constexpr std::array<int, 6> kLegendButtons = {4029, 4156, 4162, 4171, 4035, 4169};
+// The command picker's list, the connection and layout radio buttons.
+constexpr int kCommandList = 4165;
+constexpr int kConnectionA = 4035;
+constexpr int kConnectionB = 4036;
+constexpr int kRouterMill = 4166;
+constexpr int kPlasmaTorch = 4033;
+
+// The caption buttons on each page with either factory layout in the map, and the upper page's
+// captions of the plasma layout (the controller's built-in map).
+const std::vector<std::string> kLowerCaptions = {"Ref XY", "Ref X",        "Ref Y",
+                                                 "Ref Z",  "Flood toggle", "Zero X",
+                                                 "Zero Y", "Zero Z",       "Load Material"};
+const std::vector<std::string> kPlasmaUpperCaptions = {"Torch Tip Volts Up",
+                                                       "Feed lower",
+                                                       "Feed raise",
+                                                       "Feedrate reset",
+                                                       "Torch Tip Volts Down",
+                                                       "THC On/Off Toggle",
+                                                       "Anti-dive enabled toggle",
+                                                       "None",
+                                                       "Pause"};
+const std::vector<std::string> kRouterUpperCaptions = {
+    "None",         "Feed lower",          "Feed raise",          "Feedrate reset",
+    "Flood toggle", "Lower spindle speed", "Raise spindle speed", "None",
+    "Pause"};
+
+// A host profile with the plug-in's section (or none).
+std::string Profile(const std::string& section = "") {
+    return "<?xml version=\"1.0\"?>\r\n<profile><Host><Units>1</Units></Host>" + section +
+           "</profile>\r\n";
+}
+
+// The plug-in's keys in the profile file, in file order, with their values.
+std::vector<std::pair<std::string, int>> StoredKeys(const std::string& text) {
+    std::vector<std::pair<std::string, int>> keys;
+    const auto begin = text.find("<ZdlVrk420>");
+    const auto end = text.find("</ZdlVrk420>");
+    if (begin == std::string::npos || end == std::string::npos) {
+        return keys;
+    }
+    const std::string section = text.substr(begin, end - begin);
+    const std::regex key("<([A-Z_0-9]+)>(-?[0-9]+)</\\1>");
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), key);
+         it != std::sregex_iterator(); ++it) {
+        keys.emplace_back((*it)[1], std::stoi((*it)[2]));
+    }
+    return keys;
+}
+
+std::map<std::string, int> KeyMap(const std::string& text) {
+    std::map<std::string, int> map;
+    for (const auto& [name, value] : StoredKeys(text)) {
+        map[name] = value;
+    }
+    return map;
+}
+
+std::vector<std::string> Captions(const Window& config) {
+    std::vector<std::string> captions;
+    for (int id : kCaptionButtons) {
+        captions.push_back(config.Text(id));
+    }
+    return captions;
+}
+
+// --- The live dialog against its template ----------------------------------------------------
+
+const char* ClassOfKind(platform::ControlKind kind) {
+    struct KindClass {
+        platform::ControlKind kind;
+        const char* name;
+    };
+    static constexpr KindClass kClasses[] = {
+        {platform::ControlKind::PushButton, ZDL_KIND_CLASS_PushButton},
+        {platform::ControlKind::AutoCheckBox, ZDL_KIND_CLASS_AutoCheckBox},
+        {platform::ControlKind::AutoRadioButton, ZDL_KIND_CLASS_AutoRadioButton},
+        {platform::ControlKind::GroupBox, ZDL_KIND_CLASS_GroupBox},
+        {platform::ControlKind::StaticText, ZDL_KIND_CLASS_StaticText},
+        {platform::ControlKind::ComboBox, ZDL_KIND_CLASS_ComboBox},
+        {platform::ControlKind::ListBox, ZDL_KIND_CLASS_ListBox},
+    };
+    for (const KindClass& k : kClasses) {
+        if (k.kind == kind) {
+            return k.name;
+        }
+    }
+    return "";
+}
+
+std::string ClassName(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, static_cast<int>(sizeof name));
+    return name;
+}
+
+std::string WindowText(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, static_cast<int>(sizeof text));
+    return text;
+}
+
+// A rectangle in dialog units in pixels, as the dialog manager places a control: position and
+// size are mapped each on its own.
+RECT DialogUnitsToPixels(HWND dialog, int x, int y, int w, int h) {
+    RECT position{x, y, w, h};
+    MapDialogRect(dialog, &position);
+    return RECT{position.left, position.top, position.left + position.right,
+                position.top + position.bottom};
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+           std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// The window style as the template wrote it: the bits that the system moves or changes while the
+// dialog runs are put back. A control with a border shows it as a sunken client edge; a combo
+// box hands its scroll bar to its drop-down list; the ticked radio button of a group takes the
+// tab stop; and the default-button style goes with the focus among push buttons (the dialog's
+// default button is checked through DM_GETDEFID instead).
+std::uint32_t TemplateStyleOf(HWND control, platform::ControlKind kind) {
+    auto style = static_cast<std::uint32_t>(GetWindowLongA(control, GWL_STYLE));
+    const auto exStyle = static_cast<std::uint32_t>(GetWindowLongA(control, GWL_EXSTYLE));
+    if ((exStyle & WS_EX_CLIENTEDGE) != 0) {
+        style |= WS_BORDER;
+    }
+    switch (kind) {
+        case platform::ControlKind::ComboBox: {
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof info;
+            if (GetComboBoxInfo(control, &info) && info.hwndList != nullptr &&
+                (GetWindowLongA(info.hwndList, GWL_STYLE) & WS_VSCROLL) != 0) {
+                style |= WS_VSCROLL;
+            }
+            break;
+        }
+        case platform::ControlKind::AutoRadioButton:
+            style &= ~static_cast<std::uint32_t>(WS_TABSTOP);
+            break;
+        case platform::ControlKind::PushButton:
+            style &= ~static_cast<std::uint32_t>(BS_DEFPUSHBUTTON);
+            break;
+        default:
+            break;
+    }
+    return style;
+}
+
+// Every control of the open dialog, in tab order, has the template line's ID, class, text, style
+// and rectangle (in pixels, the template's dialog units mapped with MapDialogRect). texts gives
+// the text a control shows instead of its template text once the dialog has filled it in.
+void ExpectMatchesTemplate(const Window& dialog, const platform::DialogTemplate& t,
+                           const std::map<int, std::string>& texts = {}) {
+    SCOPED_TRACE("dialog " + std::to_string(t.id));
+    HWND window = dialog.Handle();
+    EXPECT_EQ(dialog.Title(), t.title);
+    // The system adds the visible flag, sibling clipping and the 3-D look to every dialog.
+    const auto style = static_cast<std::uint32_t>(GetWindowLongA(window, GWL_STYLE));
+    EXPECT_EQ(style & ~static_cast<std::uint32_t>(WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK),
+              t.style);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(Describe(client), Describe(DialogUnitsToPixels(window, 0, 0, t.width, t.height)));
+    // The template's font; with Tahoma in the prefix its base units are those of Windows.
+    LOGFONTA font{};
+    ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)),
+                         sizeof font, &font),
+              0);
+    EXPECT_EQ(std::string(font.lfFaceName), t.fontName);
+    HDC dc = GetDC(window);
+    EXPECT_EQ(font.lfHeight, -MulDiv(t.fontSize, GetDeviceCaps(dc, LOGPIXELSY), 72));
+    ReleaseDC(window, dc);
+    EXPECT_EQ(Describe(DialogUnitsToPixels(window, 0, 0, 4, 8)), "0,0 6x13")
+        << "the dialog font does not measure as on Windows (Tahoma missing from the prefix?)";
+
+    std::size_t index = 0;
+    for (HWND c = GetWindow(window, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        ASSERT_LT(index, t.controls.size()) << "a control more than the template has";
+        const platform::ControlTemplate& ct = t.controls[index++];
+        SCOPED_TRACE("control " + std::to_string(index) + ", ID " + std::to_string(ct.id));
+        EXPECT_EQ(GetDlgCtrlID(c), ct.id);
+        EXPECT_EQ(_stricmp(ClassName(c).c_str(), ClassOfKind(ct.kind)), 0) << ClassName(c);
+        if (ct.kind != platform::ControlKind::ComboBox &&
+            ct.kind != platform::ControlKind::ListBox) {
+            const auto text = texts.find(ct.id);
+            EXPECT_EQ(WindowText(c), text != texts.end() ? text->second : std::string(ct.text));
+        }
+        const std::uint32_t templateStyle =
+            ct.kind == platform::ControlKind::PushButton
+                ? ct.style & ~static_cast<std::uint32_t>(BS_DEFPUSHBUTTON)
+                : ct.style;
+        EXPECT_EQ(TemplateStyleOf(c, ct.kind), templateStyle);
+        RECT live{};
+        GetWindowRect(c, &live);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&live), 2);
+        RECT expected = DialogUnitsToPixels(window, ct.x, ct.y, ct.width, ct.height);
+        if (ct.kind == platform::ControlKind::ComboBox) {
+            // A drop-down list's closed field takes its height from the font; the template's
+            // height is that of the field with its list open.
+            EXPECT_LT(live.bottom - live.top, expected.bottom - expected.top);
+            expected.bottom = expected.top + (live.bottom - live.top);
+        }
+        EXPECT_EQ(Describe(live), Describe(expected));
+        if (ct.kind == platform::ControlKind::PushButton &&
+            (ct.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            EXPECT_EQ(LOWORD(SendMessageA(window, DM_GETDEFID, 0, 0)), ct.id);
+        }
+    }
+    EXPECT_EQ(index, t.controls.size()) << "controls missing";
+}
+
+// --- The host with its profile, and Config with the user at work -----------------------------
+
+class ConfigDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!win32_test::HasDisplay()) {
+            GTEST_SKIP() << "no display";
+        }
+        ASSERT_TRUE(host.Loaded());
+    }
+
+    // The host's start-up with this profile; the host's main window is the one the user works in.
+    void Start(const std::string& section = "") {
+        WriteFile(path, Profile(section));
+        host.RegisterCallbacks();
+        ASSERT_TRUE(host.InitControl());
+        host.SetProName(path);
+        host.UpdateWith(0);
+        ShowWindow(host.MainWindow(), SW_SHOWNORMAL);
+        SetForegroundWindow(host.MainWindow());
+    }
+
+    // The host's Config call, while the user works the configuration dialog with script.
+    void Config(const std::function<void(User&, const Window&)>& script) {
+        User::Run([this] { host.Config(); },
+                  [&](User& user) {
+                      const Window config = user.WaitFor(kConfigTitle);
+                      ASSERT_TRUE(config.IsOpen()) << "the configuration dialog did not open";
+                      script(user, config);
+                  });
+    }
+
+    std::map<std::string, int> Stored() const { return KeyMap(ReadFile(path)); }
+
+    Win32Host host;
+    ScratchDir dir;
+    std::string path = dir.File("profile.xml");
+};
+
+// Each of the four dialogs, as it opens from the configuration dialog, is its template; the
+// screenshots for the documentation are taken on the way.
+TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
+    Start();
+    Config([&](User&, const Window& config) {
+        std::map<int, std::string> captions;
+        for (std::size_t i = 0; i < kCaptionButtons.size(); ++i) {
+            captions[kCaptionButtons[i]] = kLowerCaptions[i];
+        }
+        ExpectMatchesTemplate(config, dialogs::kTemplate4017, captions);
+        // Modal to the host's main window, which stays disabled meanwhile.
+        EXPECT_EQ(config.Owner(), host.MainWindow());
+        EXPECT_FALSE(IsWindowEnabled(host.MainWindow()));
+        config.SaveScreenshot("config-dialog");
+        ASSERT_TRUE(config.Click(kRun));
+        config.SaveScreenshot("config-dialog-upper-page");
+        ASSERT_TRUE(config.Click(kRun));
+
+        const Window picker = config.ClickToOpen(kRefX, kPickerTitle);
+        ASSERT_TRUE(picker.IsOpen());
+        ExpectMatchesTemplate(picker, dialogs::kTemplate4016);
+        EXPECT_EQ(picker.Owner(), config.Handle());
+        EXPECT_FALSE(IsWindowEnabled(config.Handle()));
+        picker.SaveScreenshot("key-commands-dialog");
+        ASSERT_TRUE(picker.Click(IDCANCEL));
+        ASSERT_TRUE(picker.WaitClosed());
+        EXPECT_TRUE(IsWindowEnabled(config.Handle()));
+
+        const Window connection = config.ClickToOpen(kConnection, kConnectionTitle);
+        ASSERT_TRUE(connection.IsOpen());
+        ExpectMatchesTemplate(connection, dialogs::kTemplate4019);
+        EXPECT_EQ(connection.Owner(), config.Handle());
+        connection.SaveScreenshot("connection-dialog");
+        ASSERT_TRUE(connection.Click(IDCANCEL));
+        ASSERT_TRUE(connection.WaitClosed());
+
+        const Window layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
+        ASSERT_TRUE(layout.IsOpen());
+        ExpectMatchesTemplate(layout, dialogs::kTemplate4020);
+        EXPECT_EQ(layout.Owner(), config.Handle());
+        layout.SaveScreenshot("default-layout-dialog");
+        ASSERT_TRUE(layout.Click(IDCANCEL));
+        ASSERT_TRUE(layout.WaitClosed());
+
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    EXPECT_TRUE(IsWindowEnabled(host.MainWindow()));
+}
+
+// The opening shows the lower page; Run switches to the upper page and back, and 'Load
+// Material' can be clicked on the lower page only. Cancel stores nothing.
+TEST_F(ConfigDialogs, CaptionsOfBothPagesAndTheLoadMaterialRule) {
+    Start();
+    const std::string before = ReadFile(path);
+    Config([&](User&, const Window& config) {
+        EXPECT_TRUE(config.Checked(kShiftMode));
+        EXPECT_FALSE(config.Enabled(kShiftMode));
+        EXPECT_EQ(Captions(config), kLowerCaptions);
+        EXPECT_TRUE(config.Enabled(kLoadMaterial));
+        const std::vector<std::string> legends = {"Jog Speed", "Jog Type", "Axis Select",
+                                                  "Spindle",   "Stop",     "Reset/Estop"};
+        auto legendsShown = [&] {
+            std::vector<std::string> shown;
+            for (int id : kLegendButtons) {
+                EXPECT_FALSE(config.Enabled(id)) << id;
+                shown.push_back(config.Text(id));
+            }
+            return shown;
+        };
+        EXPECT_EQ(legendsShown(), legends);
+
+        ASSERT_TRUE(config.Click(kRun));
+        EXPECT_FALSE(config.Checked(kShiftMode));
+        EXPECT_EQ(Captions(config), kPlasmaUpperCaptions);
+        EXPECT_FALSE(config.Enabled(kLoadMaterial));
+        EXPECT_FALSE(config.Click(kLoadMaterial));  // a disabled button takes no click
+        EXPECT_EQ(legendsShown(), legends);
+
+        ASSERT_TRUE(config.Click(kRun));
+        EXPECT_TRUE(config.Checked(kShiftMode));
+        EXPECT_EQ(Captions(config), kLowerCaptions);
+        EXPECT_TRUE(config.Enabled(kLoadMaterial));
+
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    EXPECT_EQ(KeyMap(ReadFile(path)), KeyMap(before));
+}
+
+// The picker lists the whole catalogue in alphabetical order, opens on the button's function
+// found by its code, hands back the chosen code on OK and nothing on Cancel; on the upper page a
+// button edits its upper entry. OK of the configuration stores what was picked.
+TEST_F(ConfigDialogs, KeyCommandsPicksAFunctionForTheEntryOfThePageShown) {
+    // Two names differ only in letter case: each button opens on its own code's entry.
+    Start("<ZdlVrk420><BUTTON6>206</BUTTON6><BUTTON7>158</BUTTON7></ZdlVrk420>");
+    const dialogs::CommandCatalog catalog;
+    Config([&](User&, const Window& config) {
+        Window picker = config.ClickToOpen(kRefX, kPickerTitle);
+        ASSERT_TRUE(picker.IsOpen());
+        const std::vector<std::string> items = picker.ListItems(kCommandList);
+        ASSERT_EQ(items.size(), catalog.Size());
+        for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+            EXPECT_LE(lstrcmpiA(items[i].c_str(), items[i + 1].c_str()), 0) << items[i];
+        }
+        // Every entry carries the code of its name.
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            const auto code = static_cast<std::int32_t>(picker.ListItemData(kCommandList, i));
+            EXPECT_EQ(catalog.Find(code).value_or("(no such code)"),
+                      items[static_cast<std::size_t>(i)]);
+        }
+        int selected = picker.ListSelection(kCommandList);
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(items[static_cast<std::size_t>(selected)], "Ref X");
+        EXPECT_EQ(picker.ListItemData(kCommandList, selected), 1022);
+        // A double click only selects.
+        ASSERT_TRUE(picker.SelectList(kCommandList, picker.FindListItem(kCommandList, "Torch Up")));
+        SendMessageA(picker.Handle(), WM_COMMAND, MAKEWPARAM(kCommandList, LBN_DBLCLK),
+                     reinterpret_cast<LPARAM>(picker.Item(kCommandList)));
+        EXPECT_TRUE(picker.IsOpen());
+        ASSERT_TRUE(picker.Click(IDOK));
+        ASSERT_TRUE(picker.WaitClosed());
+        EXPECT_EQ(config.Text(kRefX), "Torch Up");
+
+        // Opened again on the new function; Cancel after another choice keeps it.
+        picker = config.ClickToOpen(kRefX, kPickerTitle);
+        ASSERT_TRUE(picker.IsOpen());
+        EXPECT_EQ(picker.ListItemData(kCommandList, picker.ListSelection(kCommandList)), 10004);
+        ASSERT_TRUE(picker.SelectList(kCommandList, picker.FindListItem(kCommandList, "Pause")));
+        ASSERT_TRUE(picker.Click(IDCANCEL));
+        ASSERT_TRUE(picker.WaitClosed());
+        EXPECT_EQ(config.Text(kRefX), "Torch Up");
+
+        // 206 "Joystick On" and 158 "Joystick ON": OK without a choice keeps each code.
+        for (const auto& [button, code, name] :
+             {std::tuple{kRefY, 206, "Joystick On"}, std::tuple{kRefZ, 158, "Joystick ON"}}) {
+            EXPECT_EQ(config.Text(button), name);
+            picker = config.ClickToOpen(button, kPickerTitle);
+            ASSERT_TRUE(picker.IsOpen());
+            selected = picker.ListSelection(kCommandList);
+            EXPECT_EQ(picker.ListItemData(kCommandList, selected), code);
+            EXPECT_EQ(picker.ListItems(kCommandList)[static_cast<std::size_t>(selected)], name);
+            picker.PressKey(VK_RETURN);
+            ASSERT_TRUE(picker.WaitClosed());
+            EXPECT_EQ(config.Text(button), name);
+        }
+
+        // The upper page: 'Ref X' edits entry 21 (Feed lower), and only its caption changes.
+        ASSERT_TRUE(config.Click(kRun));
+        picker = config.ClickToOpen(kRefX, kPickerTitle);
+        ASSERT_TRUE(picker.IsOpen());
+        EXPECT_EQ(picker.ListItemData(kCommandList, picker.ListSelection(kCommandList)), 109);
+        ASSERT_TRUE(
+            picker.SelectList(kCommandList, picker.FindListItem(kCommandList, "Torch Down")));
+        ASSERT_TRUE(picker.Click(IDOK));
+        ASSERT_TRUE(picker.WaitClosed());
+        std::vector<std::string> upper = kPlasmaUpperCaptions;
+        upper[1] = "Torch Down";
+        EXPECT_EQ(Captions(config), upper);
+
+        ASSERT_TRUE(config.Click(IDOK));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    const auto stored = Stored();
+    EXPECT_EQ(stored.at("BUTTON5"), 10004);
+    EXPECT_EQ(stored.at("BUTTON6"), 206);
+    EXPECT_EQ(stored.at("BUTTON7"), 158);
+    EXPECT_EQ(stored.at("BUTTON21"), 10005);
+}
+
+// Reset Defaults with each layout, applied while the upper page is shown: the page's captions,
+// the stick's axes and reverse flags go back to the factory's; Cancel of the layout dialog
+// changes nothing. OK of the configuration stores the layout.
+struct LayoutCase {
+    int radio;
+    int layout;
+    std::vector<std::string> upperCaptions;
+    std::array<int, 4> upperChanged;  // entries 20, 24, 25, 26
+};
+
+class ResetDefaults : public ConfigDialogs, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ResetDefaults, AppliesTheChosenLayoutToTheDialogOnly) {
+    const LayoutCase& c = GetParam();
+    Start(
+        "<ZdlVrk420><BUTTON21>10004</BUTTON21><AXIS2>5</AXIS2>"
+        "<DEFAULT_LAYOUT>1</DEFAULT_LAYOUT></ZdlVrk420>");
+    Config([&](User&, const Window& config) {
+        ASSERT_TRUE(config.Click(kRun));
+        ASSERT_TRUE(config.Click(kReverse[0]));
+        ASSERT_TRUE(config.SelectCombo(kAxisCombos[0], 4));
+
+        // Cancel: the dialog is as it was.
+        Window layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
+        ASSERT_TRUE(layout.IsOpen());
+        EXPECT_TRUE(layout.Checked(kPlasmaTorch));
+        EXPECT_FALSE(layout.Checked(kRouterMill));
+        ASSERT_TRUE(layout.Click(c.radio));
+        ASSERT_TRUE(layout.Click(IDCANCEL));
+        ASSERT_TRUE(layout.WaitClosed());
+        EXPECT_EQ(config.Text(kRefX), "Torch Up");
+        EXPECT_TRUE(config.Checked(kReverse[0]));
+        EXPECT_EQ(config.ComboSelection(kAxisCombos[0]), 4);
+
+        layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
+        ASSERT_TRUE(layout.IsOpen());
+        EXPECT_TRUE(layout.Checked(kPlasmaTorch));
+        ASSERT_TRUE(layout.Click(c.radio));
+        EXPECT_TRUE(layout.Checked(c.radio));
+        EXPECT_FALSE(layout.Checked(c.radio == kRouterMill ? kPlasmaTorch : kRouterMill));
+        ASSERT_TRUE(layout.Click(IDOK));
+        ASSERT_TRUE(layout.WaitClosed());
+
+        EXPECT_EQ(Captions(config), c.upperCaptions);
+        EXPECT_FALSE(config.Checked(kShiftMode));  // still the upper page
+        for (std::size_t i = 0; i < kAxisCombos.size(); ++i) {
+            EXPECT_EQ(config.ComboSelection(kAxisCombos[i]), static_cast<int>(i));
+            EXPECT_FALSE(config.Checked(kReverse[i]));
+        }
+        ASSERT_TRUE(config.Click(kRun));
+        EXPECT_EQ(Captions(config), kLowerCaptions);
+
+        // Opened again, the layout dialog ticks the layout just applied.
+        layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
+        ASSERT_TRUE(layout.IsOpen());
+        EXPECT_TRUE(layout.Checked(c.radio));
+        layout.CloseFromSystemMenu();
+        ASSERT_TRUE(layout.WaitClosed());
+
+        ASSERT_TRUE(config.Click(IDOK));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    const auto stored = Stored();
+    EXPECT_EQ(stored.at("DEFAULT_LAYOUT"), c.layout);
+    const std::array<int, 4> entries = {20, 24, 25, 26};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(stored.at("BUTTON" + std::to_string(entries[i])), c.upperChanged[i]);
+    }
+    EXPECT_EQ(stored.at("BUTTON21"), 109);
+    EXPECT_EQ(stored.at("AXIS1"), 0);
+    EXPECT_EQ(stored.at("AXIS2"), 1);
+    EXPECT_EQ(stored.at("AXIS1NEG"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ResetDefaults,
+    ::testing::Values(LayoutCase{kRouterMill, 0, kRouterUpperCaptions, {0, 113, 164, 163}},
+                      LayoutCase{kPlasmaTorch, 1, kPlasmaUpperCaptions, {10002, 10003, 123, 221}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& param) {
+        return param.param.layout == 0 ? std::string("RouterMill") : std::string("PlasmaTorch");
+    });
+
+// Connection... changes the connection only on OK, and the new one is routed to the host's
+// input lines at the first Update after the configuration's OK, not before.
+TEST_F(ConfigDialogs, ConnectionTakesEffectAtTheNextUpdateAfterOk) {
+    Start();
+    // Connection 1 routes entry 0 to port 2, pin 13.
+    ASSERT_EQ(host.Read(engine::InputPort(0)), 2);
+    ASSERT_EQ(host.Read(engine::InputPin(0)), 13);
+    Config([&](User&, const Window& config) {
+        Window connection = config.ClickToOpen(kConnection, kConnectionTitle);
+        ASSERT_TRUE(connection.IsOpen());
+        EXPECT_TRUE(connection.Checked(kConnectionB));
+        EXPECT_FALSE(connection.Checked(kConnectionA));
+        ASSERT_TRUE(connection.Click(kConnectionA));
+        EXPECT_FALSE(connection.Checked(kConnectionB));
+        ASSERT_TRUE(connection.Click(IDCANCEL));
+        ASSERT_TRUE(connection.WaitClosed());
+
+        connection = config.ClickToOpen(kConnection, kConnectionTitle);
+        ASSERT_TRUE(connection.IsOpen());
+        EXPECT_TRUE(connection.Checked(kConnectionB));
+        ASSERT_TRUE(connection.Click(kConnectionA));
+        ASSERT_TRUE(connection.Click(IDOK));
+        ASSERT_TRUE(connection.WaitClosed());
+
+        connection = config.ClickToOpen(kConnection, kConnectionTitle);
+        ASSERT_TRUE(connection.IsOpen());
+        EXPECT_TRUE(connection.Checked(kConnectionA));
+        EXPECT_FALSE(connection.Checked(kConnectionB));
+        connection.PressKey(VK_ESCAPE);
+        ASSERT_TRUE(connection.WaitClosed());
+
+        ASSERT_TRUE(config.Click(IDOK));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    EXPECT_EQ(Stored().at("HARDWARE_CONNECTION"), 0);
+    EXPECT_EQ(host.Read(engine::InputPort(0)), 2);
+    host.UpdateWith(0);
+    // Connection 0 routes entry 0 to port 1, pin 11.
+    EXPECT_EQ(host.Read(engine::InputPort(0)), 1);
+    EXPECT_EQ(host.Read(engine::InputPin(0)), 11);
+}
+
+// The stick's axis combos and reverse boxes: Cancel stores nothing, and OK writes all 42 keys
+// with what the dialog shows.
+TEST_F(ConfigDialogs, OkWritesTheFortyTwoKeysAndCancelNone) {
+    Start();
+    const std::string before = ReadFile(path);
+    auto edit = [&](const Window& config) {
+        EXPECT_EQ(config.ComboItems(kAxisCombos[0]),
+                  (std::vector<std::string>{"X", "Y", "Z", "A", "B", "C"}));
+        for (std::size_t i = 0; i < kAxisCombos.size(); ++i) {
+            EXPECT_EQ(config.ComboSelection(kAxisCombos[i]), static_cast<int>(i));
+            EXPECT_FALSE(config.Checked(kReverse[i]));
+        }
+        ASSERT_TRUE(config.SelectCombo(kAxisCombos[0], 5));
+        ASSERT_TRUE(config.SelectCombo(kAxisCombos[2], 3));
+        ASSERT_TRUE(config.Click(kReverse[1]));
+        // A page switch keeps the ticks made before it.
+        ASSERT_TRUE(config.Click(kRun));
+        ASSERT_TRUE(config.Click(kReverse[3]));
+        EXPECT_TRUE(config.Checked(kReverse[1]));
+    };
+    Config([&](User&, const Window& config) {
+        edit(config);
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    EXPECT_EQ(KeyMap(ReadFile(path)), KeyMap(before));
+
+    Config([&](User&, const Window& config) {
+        edit(config);
+        ASSERT_TRUE(config.Click(IDOK));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    const auto keys = StoredKeys(ReadFile(path));
+    ASSERT_EQ(keys.size(), 42u);
+    std::vector<std::pair<std::string, int>> expected;
+    const std::array<int, 32> plasma = {
+        0, 0, 0, 0, 10000, 1022, 1023, 1024, 113,   1008, 1009, 1010, 110, 10001, 1003, 1021,
+        0, 0, 0, 0, 10002, 109,  108,  1014, 10003, 123,  221,  0,    110, 1001,  1003, 1021};
+    for (std::size_t i = 0; i < plasma.size(); ++i) {
+        expected.emplace_back("BUTTON" + std::to_string(i), plasma[i]);
+    }
+    const std::array<int, 4> axes = {5, 1, 3, 3};
+    const std::array<int, 4> reverse = {0, 1, 0, 1};
+    for (std::size_t s = 0; s < 4; ++s) {
+        expected.emplace_back("AXIS" + std::to_string(s + 1), axes[s]);
+    }
+    for (std::size_t s = 0; s < 4; ++s) {
+        expected.emplace_back("AXIS" + std::to_string(s + 1) + "NEG", reverse[s]);
+    }
+    expected.emplace_back("HARDWARE_CONNECTION", 1);
+    expected.emplace_back("DEFAULT_LAYOUT", 1);
+    EXPECT_EQ(keys, expected);
+}
+
+// The user's change of stick slot 1 to C, not reversed, made as the configuration dialog opens:
+// before its modal loop dispatches the first timer tick.
+HHOOK g_initHook = nullptr;
+LRESULT CALLBACK EditSlotOneAtOpening(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG &&
+        WindowText(call->hwnd) == kConfigTitle) {
+        SendMessageA(GetDlgItem(call->hwnd, kAxisCombos[0]), CB_SETCURSEL, 5, 0);
+        SendMessageA(GetDlgItem(call->hwnd, kReverse[0]), BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    return CallNextHookEx(g_initHook, code, wParam, lParam);
+}
+
+// The hook for one test's run.
+class HookGuard {
+  public:
+    HookGuard() {
+        g_initHook = SetWindowsHookExA(WH_CALLWNDPROCRET, EditSlotOneAtOpening, nullptr,
+                                       GetCurrentThreadId());
+    }
+    ~HookGuard() {
+        UnhookWindowsHookEx(g_initHook);
+        g_initHook = nullptr;
+    }
+    HookGuard(const HookGuard&) = delete;
+    HookGuard& operator=(const HookGuard&) = delete;
+};
+
+// The host's engine carries out the stop requests: the jogs end and the requests are taken.
+void HostStopsJogs(Win32Host& host) {
+    for (std::size_t axis = 0; axis < engine::kAxisCount; ++axis) {
+        host::records::Store(host.Engine().data(), engine::JogStopRequest(axis), std::uint8_t{0});
+        host::records::Store(host.Engine().data(), engine::JogActive(axis), std::uint8_t{0});
+    }
+}
+
+// The jog timer keeps ticking inside Config's modal loop, and jogs with the settings the
+// controller had before Config, whatever the open dialog shows; after OK, the next stick push
+// jogs with the new ones.
+TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
+    // Stick slot 1 drives Z, reversed.
+    Start("<ZdlVrk420><AXIS1>2</AXIS1><AXIS1NEG>1</AXIS1NEG></ZdlVrk420>");
+    constexpr unsigned kStickSlot1 = 32;
+    host.UpdateWith(kStickSlot1);  // the decoder hands the pendant to the jog loop
+    ASSERT_EQ(host.Read(engine::JogActive(2)), 0);
+
+    g_initHook =
+        SetWindowsHookExA(WH_CALLWNDPROCRET, EditSlotOneAtOpening, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_initHook, nullptr);
+    Config([&](User& user, const Window& config) {
+        EXPECT_EQ(config.ComboSelection(kAxisCombos[0]), 5);
+        EXPECT_FALSE(config.Checked(kReverse[0]));
+        EXPECT_TRUE(user.WaitUntil([&] { return host.Read(engine::JogActive(2)) == 1; }))
+            << "no tick while the dialog is open";
+        EXPECT_TRUE(config.IsOpen());
+        EXPECT_EQ(host.Read(engine::JogDirection(2)), 1);
+        EXPECT_EQ(host.Read(engine::JogActive(5)), 0);
+        ASSERT_TRUE(config.Click(IDOK));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    EXPECT_EQ(Stored().at("AXIS1"), 5);
+    EXPECT_EQ(Stored().at("AXIS1NEG"), 0);
+    EXPECT_EQ(host.Read(engine::JogActive(5)), 0);
+
+    // The stick released (two samples of 0) and pushed again: slot 1 now jogs C forward.
+    host.UpdateWith(0);
+    EXPECT_TRUE(host.RunUntil([&] { return host.Read(engine::JogStopRequest(2)) == 1; }));
+    HostStopsJogs(host);
+    host.UpdateWith(0, 2);
+    host.UpdateWith(kStickSlot1);
+    EXPECT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(5)) == 1; }));
+    EXPECT_EQ(host.Read(engine::JogDirection(5)), 0);
+    EXPECT_EQ(host.Read(engine::JogActive(2)), 0);
+}
+
+}  // namespace
