@@ -68,6 +68,16 @@ ReliabilityHost::ReliabilityHost()
 ReliabilityHost::~ReliabilityHost() {
     Unload();
     sim::Reset();
+    // The host releases its script-text field as its own string class does; then every block the
+    // host's string manager handed out (the profile names passed to SetProName included) is back.
+    host::HostString field;
+    std::memcpy(&field, planner_.data() + rec::planner::kScriptText, sizeof field);
+    host::HostStringHeader* header = host::HeaderOf(field);
+    if (--header->refs <= 0) {
+        header->manager->Free(header);
+    }
+    EXPECT_EQ(strings_.Live(), 0) << "a host string block was not given back";
+    EXPECT_EQ(strings_.NilFrees(), 0) << "the host's shared empty string was freed";
 }
 
 void ReliabilityHost::Load() {
