@@ -125,7 +125,7 @@ class ProfileFaults : public ::testing::Test {
         ASSERT_GT(original.size(), 100000u);
         folder = dir.path() / "Profiles";
         fs::create_directory(folder);
-        path = (folder / "Mach.xml").string();
+        path = (folder / "Machine.xml").string();
     }
 
     // The user picks the other hardware connection (0) and confirms; during() runs while the
@@ -220,8 +220,8 @@ TEST_F(ProfileFaults, ReadOnlyFolderKeepsTheProfileWhole) {
 
 TEST_F(ProfileFaults, PathThatDoesNotExistCreatesNothing) {
     for (const std::string& missing :
-         {(folder / "no-such-folder" / "Mach.xml").string(),
-          (folder / "a-file" / "Mach.xml").string(), std::string("/proc/no-such/Mach.xml")}) {
+         {(folder / "no-such-folder" / "Machine.xml").string(),
+          (folder / "a-file" / "Machine.xml").string(), std::string("/proc/no-such/Machine.xml")}) {
         SCOPED_TRACE(missing);
         WriteFile((folder / "a-file").string(), "x");
         path = missing;
