@@ -316,8 +316,8 @@ void SetProName(Host& h) {
     }
 }
 
-// A configuration run: the user may change a stick slot, let some ticks pass while the dialog is
-// open, and ends with OK or Cancel.
+// A configuration run: the user may change a stick slot while Update calls and ticks go on, and
+// ends with OK or Cancel.
 void Config(Host& h, FuzzInput& in) {
     const std::uint8_t script = in.Byte();
     const int slot = script % 4;
@@ -334,6 +334,11 @@ void Config(Host& h, FuzzInput& in) {
         }
         if ((script & 0x01) != 0) {
             d.Click(4178 + slot);
+        }
+        // The host keeps calling Update while the dialog is open, and the modal loop dispatches
+        // the jog timer's ticks.
+        if ((script & 0x04) != 0) {
+            Update(h);
         }
         Ticks(h, ticks);
         if (ok) {
