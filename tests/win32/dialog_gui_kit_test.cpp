@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +206,10 @@ struct EndCase {
     int result;
     std::int32_t selection;  // the connection dialog's choice after the run
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class EndingTheRun : public ::testing::TestWithParam<EndCase> {};
 

@@ -1,7 +1,7 @@
 # The dialog tests on the real controls, included by tests/win32/CMakeLists.txt. They need a
 # display (scripts/wine-env.sh starts a virtual one) and skip without it. They run one at a time,
-# as each shows its dialogs on the one shared wine desktop, and leave their screenshots in
-# ZDL_SCREENSHOT_DIR when it is set.
+# as each shows its dialogs on the one shared wine desktop, carry the label "gui" (ctest -L gui)
+# and leave their screenshots in ZDL_SCREENSHOT_DIR when it is set.
 enable_language(RC)
 
 function(zdl_dialog_gui_test name)
@@ -9,7 +9,7 @@ function(zdl_dialog_gui_test name)
   target_link_libraries(${name} PRIVATE zdl_win32_test_support zdl_warnings gdi32)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZDL_WIN32_TEST_DIR})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${ZDL_WIN32_TEST_DIR} DISCOVERY_TIMEOUT 120
-                       DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK zdl_wine_desktop)
+                       DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK zdl_wine_desktop LABELS gui)
 endfunction()
 
 # The dialog kit's Windows backend on its own: the dialog classes of the portable core in a test

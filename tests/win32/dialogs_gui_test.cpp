@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -482,6 +483,10 @@ struct LayoutCase {
     std::vector<std::string> upperCaptions;
     std::array<int, 4> upperChanged;  // entries 20, 24, 25, 26
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << (c.layout == 0 ? "Router/Mill" : "Plasma Torch");
+}
 
 class ResetDefaults : public ConfigDialogs, public ::testing::WithParamInterface<LayoutCase> {};
 
