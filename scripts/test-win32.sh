@@ -10,5 +10,11 @@ cmake --preset win32
 cmake --build --preset win32
 # shellcheck source=wine-env.sh
 source scripts/wine-env.sh
+# The dialog tests leave pictures of the dialogs here, as PNG files once the run is over
+# (scripts/test-win32-gui.sh --update-docs puts fresh ones into docs/).
+export ZDL_SCREENSHOT_DIR="$PWD/build/win32/screenshots"
+rm -rf "$ZDL_SCREENSHOT_DIR"
+mkdir -p "$ZDL_SCREENSHOT_DIR"
 ctest --preset win32 "$@"
+bash scripts/test-win32-gui.sh --convert "$ZDL_SCREENSHOT_DIR"
 echo "test-win32: passed in $(($(date +%s) - start)) s"
