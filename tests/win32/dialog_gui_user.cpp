@@ -180,8 +180,9 @@ bool Window::Click(int id) const {
     if (item == nullptr || !IsWindowVisible(item) || !IsWindowEnabled(item)) {
         return false;
     }
-    SendMessageA(item, BM_CLICK, 0, 0);
-    return true;
+    // Sent, with a limit: a click that wrongly opened a window must not hang the user.
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(item, BM_CLICK, 0, 0, SMTO_NORMAL, kPatienceMs, &ignored) != 0;
 }
 
 Window Window::ClickToOpen(int id, const char* title) const {

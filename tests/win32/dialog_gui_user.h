@@ -34,8 +34,9 @@ class Window {
     bool Checked(int id) const;
     DWORD Style(int id) const;
 
-    // A mouse click on a button whose handler opens no window. False (and no click) for a
-    // control that is missing, hidden or disabled: a user cannot click it.
+    // A mouse click on a button whose handler opens no window; when it returns, the handler has
+    // run. False (and no click) for a control that is missing, hidden or disabled, as a user
+    // cannot click it, and false when the handler has not returned after a generous limit.
     bool Click(int id) const;
     // A click that opens the window titled title; that window, or an empty one after a generous
     // limit.
