@@ -63,20 +63,20 @@ class RunGuard {
 };
 
 // What a control operation expects to address; each kind is one window class.
-enum class ClassOf { kAny, kButton, kComboBox, kListBox };
+enum class ControlClass { kAny, kButton, kComboBox, kListBox };
 
 struct ClassName {
-    ClassOf kind;
+    ControlClass kind;
     const char* name;
 };
 constexpr ClassName kClassNames[] = {
-    {ClassOf::kButton, "Button"},
-    {ClassOf::kComboBox, "ComboBox"},
-    {ClassOf::kListBox, "ListBox"},
+    {ControlClass::kButton, "Button"},
+    {ControlClass::kComboBox, "ComboBox"},
+    {ControlClass::kListBox, "ListBox"},
 };
 
-bool HasClass(HWND control, ClassOf kind) {
-    if (kind == ClassOf::kAny) {
+bool HasClass(HWND control, ControlClass kind) {
+    if (kind == ControlClass::kAny) {
         return true;
     }
     char name[32] = {};
@@ -92,9 +92,9 @@ bool HasClass(HWND control, ClassOf kind) {
 }
 
 // The open dialog's control with the ID, if it has one of that class. Static texts and group
-// boxes have no ID of their own (kNoControlId, which Windows sees as 0xFFFF) and are never
-// addressed.
-HWND Control(const Dialog& d, int controlId, ClassOf kind = ClassOf::kAny) {
+// boxes have no ID of their own: they all carry kNoControlId in the resource too, and are never
+// addressed (GetDlgItem would find the first of them).
+HWND Control(const Dialog& d, int controlId, ControlClass kind = ControlClass::kAny) {
     const ModalState* state = DialogBackend::State(d);
     if (state == nullptr || state->window == nullptr || controlId == kNoControlId ||
         controlId < 0 || controlId > 0xFFFF) {
@@ -235,14 +235,14 @@ bool Dialog::IsItemEnabled(int controlId) const {
 }
 
 void Dialog::SetCheck(int controlId, int state) {
-    if (HWND control = Control(*this, controlId, ClassOf::kButton)) {
+    if (HWND control = Control(*this, controlId, ControlClass::kButton)) {
         const int checked = state >= kUnchecked && state <= BST_INDETERMINATE ? state : kUnchecked;
         Send(control, BM_SETCHECK, static_cast<WPARAM>(checked));
     }
 }
 
 int Dialog::GetCheck(int controlId) const {
-    HWND control = Control(*this, controlId, ClassOf::kButton);
+    HWND control = Control(*this, controlId, ControlClass::kButton);
     if (control == nullptr) {
         return kUnchecked;
     }
@@ -251,7 +251,7 @@ int Dialog::GetCheck(int controlId) const {
 }
 
 int Dialog::ComboAddString(int controlId, std::string_view text) {
-    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    HWND control = Control(*this, controlId, ControlClass::kComboBox);
     if (control == nullptr) {
         return -1;
     }
@@ -260,22 +260,22 @@ int Dialog::ComboAddString(int controlId, std::string_view text) {
 }
 
 bool Dialog::ComboSetCurSel(int controlId, int index) {
-    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    HWND control = Control(*this, controlId, ControlClass::kComboBox);
     return control != nullptr && SelectIndex(control, CB_SETCURSEL, CB_GETCOUNT, index);
 }
 
 int Dialog::ComboGetCurSel(int controlId) const {
-    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    HWND control = Control(*this, controlId, ControlClass::kComboBox);
     return control != nullptr ? IndexResult(Send(control, CB_GETCURSEL)) : -1;
 }
 
 int Dialog::ComboGetCount(int controlId) const {
-    HWND control = Control(*this, controlId, ClassOf::kComboBox);
+    HWND control = Control(*this, controlId, ControlClass::kComboBox);
     return control != nullptr ? IndexResult(Send(control, CB_GETCOUNT)) : -1;
 }
 
 int Dialog::ListAddString(int controlId, std::string_view text) {
-    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    HWND control = Control(*this, controlId, ControlClass::kListBox);
     if (control == nullptr) {
         return -1;
     }
@@ -284,7 +284,7 @@ int Dialog::ListAddString(int controlId, std::string_view text) {
 }
 
 bool Dialog::ListSetItemData(int controlId, int index, std::intptr_t data) {
-    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    HWND control = Control(*this, controlId, ControlClass::kListBox);
     if (control == nullptr || index < 0 || index >= IndexResult(Send(control, LB_GETCOUNT))) {
         return false;
     }
@@ -293,7 +293,7 @@ bool Dialog::ListSetItemData(int controlId, int index, std::intptr_t data) {
 }
 
 std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
-    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    HWND control = Control(*this, controlId, ControlClass::kListBox);
     if (control == nullptr || index < 0 || index >= IndexResult(Send(control, LB_GETCOUNT))) {
         return -1;
     }
@@ -301,7 +301,7 @@ std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
 }
 
 int Dialog::ListSelectString(int controlId, int startAfter, std::string_view prefix) {
-    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    HWND control = Control(*this, controlId, ControlClass::kListBox);
     if (control == nullptr) {
         return -1;
     }
@@ -314,17 +314,17 @@ int Dialog::ListSelectString(int controlId, int startAfter, std::string_view pre
 }
 
 int Dialog::ListGetCurSel(int controlId) const {
-    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    HWND control = Control(*this, controlId, ControlClass::kListBox);
     return control != nullptr ? IndexResult(Send(control, LB_GETCURSEL)) : -1;
 }
 
 bool Dialog::ListSetCurSel(int controlId, int index) {
-    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    HWND control = Control(*this, controlId, ControlClass::kListBox);
     return control != nullptr && SelectIndex(control, LB_SETCURSEL, LB_GETCOUNT, index);
 }
 
 int Dialog::ListGetCount(int controlId) const {
-    HWND control = Control(*this, controlId, ClassOf::kListBox);
+    HWND control = Control(*this, controlId, ControlClass::kListBox);
     return control != nullptr ? IndexResult(Send(control, LB_GETCOUNT)) : -1;
 }
 
