@@ -3,8 +3,9 @@
 # figure is printed at the end as the ratio to its baseline measured in the same run, beside its
 # goal. The results also go to build/bench/results.json.
 #
-#   scripts/bench.sh                               every benchmark, three repetitions (medians)
-#   scripts/bench.sh --benchmark_filter=JogTick    any Google Benchmark option
+#   scripts/bench.sh                               every benchmark, five repetitions run in random
+#                                                  order (medians); about five minutes
+#   scripts/bench.sh --benchmark_filter=JogTick    any Google Benchmark option (later ones win)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +14,6 @@ cmake --preset bench
 cmake --build --preset bench -j "$jobs"
 
 exec build/bench/bench/zdl_bench \
-  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out=build/bench/results.json --benchmark_out_format=json "$@"
