@@ -5,26 +5,10 @@
 #include <regex>
 
 #include "tests/plugin/plugin_host.h"
+#include "tests/support/setting_keys.h"
 
 namespace testhost {
 namespace {
-
-// The 42 keys in the order a new section holds them.
-std::vector<std::string> KeyOrder() {
-    std::vector<std::string> keys;
-    for (int i = 0; i < 32; ++i) {
-        keys.push_back("BUTTON" + std::to_string(i));
-    }
-    for (int s = 1; s <= 4; ++s) {
-        keys.push_back("AXIS" + std::to_string(s));
-    }
-    for (int s = 1; s <= 4; ++s) {
-        keys.push_back("AXIS" + std::to_string(s) + "NEG");
-    }
-    keys.push_back("HARDWARE_CONNECTION");
-    keys.push_back("DEFAULT_LAYOUT");
-    return keys;
-}
 
 // The section's key names as they stand in the file.
 std::vector<std::string> KeysInFile(const std::string& text) {
@@ -141,7 +125,7 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
     });
     host.Config();
     const std::string saved = ReadFile(path);
-    EXPECT_EQ(KeysInFile(saved), KeyOrder());
+    EXPECT_EQ(KeysInFile(saved), testsupport::SettingKeysInOrder());
     EXPECT_NE(saved.find("<BUTTON5>10004</BUTTON5>"), std::string::npos);
     EXPECT_NE(saved.find("<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION>"), std::string::npos);
     EXPECT_NE(saved.find("<BUTTON0>0</BUTTON0>"), std::string::npos);
@@ -214,7 +198,7 @@ TEST_P(HostProfiles, OnlyThePluginSectionIsAdded) {
     std::string outside = first;
     outside.erase(begin, end + std::string("</ZdlVrk420>").size() - begin);
     EXPECT_EQ(outside, original);
-    EXPECT_EQ(KeysInFile(first), KeyOrder());
+    EXPECT_EQ(KeysInFile(first), testsupport::SettingKeysInOrder());
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, HostProfiles,

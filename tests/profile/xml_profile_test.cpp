@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/profile/profile_files.h"
+#include "tests/support/setting_keys.h"
 
 // Test control of the simulated platform (defined with its XML document).
 namespace sim {
@@ -350,28 +351,11 @@ TEST(XmlProfileTest, LocationWithSpacesAndNonAsciiCharacters) {
 
 // --- Real host profiles ---------------------------------------------------------------------
 
-// The plug-in's 42 keys, in the order its configuration writes them.
-std::vector<std::string> SettingKeys() {
-    std::vector<std::string> keys;
-    for (int i = 0; i < 32; ++i) {
-        keys.push_back("BUTTON" + std::to_string(i));
-    }
-    for (int i = 1; i <= 4; ++i) {
-        keys.push_back("AXIS" + std::to_string(i));
-    }
-    for (int i = 1; i <= 4; ++i) {
-        keys.push_back("AXIS" + std::to_string(i) + "NEG");
-    }
-    keys.push_back("HARDWARE_CONNECTION");
-    keys.push_back("DEFAULT_LAYOUT");
-    return keys;
-}
-
 // The section as the store writes it, each key holding base plus its position.
 std::string SectionText(std::int32_t base) {
     std::string text = "<ZdlVrk420>";
     std::int32_t value = base;
-    for (const std::string& key : SettingKeys()) {
+    for (const std::string& key : testsupport::SettingKeysInOrder()) {
         text += "<" + key + ">" + std::to_string(value++) + "</" + key + ">";
     }
     return text + "</ZdlVrk420>";
@@ -414,7 +398,7 @@ TEST_P(HostProfileTest, WritingTheSettingsAddsOnlyTheSection) {
         EXPECT_TRUE(ReadFile(path) == original);
         return;
     }
-    const std::vector<std::string> keys = SettingKeys();
+    const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
     for (std::int32_t cycle = 0; cycle < 3; ++cycle) {
         const std::int32_t base = 100 * cycle;
         {

@@ -10,27 +10,12 @@
 
 #include "fuzz/xml_tree.h"
 #include "tests/reliability/reliability_host.h"
+#include "tests/support/setting_keys.h"
 
 namespace reliability {
 namespace {
 
 constexpr int kCycles = 24;
-
-std::vector<std::string> KeyOrder() {
-    std::vector<std::string> keys;
-    for (int i = 0; i < 32; ++i) {
-        keys.push_back("BUTTON" + std::to_string(i));
-    }
-    for (int s = 1; s <= 4; ++s) {
-        keys.push_back("AXIS" + std::to_string(s));
-    }
-    for (int s = 1; s <= 4; ++s) {
-        keys.push_back("AXIS" + std::to_string(s) + "NEG");
-    }
-    keys.push_back("HARDWARE_CONNECTION");
-    keys.push_back("DEFAULT_LAYOUT");
-    return keys;
-}
 
 // The stick and connection settings the user has confirmed so far.
 struct Confirmed {
@@ -126,7 +111,7 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
         values[key.name()] = value;
         needed += 2 * keys.back().size() + std::string("<></>").size() + text.size();
     }
-    EXPECT_EQ(keys, KeyOrder());
+    EXPECT_EQ(keys, testsupport::SettingKeysInOrder());
     EXPECT_EQ(saved.size() - original.size(), needed);
     for (int s = 0; s < 4; ++s) {
         const auto slot = static_cast<std::size_t>(s);
