@@ -227,16 +227,43 @@ bool WrittenSelfClosed(std::string_view bytes, pugi::xml_node element) {
     return true;
 }
 
-// Shapes pugixml would otherwise write differently from the file: an element written with a
-// start and an end tag but nothing between keeps that form (an empty text inside it makes pugixml
-// write both tags), and an attribute value that holds a double quote (it was written in single
-// quotes) has it as a reference, since pugixml writes every value in double quotes.
-void KeepWrittenForms(pugi::xml_document& doc, std::string_view bytes, bool offsetsMatchBytes) {
-    for (pugi::xml_node node = doc.first_child(); node; node = NextInSubtree(node, doc)) {
-        if (node.type() != pugi::node_element) {
-            continue;
+// The checks and fixes the parsed tree needs, made in one walk over every node (the walk itself
+// runs inside pugixml, one call per node):
+//
+// - A comment that holds "--" or ends with "-" is not allowed in XML. pugixml reads it all the
+//   same but could only write it back altered (it puts a blank between the hyphens), so such a
+//   file is not taken as a profile: it is left as it is. The walk stops at the first one.
+// - Shapes pugixml would otherwise write differently from the file: an element written with a
+//   start and an end tag but nothing between keeps that form (an empty text inside it makes
+//   pugixml write both tags), and an attribute value that holds a double quote (it was written in
+//   single quotes) has it as a reference, since pugixml writes every value in double quotes.
+class WrittenForms final : public pugi::xml_tree_walker {
+  public:
+    WrittenForms(std::string_view bytes, bool offsetsMatchBytes)
+        : bytes_(bytes), offsetsMatchBytes_(offsetsMatchBytes) {}
+
+    bool illFormedComment() const { return illFormedComment_; }
+
+    bool for_each(pugi::xml_node& node) override {
+        switch (node.type()) {
+            case pugi::node_element:
+                KeepElementForm(node);
+                return true;
+            case pugi::node_comment: {
+                const std::string_view text = node.value();
+                illFormedComment_ = text.find("--") != std::string_view::npos ||
+                                    (!text.empty() && text.back() == '-');
+                return !illFormedComment_;
+            }
+            default:
+                return true;
         }
-        for (pugi::xml_attribute attribute : node.attributes()) {
+    }
+
+  private:
+    void KeepElementForm(pugi::xml_node element) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
             const std::string_view value = attribute.value();
             if (value.find('"') != std::string_view::npos) {
                 std::string fixed;
@@ -246,11 +273,16 @@ void KeepWrittenForms(pugi::xml_document& doc, std::string_view bytes, bool offs
                 attribute.set_value(fixed.c_str());
             }
         }
-        if (offsetsMatchBytes && !node.first_child() && !WrittenSelfClosed(bytes, node)) {
-            node.append_child(pugi::node_pcdata);
+        // The text added here is walked next; it needs nothing.
+        if (offsetsMatchBytes_ && !element.first_child() && !WrittenSelfClosed(bytes_, element)) {
+            element.append_child(pugi::node_pcdata);
         }
     }
-}
+
+    std::string_view bytes_;
+    bool offsetsMatchBytes_;
+    bool illFormedComment_ = false;
+};
 
 // A profile is one element, with at most comments, processing instructions, a declaration, a
 // document type and white space around it. (pugixml's fragment mode accepts more.)
@@ -277,22 +309,6 @@ bool IsOneDocument(const pugi::xml_document& doc) {
         }
     }
     return elements <= 1;
-}
-
-// A comment that holds "--" or ends with "-" is not allowed in XML. pugixml reads it all the same
-// but could only write it back altered (it puts a blank between the hyphens), so such a file is
-// not taken as a profile: it is left as it is.
-bool HasIllFormedComment(const pugi::xml_document& doc) {
-    for (pugi::xml_node node = doc.first_child(); node; node = NextInSubtree(node, doc)) {
-        if (node.type() == pugi::node_comment) {
-            const std::string_view text = node.value();
-            if (text.find("--") != std::string_view::npos ||
-                (!text.empty() && text.back() == '-')) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // A file descriptor that closes itself.
@@ -616,14 +632,19 @@ class PugiDocument final : public platform::XmlDocument {
         }
         const pugi::xml_parse_result result =
             doc_.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
-        if (!result || !IsOneDocument(doc_) || HasIllFormedComment(doc_)) {
+        if (!result || !IsOneDocument(doc_)) {
+            Clear();
+            return LoadResult::kUnparseable;
+        }
+        // pugixml parses a UTF-8 file from an unchanged copy, so element offsets are file offsets.
+        WrittenForms forms(bytes, result.encoding == pugi::encoding_utf8);
+        doc_.traverse(forms);
+        if (forms.illFormedComment()) {
             Clear();
             return LoadResult::kUnparseable;
         }
         encoding_ = result.encoding;
         byteOrderMark_ = HasByteOrderMark(bytes, result.encoding);
-        // pugixml parses a UTF-8 file from an unchanged copy, so element offsets are file offsets.
-        KeepWrittenForms(doc_, bytes, result.encoding == pugi::encoding_utf8);
         return LoadResult::kLoaded;
     }
 
