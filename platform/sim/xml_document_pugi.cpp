@@ -227,62 +227,80 @@ bool WrittenSelfClosed(std::string_view bytes, pugi::xml_node element) {
     return true;
 }
 
-// The checks and fixes the parsed tree needs, made in one walk over every node (the walk itself
-// runs inside pugixml, one call per node):
+// An attribute value that holds a double quote (it was written in single quotes) gets it as a
+// reference, since pugixml writes every value in double quotes.
+void KeepAttributeForms(pugi::xml_node element) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const std::string_view value = attribute.value();
+        if (value.find('"') != std::string_view::npos) {
+            std::string fixed;
+            for (char c : value) {
+                fixed += c == '"' ? std::string_view("&quot;") : std::string_view(&c, 1);
+            }
+            attribute.set_value(fixed.c_str());
+        }
+    }
+}
+
+bool IsIllFormedComment(std::string_view text) {
+    return text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-');
+}
+
+// The checks and fixes the parsed tree needs, made in one walk over every node in document
+// order. False when the file is not taken as a profile.
 //
 // - A comment that holds "--" or ends with "-" is not allowed in XML. pugixml reads it all the
 //   same but could only write it back altered (it puts a blank between the hyphens), so such a
-//   file is not taken as a profile: it is left as it is. The walk stops at the first one.
+//   file is not taken as a profile: it is left as it is.
 // - Shapes pugixml would otherwise write differently from the file: an element written with a
 //   start and an end tag but nothing between keeps that form (an empty text inside it makes
-//   pugixml write both tags), and an attribute value that holds a double quote (it was written in
-//   single quotes) has it as a reference, since pugixml writes every value in double quotes.
-class WrittenForms final : public pugi::xml_tree_walker {
-  public:
-    WrittenForms(std::string_view bytes, bool offsetsMatchBytes)
-        : bytes_(bytes), offsetsMatchBytes_(offsetsMatchBytes) {}
-
-    bool illFormedComment() const { return illFormedComment_; }
-
-    bool for_each(pugi::xml_node& node) override {
+//   pugixml write both tags), and attribute values keep their double quotes (above).
+//
+// bytes are the file as parsed when offsetsMatchBytes; otherwise the written form of empty
+// elements cannot be told and they are written self-closed.
+bool CheckAndKeepWrittenForms(pugi::xml_document& doc, std::string_view bytes,
+                              bool offsetsMatchBytes) {
+    // Only a value written in single quotes can hold a double quote: a UTF-8 file without a
+    // single quote has none, and its attributes need no look.
+    const bool mayQuote = !offsetsMatchBytes || bytes.find('\'') != std::string_view::npos;
+    int depth = 0;
+    pugi::xml_node node = doc.first_child();
+    while (node) {
         switch (node.type()) {
             case pugi::node_element:
-                KeepElementForm(node);
-                return true;
-            case pugi::node_comment: {
-                const std::string_view text = node.value();
-                illFormedComment_ = text.find("--") != std::string_view::npos ||
-                                    (!text.empty() && text.back() == '-');
-                return !illFormedComment_;
-            }
-            default:
-                return true;
-        }
-    }
-
-  private:
-    void KeepElementForm(pugi::xml_node element) {
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute()) {
-            const std::string_view value = attribute.value();
-            if (value.find('"') != std::string_view::npos) {
-                std::string fixed;
-                for (char c : value) {
-                    fixed += c == '"' ? std::string_view("&quot;") : std::string_view(&c, 1);
+                if (mayQuote) {
+                    KeepAttributeForms(node);
                 }
-                attribute.set_value(fixed.c_str());
-            }
+                if (pugi::xml_node child = node.first_child()) {
+                    node = child;
+                    ++depth;
+                    continue;
+                }
+                // The text added here is not walked; it needs nothing.
+                if (offsetsMatchBytes && !WrittenSelfClosed(bytes, node)) {
+                    node.append_child(pugi::node_pcdata);
+                }
+                break;
+            case pugi::node_comment:
+                if (IsIllFormedComment(node.value())) {
+                    return false;
+                }
+                break;
+            default:  // no other node has children
+                break;
         }
-        // The text added here is walked next; it needs nothing.
-        if (offsetsMatchBytes_ && !element.first_child() && !WrittenSelfClosed(bytes_, element)) {
-            element.append_child(pugi::node_pcdata);
+        // On to the next sibling of the node or of its nearest ancestor that has one.
+        pugi::xml_node next = node.next_sibling();
+        while (!next && depth > 0) {
+            node = node.parent();
+            --depth;
+            next = node.next_sibling();
         }
+        node = next;
     }
-
-    std::string_view bytes_;
-    bool offsetsMatchBytes_;
-    bool illFormedComment_ = false;
-};
+    return true;
+}
 
 // A profile is one element, with at most comments, processing instructions, a declaration, a
 // document type and white space around it. (pugixml's fragment mode accepts more.)
@@ -376,22 +394,45 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-bool ReadAll(int fd, std::string& out) {
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) {
-            return true;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
+// The whole file, read straight into one buffer sized from the file's length (and grown when
+// the file grew since).
+class FileBytes {
+  public:
+    bool ReadAll(int fd, std::size_t expected) {
+        Reserve(expected + 1);  // one byte more: the end of the file is seen without a regrowth
+        for (;;) {
+            if (size_ == capacity_) {
+                Reserve(capacity_ * 2);
             }
-            return false;
+            const ssize_t n = ::read(fd, data_.get() + size_, capacity_ - size_);
+            if (n == 0) {
+                return true;
+            }
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            size_ += static_cast<std::size_t>(n);
         }
-        out.append(chunk, static_cast<std::size_t>(n));
     }
-}
+    std::string_view view() const { return {data_.get(), size_}; }
+
+  private:
+    void Reserve(std::size_t capacity) {
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) {
+            std::memcpy(grown.get(), data_.get(), size_);
+        }
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -455,16 +496,44 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-// Collects the serialised document.
-class StringWriter : public pugi::xml_writer {
+// Writes the serialised document to a file through one buffer: the file gets it in a few large
+// writes, and no copy of the whole document is made first. The first failed write ends the
+// writing; Finish() tells whether everything reached the file.
+class FileWriter final : public pugi::xml_writer {
   public:
-    explicit StringWriter(std::string& out) : out_(out) {}
+    explicit FileWriter(int fd)
+        : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+
     void write(const void* data, std::size_t size) override {
-        out_.append(static_cast<const char*>(data), size);
+        const std::string_view bytes(static_cast<const char*>(data), size);
+        if (size > kCapacity - used_) {
+            Flush();
+            if (size >= kCapacity) {
+                ok_ = ok_ && WriteAll(fd_, bytes);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, bytes.data(), size);
+        used_ += size;
+    }
+
+    bool Finish() {
+        Flush();
+        return ok_;
     }
 
   private:
-    std::string& out_;
+    static constexpr std::size_t kCapacity = 64 * 1024;
+
+    void Flush() {
+        ok_ = ok_ && WriteAll(fd_, std::string_view(buffer_.get(), used_));
+        used_ = 0;
+    }
+
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
 };
 
 class PugiDocument final : public platform::XmlDocument {
@@ -625,11 +694,11 @@ class PugiDocument final : public platform::XmlDocument {
             return LoadResult::kUnparseable;
         }
         loadedIdentity_ = FileIdentity::Of(st);
-        std::string bytes;
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-        if (!ReadAll(file.get(), bytes)) {
+        FileBytes file_bytes;
+        if (!file_bytes.ReadAll(file.get(), static_cast<std::size_t>(st.st_size))) {
             return LoadResult::kUnparseable;
         }
+        const std::string_view bytes = file_bytes.view();
         const pugi::xml_parse_result result =
             doc_.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
         if (!result || !IsOneDocument(doc_)) {
@@ -637,9 +706,7 @@ class PugiDocument final : public platform::XmlDocument {
             return LoadResult::kUnparseable;
         }
         // pugixml parses a UTF-8 file from an unchanged copy, so element offsets are file offsets.
-        WrittenForms forms(bytes, result.encoding == pugi::encoding_utf8);
-        doc_.traverse(forms);
-        if (forms.illFormedComment()) {
+        if (!CheckAndKeepWrittenForms(doc_, bytes, result.encoding == pugi::encoding_utf8)) {
             Clear();
             return LoadResult::kUnparseable;
         }
@@ -648,22 +715,22 @@ class PugiDocument final : public platform::XmlDocument {
         return LoadResult::kLoaded;
     }
 
-    std::string Serialised() const {
-        std::string out;
+    // Writes the document as held, after the byte-order mark it was read with.
+    bool WriteTo(int fd) const {
+        FileWriter writer(fd);
         if (byteOrderMark_) {
             for (const ByteOrderMark& bom : kByteOrderMarks) {
                 if (bom.encoding == encoding_) {
-                    out.append(bom.bytes);
+                    writer.write(bom.bytes.data(), bom.bytes.size());
                 }
             }
         }
-        StringWriter writer(out);
         for (pugi::xml_node node : doc_.children()) {
             if (node != holding_) {
                 node.print(writer, "", kSaveOptions, encoding_);
             }
         }
-        return out;
+        return writer.Finish();
     }
 
     bool SaveFile(const std::string& location) {
@@ -689,7 +756,6 @@ class PugiDocument final : public platform::XmlDocument {
             return false;
         }
 
-        const std::string bytes = Serialised();
         TempFile temp;
         FileHandle file(CreateTempBeside(target, temp));
         if (!file.valid()) {
@@ -698,7 +764,7 @@ class PugiDocument final : public platform::XmlDocument {
         if (current.exists) {
             ::fchmod(file.get(), st.st_mode & 07777);
         }
-        if (!WriteAll(file.get(), bytes) || ::fsync(file.get()) != 0 || !file.Close()) {
+        if (!WriteTo(file.get()) || ::fsync(file.get()) != 0 || !file.Close()) {
             return false;
         }
         if (::rename(temp.path().c_str(), target.c_str()) != 0) {
