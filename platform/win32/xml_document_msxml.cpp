@@ -522,6 +522,9 @@ std::unique_ptr<XmlDocument> CreateXmlDocument() {
     // Load completes before load returns; nothing outside the file is fetched or obeyed: no
     // external entities, no document type definitions, no validation against one.
     doc->put_async(VARIANT_FALSE);
+    // The host's indentation and line breaks are text of its profile: keep them, so that the
+    // save writes them back.
+    doc->put_preserveWhiteSpace(VARIANT_TRUE);
     doc->put_validateOnParse(VARIANT_FALSE);
     doc->put_resolveExternals(VARIANT_FALSE);
     ComRef<IXMLDOMDocument2> doc2;

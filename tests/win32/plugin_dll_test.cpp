@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,57 @@ TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     host.StopPlug();
     EXPECT_EQ(ReadFile(path), broken);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
+}
+
+// An element written with a start and an end tag and nothing between, in the form MSXML writes
+// it: the same XML either way.
+std::string WithEmptyElementsClosed(const std::string& text) {
+    static const std::regex kEmpty(R"(<([A-Za-z_][A-Za-z0-9_.:-]*)([^<>]*)></\1>)");
+    return std::regex_replace(text, kEmpty, "<$1$2/>");
+}
+
+// Profiles the host wrote on real machines keep everything they hold through the plug-in's load
+// and stop cycles under MSXML, the white space between the host's elements included; MSXML only
+// writes an empty element in its short form.
+TEST(PluginDllTest, RealHostProfilesComeBackWhole) {
+    for (const char* name : {"mill-profile.xml", "plasma-profile.xml"}) {
+        SCOPED_TRACE(name);
+        const std::string original = ReadFile(std::string(ZDL_FIXTURES_DIR) + "/" + name);
+        ASSERT_FALSE(original.empty());
+        ScratchDir dir;
+        const std::string path = dir.File("profile.xml");
+        WriteFile(path, original);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            Win32Host host;
+            ASSERT_TRUE(host.Loaded());
+            Start(host, path);
+            host.StopPlug();
+        }
+        const std::string saved = ReadFile(path);
+        const std::string expected = WithEmptyElementsClosed(original);
+        std::size_t at = 0;
+        while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) {
+            ++at;
+        }
+        EXPECT_EQ(saved.size(), expected.size());
+        EXPECT_EQ(at, expected.size()) << "first difference at " << at;
+    }
+}
+
+// The host profile with a control character is not well-formed XML: MSXML does not take it, and
+// the plug-in leaves the host's file exactly as it is.
+TEST(PluginDllTest, RealHostProfileThatMsxmlRejectsIsLeftAlone) {
+    const std::string original =
+        ReadFile(std::string(ZDL_FIXTURES_DIR) + "/mill-profile-with-control-char.xml");
+    ASSERT_FALSE(original.empty());
+    ScratchDir dir;
+    const std::string path = dir.File("profile.xml");
+    WriteFile(path, original);
+    Win32Host host;
+    ASSERT_TRUE(host.Loaded());
+    Start(host, path);
+    host.StopPlug();
+    EXPECT_TRUE(ReadFile(path) == original);
 }
 
 // --- COM self-registration -----------------------------------------------------------------
