@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <sstream>
 
+#include "pendant/decoder_state.h"
+#include "plugin/host_interface.h"
+
 namespace profile {
 class XmlProfile;
 }
@@ -57,7 +60,8 @@ class PendantController {
     // slot's pair moves forward unless the slot is reversed. kNoAxis for any other code.
     std::int32_t DirectionOfCode(std::uint16_t code) const;
 
-    // The host's Update: reads the pendant code and acts on each new code once.
+    // The host's Update: reads the pendant code and acts on each new code once. Inline (below):
+    // it runs at every Update, and an idle or held pendant costs only the read.
     void PollPendant();
     // Routes the host's six pendant input entries to the ports and pins of the connection.
     void SetupInputLines();
@@ -78,9 +82,50 @@ class PendantController {
     void EditSettings(profile::XmlProfile& store);
 
   private:
+    // Past this count the repeat counter restarts at a value that still lets a code repeat.
+    static constexpr std::int32_t kRepeatCountLimit = 255;
+    static constexpr std::int32_t kRepeatCountRestart = 6;
+    // A code equal to the last one is taken up again only once the counter has reached this.
+    static constexpr std::int32_t kRepeatThreshold = 4;
+
     void ActOnCode(std::uint16_t code);
     void RunButtonValue(std::int32_t value);
     void PressKey(std::uintptr_t key);
 };
+
+inline void PendantController::PollPendant() {
+    DecoderState& d = decoderState;
+    std::int32_t count = d.repeatCount;
+    if (count > kRepeatCountLimit) {
+        d.repeatCount = kRepeatCountRestart;
+        count = kRepeatCountRestart;
+    }
+    // Route the lines first; the code on them means nothing until the host samples them.
+    if (!d.inputSetupDone) {
+        SetupInputLines();
+        ++d.repeatCount;
+        d.inputSetupDone = true;
+        return;
+    }
+    // The jog loop owns the pendant until the stick is released or reset.
+    if (d.stickMode) {
+        ++d.repeatCount;
+        return;
+    }
+    const std::uint16_t code = host::ReadPendantCode();
+    d.currentCode = code;
+    // A held button acts once: the same code on the lines is ignored until it changes.
+    if (code == d.lastCode && count < kRepeatThreshold) {
+        return;
+    }
+    d.lastCode = code;
+    if (code == 0) {
+        ++d.repeatCount;
+        return;
+    }
+    d.repeatCount = 0;
+    ActOnCode(code);
+    ++d.repeatCount;
+}
 
 }  // namespace pendant

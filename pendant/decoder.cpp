@@ -1,5 +1,5 @@
-// The pendant code decoder: routes the input lines, reads the six lines as one code at each
-// Update, and acts on each new code once.
+// The pendant code decoder: routes the input lines and acts on each new code once. The read of
+// the six lines at each Update (PollPendant) is inline in controller.h.
 #include <array>
 #include <cstdint>
 
@@ -83,12 +83,6 @@ constexpr std::array<std::array<InputLine, 6>, 2> kConnectionLines = {{
 
 constexpr int kEntry104Count = 7;
 
-// Past this count the repeat counter restarts at a value that still lets a code repeat.
-constexpr std::int32_t kRepeatCountLimit = 255;
-constexpr std::int32_t kRepeatCountRestart = 6;
-// A code equal to the last one is taken up again only once the counter has reached this.
-constexpr std::int32_t kRepeatThreshold = 4;
-
 }  // namespace
 
 void PendantController::SetupInputLines() {
@@ -101,41 +95,6 @@ void PendantController::SetupInputLines() {
     for (int j = 0; j < kEntry104Count; ++j) {
         host::ClearEntry104(j);
     }
-}
-
-void PendantController::PollPendant() {
-    DecoderState& d = decoderState;
-    std::int32_t count = d.repeatCount;
-    if (count > kRepeatCountLimit) {
-        d.repeatCount = kRepeatCountRestart;
-        count = kRepeatCountRestart;
-    }
-    // Route the lines first; the code on them means nothing until the host samples them.
-    if (!d.inputSetupDone) {
-        SetupInputLines();
-        ++d.repeatCount;
-        d.inputSetupDone = true;
-        return;
-    }
-    // The jog loop owns the pendant until the stick is released or reset.
-    if (d.stickMode) {
-        ++d.repeatCount;
-        return;
-    }
-    const std::uint16_t code = host::ReadPendantCode();
-    d.currentCode = code;
-    // A held button acts once: the same code on the lines is ignored until it changes.
-    if (code == d.lastCode && count < kRepeatThreshold) {
-        return;
-    }
-    d.lastCode = code;
-    if (code == 0) {
-        ++d.repeatCount;
-        return;
-    }
-    d.repeatCount = 0;
-    ActOnCode(code);
-    ++d.repeatCount;
 }
 
 void PendantController::ActOnCode(std::uint16_t code) {

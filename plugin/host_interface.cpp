@@ -25,10 +25,16 @@ struct HostLinks {
     LedFn getLed = nullptr;
     LedFn setLed = nullptr;
     CodeFn code = nullptr;
-    RecordPointers records{nullptr, nullptr, nullptr, nullptr};
 };
 
 HostLinks links;
+
+}  // namespace
+
+// The record addresses the host has handed over; all empty when the library is loaded.
+RecordPointers detail::handedRecords{nullptr, nullptr, nullptr, nullptr};
+
+namespace {
 
 bool ValidAxis(int axis) {
     return axis >= 0 && axis < kAxisCount;
@@ -77,15 +83,11 @@ void SetCodeCallback(CodeFn fn) noexcept {
 
 void SetRecords(void* engineRecord, void* setupRecord, void* plannerRecord,
                 void* viewRecord) noexcept {
-    links.records = RecordPointers{engineRecord, setupRecord, plannerRecord, viewRecord};
+    detail::handedRecords = RecordPointers{engineRecord, setupRecord, plannerRecord, viewRecord};
 }
 
 RecordPointers Records() noexcept {
-    return links.records;
-}
-
-bool HasEngine() noexcept {
-    return links.records.engine != nullptr;
+    return detail::handedRecords;
 }
 
 void DoButton(std::int32_t code) {
@@ -113,30 +115,9 @@ void SetDro(std::int32_t dro, double value) {
     }
 }
 
-bool EngineIdle() {
-    const void* e = links.records.engine;
-    if (e == nullptr) {
-        return false;
-    }
-    return Read(e, engine::kIdleValueB) == Read(e, engine::kIdleValueA) &&
-           Read(e, engine::kIdleFlag) == 0 && Read(e, engine::kIdleCount) == 0;
-}
-
-std::uint16_t ReadPendantCode() {
-    const void* e = links.records.engine;
-    if (e == nullptr) {
-        return 0;
-    }
-    unsigned code = 0;
-    for (std::size_t k = 0; k < engine::kInputEntryCount; ++k) {
-        code |= (Read(e, engine::InputState(k)) & 1u) << k;
-    }
-    return static_cast<std::uint16_t>(code);
-}
-
 void StartJog(int axis, std::int32_t direction) {
-    void* e = links.records.engine;
-    const void* p = links.records.planner;
+    void* e = detail::handedRecords.engine;
+    const void* p = detail::handedRecords.planner;
     if (e == nullptr || p == nullptr || !ValidAxis(axis)) {
         return;
     }
@@ -149,14 +130,14 @@ void StartJog(int axis, std::int32_t direction) {
 }
 
 void SetJogVelocity(int axis, std::int32_t velocity) {
-    void* e = links.records.engine;
+    void* e = detail::handedRecords.engine;
     if (e != nullptr && ValidAxis(axis)) {
         Write(e, engine::JogVelocity(Index(axis)), velocity);
     }
 }
 
 void RequestStop(int axis) {
-    void* e = links.records.engine;
+    void* e = detail::handedRecords.engine;
     if (e != nullptr && ValidAxis(axis)) {
         Write(e, engine::JogStopRequest(Index(axis)), std::uint8_t{1});
     }
@@ -169,12 +150,12 @@ void StopAllJogs() {
 }
 
 bool IsJogging(int axis) {
-    const void* e = links.records.engine;
+    const void* e = detail::handedRecords.engine;
     return e != nullptr && ValidAxis(axis) && Read(e, engine::JogActive(Index(axis))) != 0;
 }
 
 std::int32_t JogDirection(int axis) {
-    const void* e = links.records.engine;
+    const void* e = detail::handedRecords.engine;
     if (e == nullptr || !ValidAxis(axis)) {
         return 0;
     }
@@ -182,12 +163,12 @@ std::int32_t JogDirection(int axis) {
 }
 
 bool StopRequested(int axis) {
-    const void* e = links.records.engine;
+    const void* e = detail::handedRecords.engine;
     return e != nullptr && ValidAxis(axis) && Read(e, engine::JogStopRequest(Index(axis))) != 0;
 }
 
 void SetupInputEntry(int entry, std::uint8_t port, std::uint8_t pin) {
-    void* e = links.records.engine;
+    void* e = detail::handedRecords.engine;
     if (e == nullptr || entry < 0 || Index(entry) >= engine::kInputEntryCount) {
         return;
     }
@@ -199,21 +180,21 @@ void SetupInputEntry(int entry, std::uint8_t port, std::uint8_t pin) {
 }
 
 void ClearEntry104(int entry) {
-    void* e = links.records.engine;
+    void* e = detail::handedRecords.engine;
     if (e != nullptr && entry >= 0 && Index(entry) < engine::kEntry104Count) {
         Write(e, engine::Entry104First(Index(entry)), std::uint8_t{0});
     }
 }
 
 void SetPendantFlag(std::uint8_t value) {
-    void* e = links.records.engine;
+    void* e = detail::handedRecords.engine;
     if (e != nullptr) {
         Write(e, engine::kPendantFlag, value);
     }
 }
 
 std::int32_t FullScaleVelocity(int axis) {
-    const void* p = links.records.planner;
+    const void* p = detail::handedRecords.planner;
     if (p == nullptr || !ValidAxis(axis)) {
         return 0;
     }
@@ -221,7 +202,7 @@ std::int32_t FullScaleVelocity(int axis) {
 }
 
 double AxisPosition(int axis) {
-    const void* p = links.records.planner;
+    const void* p = detail::handedRecords.planner;
     if (p == nullptr || !ValidAxis(axis)) {
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -229,7 +210,7 @@ double AxisPosition(int axis) {
 }
 
 double StepIncrement() {
-    const void* p = links.records.planner;
+    const void* p = detail::handedRecords.planner;
     if (p == nullptr) {
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -237,7 +218,7 @@ double StepIncrement() {
 }
 
 bool SetScriptText(std::string_view text) {
-    auto* p = static_cast<unsigned char*>(links.records.planner);
+    auto* p = static_cast<unsigned char*>(detail::handedRecords.planner);
     if (p == nullptr) {
         return false;
     }
@@ -260,7 +241,7 @@ bool SetScriptText(std::string_view text) {
 }
 
 platform::WindowHandle MainWindow() {
-    const void* v = links.records.view;
+    const void* v = detail::handedRecords.view;
     if (v == nullptr) {
         return nullptr;
     }

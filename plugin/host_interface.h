@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "plugin/host_records.h"
 
 namespace host {
 
@@ -41,7 +42,16 @@ struct RecordPointers {
 };
 void SetRecords(void* engine, void* setup, void* planner, void* view) noexcept;
 RecordPointers Records() noexcept;
-bool HasEngine() noexcept;
+
+namespace detail {
+// The records as the host handed them over, kept by host_interface.cpp. The few reads that run at
+// every Update and jog tick are defined here, inline, on the same table of offsets.
+extern RecordPointers handedRecords;
+}  // namespace detail
+
+inline bool HasEngine() noexcept {
+    return detail::handedRecords.engine != nullptr;
+}
 
 inline constexpr int kAxisCount = 6;
 
@@ -56,9 +66,28 @@ void SetDro(std::int32_t dro, double value);
 
 // --- Engine ----------------------------------------------------------------------------------
 // The only state in which the plug-in commands jogs and step moves.
-bool EngineIdle();
+inline bool EngineIdle() {
+    namespace engine = records::engine;
+    const void* e = detail::handedRecords.engine;
+    if (e == nullptr) {
+        return false;
+    }
+    return records::Load(e, engine::kIdleValueB) == records::Load(e, engine::kIdleValueA) &&
+           records::Load(e, engine::kIdleFlag) == 0 && records::Load(e, engine::kIdleCount) == 0;
+}
 // The six state bytes as one code, entry k as bit k; each byte counts by its lowest bit.
-std::uint16_t ReadPendantCode();
+inline std::uint16_t ReadPendantCode() {
+    namespace engine = records::engine;
+    const void* e = detail::handedRecords.engine;
+    if (e == nullptr) {
+        return 0;
+    }
+    unsigned code = 0;
+    for (std::size_t k = 0; k < engine::kInputEntryCount; ++k) {
+        code |= (records::Load(e, engine::InputState(k)) & 1u) << k;
+    }
+    return static_cast<std::uint16_t>(code);
+}
 // Starts a jog on the axis: value B, value A, stop request 0, jogging flag 1, direction.
 void StartJog(int axis, std::int32_t direction);
 void SetJogVelocity(int axis, std::int32_t velocity);
