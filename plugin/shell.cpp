@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "pendant/controller.h"
+#include "pendant/decoder_state.h"
 #include "platform/platform.h"
+#include "plugin/host_interface.h"
 #include "plugin/lifecycle.h"
 #include "profile/xml_profile.h"
 
@@ -81,6 +83,11 @@ void RunConfig() {
 
 void Stop() {
     OpenStore open;
+    // A jog the stick started would run on with nobody left to see the stick released: ask the
+    // host to stop the axes before the controller goes.
+    if (pendant::decoderState.stickMode && host::HasEngine()) {
+        host::StopAllJogs();
+    }
     DestroyController();
 }
 

@@ -80,6 +80,10 @@ TEST(Lifecycle, StopPlugEndsTheControllerAndTheTimer) {
     sim::AdvanceClock(20);
     EXPECT_EQ(rec::Load(host.Engine().data(), rec::engine::JogActive(0)), 1);
     host.StopPlug();
+    // The running jog is asked to stop: the stick's release would never be seen again.
+    for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+        EXPECT_EQ(rec::Load(host.Engine().data(), rec::engine::JogStopRequest(axis)), 1) << axis;
+    }
     host.Present(0);
     const std::vector<std::uint8_t> after = host.Engine();
     sim::AdvanceClock(1000);
