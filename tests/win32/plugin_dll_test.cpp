@@ -171,6 +171,10 @@ TEST(PluginDllTest, StopPlugEndsTheJogTimerAndANewControllerStartsFromTheFactory
     Start(host, path);
     host.UpdateWith(kCodeStickSlot1);  // stick mode; the jog timer is started, not yet ticked
     host.StopPlug();
+    // The plug-in leaves no jog of the stick running behind it; the host's engine takes the
+    // stop request (and clears it once the axis has stopped).
+    EXPECT_EQ(host.Read(engine::JogStopRequest(0)), 1);
+    rec::Store(host.Engine().data(), engine::JogStopRequest(0), std::uint8_t{0});
     host.RunFor(300);
     EXPECT_EQ(host.Read(engine::JogActive(0)), 0) << "no tick after StopPlug";
 
