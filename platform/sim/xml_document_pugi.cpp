@@ -575,10 +575,17 @@ class PugiDocument final : public platform::XmlDocument {
     }
 
     Node FirstChildElement(Node parent, const std::string& name) override {
+        // No element's name holds a NUL; pugixml compares names up to one.
+        if (name.find('\0') != std::string::npos) {
+            return nullptr;
+        }
         const pugi::xml_node container =
             parent == nullptr ? pugi::xml_node(doc_) : FromHandle(parent);
-        for (pugi::xml_node node : container.children()) {
-            if (node.type() == pugi::node_element && node != holding_ && name == node.name()) {
+        // pugixml's own search of the children by name; a processing instruction has a name
+        // too, and the holding element is no child of the document's content.
+        for (pugi::xml_node node = container.child(name.c_str()); node;
+             node = node.next_sibling(name.c_str())) {
+            if (node.type() == pugi::node_element && node != holding_) {
                 return ToHandle(node);
             }
         }
