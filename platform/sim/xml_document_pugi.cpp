@@ -264,38 +264,39 @@ bool CheckAndKeepWrittenForms(pugi::xml_document& doc, std::string_view bytes,
     // Only a value written in single quotes can hold a double quote: a UTF-8 file without a
     // single quote has none, and its attributes need no look.
     const bool mayQuote = !offsetsMatchBytes || bytes.find('\'') != std::string_view::npos;
+    // type() is the one question asked of each node: an empty handle is of type node_null.
     int depth = 0;
     pugi::xml_node node = doc.first_child();
-    while (node) {
-        switch (node.type()) {
-            case pugi::node_element:
-                if (mayQuote) {
-                    KeepAttributeForms(node);
-                }
-                if (pugi::xml_node child = node.first_child()) {
-                    node = child;
-                    ++depth;
-                    continue;
-                }
-                // The text added here is not walked; it needs nothing.
-                if (offsetsMatchBytes && !WrittenSelfClosed(bytes, node)) {
-                    node.append_child(pugi::node_pcdata);
-                }
-                break;
-            case pugi::node_comment:
-                if (IsIllFormedComment(node.value())) {
-                    return false;
-                }
-                break;
-            default:  // no other node has children
-                break;
+    pugi::xml_node_type type = node.type();
+    while (type != pugi::node_null) {
+        if (type == pugi::node_element) {
+            if (mayQuote) {
+                KeepAttributeForms(node);
+            }
+            const pugi::xml_node child = node.first_child();
+            const pugi::xml_node_type childType = child.type();
+            if (childType != pugi::node_null) {
+                node = child;
+                type = childType;
+                ++depth;
+                continue;
+            }
+            // The text added here is not walked; it needs nothing.
+            if (offsetsMatchBytes && !WrittenSelfClosed(bytes, node)) {
+                node.append_child(pugi::node_pcdata);
+            }
+        } else if (type == pugi::node_comment && IsIllFormedComment(node.value())) {
+            return false;
         }
-        // On to the next sibling of the node or of its nearest ancestor that has one.
+        // On to the next sibling of the node or of its nearest ancestor that has one; no node
+        // but an element has children.
         pugi::xml_node next = node.next_sibling();
-        while (!next && depth > 0) {
+        type = next.type();
+        while (type == pugi::node_null && depth > 0) {
             node = node.parent();
             --depth;
             next = node.next_sibling();
+            type = next.type();
         }
         node = next;
     }
