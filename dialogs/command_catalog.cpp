@@ -219,8 +219,10 @@ static_assert(std::size(kCommands) == 199);
 }  // namespace
 
 CommandCatalog::CommandCatalog() {
+    // The table is in ascending code order: each entry goes in at the end without a search. A
+    // code given twice would still keep its first name.
     for (const CommandEntry& entry : kCommands) {
-        Insert(entry.code, entry.name);
+        entries_.emplace_hint(entries_.end(), entry.code, entry.name);
     }
 }
 
