@@ -582,6 +582,15 @@ class PugiDocument final : public platform::XmlDocument {
         }
         const pugi::xml_node container =
             parent == nullptr ? pugi::xml_node(doc_) : FromHandle(parent);
+        if (name.empty()) {
+            // pugixml holds an empty name as none, and its search by name passes over those.
+            for (pugi::xml_node node : container.children()) {
+                if (node.type() == pugi::node_element && node != holding_ && *node.name() == 0) {
+                    return ToHandle(node);
+                }
+            }
+            return nullptr;
+        }
         // pugixml's own search of the children by name; a processing instruction has a name
         // too, and the holding element is no child of the document's content.
         for (pugi::xml_node node = container.child(name.c_str()); node;
