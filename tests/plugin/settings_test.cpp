@@ -2,7 +2,7 @@
 // edited and stored by Config, left alone by StopPlug, and surviving a restart of the host.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "tests/plugin/plugin_host.h"
 #include "tests/support/setting_keys.h"
@@ -18,12 +18,19 @@ std::vector<std::string> KeysInFile(const std::string& text) {
     if (begin == std::string::npos || end == std::string::npos) {
         return keys;
     }
-    const std::string section = text.substr(begin, end - begin);
-    const std::regex open("<([A-Z_0-9]+)>");
-    for (auto it = std::sregex_iterator(section.begin(), section.end(), open);
-         it != std::sregex_iterator(); ++it) {
-        if ((*it)[1] != "ZdlVrk420") {
-            keys.push_back((*it)[1]);
+    // Each start tag of a key: '<', upper-case letters, digits or '_', then '>'.
+    const std::string section = text.substr(begin + std::string("<ZdlVrk420>").size(),
+                                            end - begin - std::string("<ZdlVrk420>").size());
+    for (std::size_t at = section.find('<'); at != std::string::npos;
+         at = section.find('<', at + 1)) {
+        std::size_t stop = at + 1;
+        while (stop < section.size() &&
+               (std::isupper(static_cast<unsigned char>(section[stop])) ||
+                std::isdigit(static_cast<unsigned char>(section[stop])) || section[stop] == '_')) {
+            ++stop;
+        }
+        if (stop > at + 1 && stop < section.size() && section[stop] == '>') {
+            keys.push_back(section.substr(at + 1, stop - at - 1));
         }
     }
     return keys;
