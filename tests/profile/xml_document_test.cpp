@@ -90,6 +90,13 @@ TEST(XmlDocumentTest, LoadTellsDocumentMissingFileAndUnparseableApart) {
         {"two root elements", "<profile/><profile/>", LoadResult::kUnparseable, false},
         {"text beside the root", "junk<profile/>", LoadResult::kUnparseable, false},
         {"binary", "\x01\x02<<\xFF", LoadResult::kUnparseable, false},
+        // Not allowed in a comment, and could only be written back altered.
+        {"comment with a double hyphen", "<profile><!-- a -- b --></profile>",
+         LoadResult::kUnparseable, false},
+        {"comment ending in a hyphen", "<profile><!-- a ---></profile>", LoadResult::kUnparseable,
+         false},
+        {"comment with single hyphens", "<profile><!-- a - b --></profile>", LoadResult::kLoaded,
+         true},
     };
     ScratchDir dir;
     for (const LoadCase& c : cases) {
