@@ -34,13 +34,6 @@ extern "C" void RecordLine(const char* line) {
 }
 extern "C" void NoLed() {}
 
-template <typename Fn>
-Fn Resolve(void* library, const char* name) {
-    void* symbol = dlsym(library, name);
-    EXPECT_NE(symbol, nullptr) << name;
-    return reinterpret_cast<Fn>(symbol);
-}
-
 }  // namespace
 
 PluginHost::PluginHost()
@@ -68,21 +61,13 @@ PluginHost::~PluginHost() {
 }
 
 void PluginHost::Load() {
-    library_ = dlopen(ZDL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << dlerror();
-    initControl_ = Resolve<plugin_abi::InitControlExport>(library_, "InitControl");
-    setProName_ = Resolve<plugin_abi::SetProNameExport>(library_, "SetProName");
-    update_ = Resolve<plugin_abi::VoidExport>(library_, "Update");
-    config_ = Resolve<plugin_abi::VoidExport>(library_, "Config");
-    stopPlug_ = Resolve<plugin_abi::VoidExport>(library_, "StopPlug");
-    postInit_ = Resolve<plugin_abi::VoidExport>(library_, "PostInitControl");
+    std::string error;
+    library_ = tools::PluginLibrary::Open(ZDL_PLUGIN_PATH, error);
+    ASSERT_NE(library_, nullptr) << error;
 }
 
 void PluginHost::Unload() {
-    if (library_ != nullptr) {
-        dlclose(library_);
-        library_ = nullptr;
-    }
+    library_.reset();
 }
 
 void PluginHost::Reload() {
@@ -93,20 +78,20 @@ void PluginHost::Reload() {
 }
 
 void PluginHost::RegisterCallbacks() {
-    Resolve<plugin_abi::SetDoButtonExport>(library_, "SetDoButton")(&RecordButton);
-    Resolve<plugin_abi::SetGetDroExport>(library_, "SetGetDRO")(&ReadDro);
-    Resolve<plugin_abi::SetSetDroExport>(library_, "SetSetDRO")(&WriteDro);
-    Resolve<plugin_abi::SetLedExport>(library_, "SetGetLED")(&NoLed);
-    Resolve<plugin_abi::SetLedExport>(library_, "SetSetLED")(&NoLed);
-    Resolve<plugin_abi::SetCodeExport>(library_, "SetCode")(&RecordLine);
+    library_->setDoButton(&RecordButton);
+    library_->setGetDro(&ReadDro);
+    library_->setSetDro(&WriteDro);
+    library_->setGetLed(&NoLed);
+    library_->setSetLed(&NoLed);
+    library_->setCode(&RecordLine);
 }
 
 bool PluginHost::InitControl() {
-    return initControl_(engine_.data(), setup_.data(), planner_.data(), view_.data());
+    return library_->initControl(engine_.data(), setup_.data(), planner_.data(), view_.data());
 }
 
 std::string PluginHost::SetProName(const std::string& path) {
-    const char* name = setProName_(strings_.Make(path));
+    const char* name = library_->setProName(strings_.Make(path));
     return name == nullptr ? std::string("(null)") : std::string(name);
 }
 

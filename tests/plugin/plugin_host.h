@@ -3,12 +3,11 @@
 // simulated platform's clock and dialogs.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "plugin/exports.h"
 #include "plugin/host_records.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/plugin_library.h"
 
 namespace testhost {
 
@@ -47,12 +47,12 @@ class PluginHost {
     void RegisterCallbacks();
     bool InitControl();
     std::string SetProName(const std::string& path);
-    void Update() { update_(); }
-    void Config() { config_(); }
-    void StopPlug() { stopPlug_(); }
-    void PostInitControl() { postInit_(); }
+    void Update() { library_->update(); }
+    void Config() { library_->config(); }
+    void StopPlug() { library_->stopPlug(); }
+    void PostInitControl() { library_->postInitControl(); }
 
-    void* Symbol(const char* name) const { return dlsym(library_, name); }
+    void* Symbol(const char* name) const { return library_->Symbol(name); }
 
     // The pendant's six lines show code.
     void Present(unsigned code);
@@ -73,13 +73,7 @@ class PluginHost {
     void Load();
     void Unload();
 
-    void* library_ = nullptr;
-    plugin_abi::InitControlExport initControl_ = nullptr;
-    plugin_abi::SetProNameExport setProName_ = nullptr;
-    plugin_abi::VoidExport update_ = nullptr;
-    plugin_abi::VoidExport config_ = nullptr;
-    plugin_abi::VoidExport stopPlug_ = nullptr;
-    plugin_abi::VoidExport postInit_ = nullptr;
+    std::unique_ptr<tools::PluginLibrary> library_;
 
     tools::HeapStringManager strings_;
     std::vector<std::uint8_t> engine_;

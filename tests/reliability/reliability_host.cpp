@@ -35,13 +35,6 @@ extern "C" void RecordLed() {
     ++Calls().leds;
 }
 
-template <typename Fn>
-Fn Resolve(void* library, const char* name) {
-    void* symbol = dlsym(library, name);
-    EXPECT_NE(symbol, nullptr) << name;
-    return reinterpret_cast<Fn>(symbol);
-}
-
 }  // namespace
 
 ReliabilityHost::ReliabilityHost()
@@ -81,30 +74,22 @@ ReliabilityHost::~ReliabilityHost() {
 }
 
 void ReliabilityHost::Load() {
-    library_ = dlopen(ZDL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << dlerror();
-    initControl_ = Resolve<plugin_abi::InitControlExport>(library_, "InitControl");
-    setProName_ = Resolve<plugin_abi::SetProNameExport>(library_, "SetProName");
-    update_ = Resolve<plugin_abi::VoidExport>(library_, "Update");
-    config_ = Resolve<plugin_abi::VoidExport>(library_, "Config");
-    stopPlug_ = Resolve<plugin_abi::VoidExport>(library_, "StopPlug");
-    postInit_ = Resolve<plugin_abi::VoidExport>(library_, "PostInitControl");
+    std::string error;
+    library_ = tools::PluginLibrary::Open(ZDL_PLUGIN_PATH, error);
+    ASSERT_NE(library_, nullptr) << error;
 }
 
 void ReliabilityHost::Unload() {
-    if (library_ != nullptr) {
-        dlclose(library_);
-        library_ = nullptr;
-    }
+    library_.reset();
 }
 
 void ReliabilityHost::Start() {
-    Resolve<plugin_abi::SetDoButtonExport>(library_, "SetDoButton")(&RecordButton);
-    Resolve<plugin_abi::SetGetDroExport>(library_, "SetGetDRO")(&ReadDro);
-    Resolve<plugin_abi::SetSetDroExport>(library_, "SetSetDRO")(&WriteDro);
-    Resolve<plugin_abi::SetLedExport>(library_, "SetGetLED")(&RecordLed);
-    Resolve<plugin_abi::SetLedExport>(library_, "SetSetLED")(&RecordLed);
-    Resolve<plugin_abi::SetCodeExport>(library_, "SetCode")(&RecordLine);
+    library_->setDoButton(&RecordButton);
+    library_->setGetDro(&ReadDro);
+    library_->setSetDro(&WriteDro);
+    library_->setGetLed(&RecordLed);
+    library_->setSetLed(&RecordLed);
+    library_->setCode(&RecordLine);
     EXPECT_TRUE(InitControl());
 }
 
@@ -118,12 +103,12 @@ void ReliabilityHost::Restart() {
 
 bool ReliabilityHost::InitControl() {
     // The setup record is never touched: an address that cannot be read proves it.
-    return initControl_(engine_.data(), reinterpret_cast<void*>(std::uintptr_t{8}), planner_.data(),
-                        view_.data());
+    return library_->initControl(engine_.data(), reinterpret_cast<void*>(std::uintptr_t{8}),
+                                 planner_.data(), view_.data());
 }
 
 std::string ReliabilityHost::SetProName(const std::string& path) {
-    const char* name = setProName_(strings_.Make(path));
+    const char* name = library_->setProName(strings_.Make(path));
     return name == nullptr ? std::string("(null)") : std::string(name);
 }
 

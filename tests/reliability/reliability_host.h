@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "plugin/exports.h"
 #include "plugin/host_records.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/plugin_library.h"
 
 namespace reliability {
 
@@ -51,10 +53,10 @@ class ReliabilityHost {
     bool InitControl();
     // The display name; the host string argument is made and handed over as the host does.
     std::string SetProName(const std::string& path);
-    void Update() { update_(); }
-    void Config() { config_(); }
-    void StopPlug() { stopPlug_(); }
-    void PostInitControl() { postInit_(); }
+    void Update() { library_->update(); }
+    void Config() { library_->config(); }
+    void StopPlug() { library_->stopPlug(); }
+    void PostInitControl() { library_->postInitControl(); }
 
     // The pendant's six lines show code.
     void Present(unsigned code);
@@ -92,13 +94,7 @@ class ReliabilityHost {
     void Load();
     void Unload();
 
-    void* library_ = nullptr;
-    plugin_abi::InitControlExport initControl_ = nullptr;
-    plugin_abi::SetProNameExport setProName_ = nullptr;
-    plugin_abi::VoidExport update_ = nullptr;
-    plugin_abi::VoidExport config_ = nullptr;
-    plugin_abi::VoidExport stopPlug_ = nullptr;
-    plugin_abi::VoidExport postInit_ = nullptr;
+    std::unique_ptr<tools::PluginLibrary> library_;
 
     tools::HeapStringManager strings_;
     std::vector<std::uint8_t> engine_;

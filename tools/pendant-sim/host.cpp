@@ -1,6 +1,5 @@
 #include "tools/pendant-sim/host.h"
 
-#include <dlfcn.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -108,51 +107,6 @@ class ProfileWatch {
     std::string name_;
     int fd_ = -1;
 };
-
-// ---- the library ----------------------------------------------------------------------------
-
-std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std::string& error) {
-    std::unique_ptr<PluginLibrary> lib(new PluginLibrary());
-    lib->path_ = path;
-    lib->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (lib->handle_ == nullptr) {
-        const char* why = dlerror();
-        error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
-        return nullptr;
-    }
-    std::string missing;
-    for (const char* name : plugin_abi::kExportNames) {
-        if (dlsym(lib->handle_, name) == nullptr) {
-            missing += missing.empty() ? name : std::string(", ") + name;
-        }
-    }
-    if (!missing.empty()) {
-        error = "the plug-in " + path + " lacks the exports " + missing;
-        return nullptr;
-    }
-    auto find = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib->handle_, name));
-    };
-    find(lib->setDoButton, "SetDoButton");
-    find(lib->setGetDro, "SetGetDRO");
-    find(lib->setSetDro, "SetSetDRO");
-    find(lib->setGetLed, "SetGetLED");
-    find(lib->setSetLed, "SetSetLED");
-    find(lib->setCode, "SetCode");
-    find(lib->initControl, "InitControl");
-    find(lib->postInitControl, "PostInitControl");
-    find(lib->setProName, "SetProName");
-    find(lib->update, "Update");
-    find(lib->config, "Config");
-    find(lib->stopPlug, "StopPlug");
-    return lib;
-}
-
-PluginLibrary::~PluginLibrary() {
-    if (handle_ != nullptr) {
-        dlclose(handle_);
-    }
-}
 
 // ---- the host -------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 
 #include "plugin/exports.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/plugin_library.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace sim {
@@ -24,35 +25,7 @@ namespace pendant_sim {
 
 class ProfileWatch;
 
-// The plug-in library, open for as long as the object lives.
-class PluginLibrary {
-  public:
-    // Opens the library and finds all 23 exports; on failure returns nullptr and says why.
-    static std::unique_ptr<PluginLibrary> Open(const std::string& path, std::string& error);
-    ~PluginLibrary();
-    PluginLibrary(const PluginLibrary&) = delete;
-    PluginLibrary& operator=(const PluginLibrary&) = delete;
-
-    plugin_abi::SetDoButtonExport setDoButton = nullptr;
-    plugin_abi::SetGetDroExport setGetDro = nullptr;
-    plugin_abi::SetSetDroExport setSetDro = nullptr;
-    plugin_abi::SetLedExport setGetLed = nullptr;
-    plugin_abi::SetLedExport setSetLed = nullptr;
-    plugin_abi::SetCodeExport setCode = nullptr;
-    plugin_abi::InitControlExport initControl = nullptr;
-    plugin_abi::VoidExport postInitControl = nullptr;
-    plugin_abi::SetProNameExport setProName = nullptr;
-    plugin_abi::VoidExport update = nullptr;
-    plugin_abi::VoidExport config = nullptr;
-    plugin_abi::VoidExport stopPlug = nullptr;
-
-    const std::string& Path() const { return path_; }
-
-  private:
-    PluginLibrary() = default;
-    void* handle_ = nullptr;
-    std::string path_;
-};
+using PluginLibrary = tools::PluginLibrary;
 
 // The host's values at start: what a machine set up for a plasma table would hold.
 struct HostSetupValues {

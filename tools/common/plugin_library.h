@@ -1,0 +1,87 @@
+// The plug-in library as a host of our own opens it: by file name, with all 23 exports found and
+// the ones a host calls held as typed pointers. The library stays loaded while the object lives.
+// Used by the host simulator and the test hosts.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "plugin/exports.h"
+
+namespace tools {
+
+class PluginLibrary {
+  public:
+    // Opens the library and finds all 23 exports; on failure returns nullptr and says why.
+    static std::unique_ptr<PluginLibrary> Open(const std::string& path, std::string& error) {
+        std::unique_ptr<PluginLibrary> lib(new PluginLibrary());
+        lib->path_ = path;
+        lib->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (lib->handle_ == nullptr) {
+            const char* why = dlerror();
+            error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
+            return nullptr;
+        }
+        std::string missing;
+        for (const char* name : plugin_abi::kExportNames) {
+            if (lib->Symbol(name) == nullptr) {
+                missing += missing.empty() ? name : std::string(", ") + name;
+            }
+        }
+        if (!missing.empty()) {
+            error = "the plug-in " + path + " lacks the exports " + missing;
+            return nullptr;
+        }
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib->Symbol(name));
+        };
+        find(lib->setDoButton, "SetDoButton");
+        find(lib->setGetDro, "SetGetDRO");
+        find(lib->setSetDro, "SetSetDRO");
+        find(lib->setGetLed, "SetGetLED");
+        find(lib->setSetLed, "SetSetLED");
+        find(lib->setCode, "SetCode");
+        find(lib->initControl, "InitControl");
+        find(lib->postInitControl, "PostInitControl");
+        find(lib->setProName, "SetProName");
+        find(lib->update, "Update");
+        find(lib->config, "Config");
+        find(lib->stopPlug, "StopPlug");
+        return lib;
+    }
+
+    ~PluginLibrary() {
+        if (handle_ != nullptr) {
+            dlclose(handle_);
+        }
+    }
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    // Any exported name, or nullptr.
+    void* Symbol(const char* name) const { return dlsym(handle_, name); }
+    const std::string& Path() const { return path_; }
+
+    plugin_abi::SetDoButtonExport setDoButton = nullptr;
+    plugin_abi::SetGetDroExport setGetDro = nullptr;
+    plugin_abi::SetSetDroExport setSetDro = nullptr;
+    plugin_abi::SetLedExport setGetLed = nullptr;
+    plugin_abi::SetLedExport setSetLed = nullptr;
+    plugin_abi::SetCodeExport setCode = nullptr;
+    plugin_abi::InitControlExport initControl = nullptr;
+    plugin_abi::VoidExport postInitControl = nullptr;
+    plugin_abi::SetProNameExport setProName = nullptr;
+    plugin_abi::VoidExport update = nullptr;
+    plugin_abi::VoidExport config = nullptr;
+    plugin_abi::VoidExport stopPlug = nullptr;
+
+  private:
+    PluginLibrary() = default;
+    void* handle_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace tools
