@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "host/interface.h"
+#include "host/records.h"
 #include "pendant/decoder_state.h"
-#include "plugin/host_interface.h"
-#include "plugin/host_records.h"
 #include "plugin/lifecycle.h"
 
 namespace bench {

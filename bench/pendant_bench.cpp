@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "host/records.h"
 #include "pendant/controller.h"
-#include "plugin/host_records.h"
 #include "plugin/lifecycle.h"
 
 namespace bench {

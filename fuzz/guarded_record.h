@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/host_records.h"
+#include "host/records.h"
 
 namespace fuzz {
 

@@ -2,7 +2,7 @@
 // engine record the plug-in may write, with the values each may receive, and a check of every
 // other byte against what the host last put there.
 //
-// The field table is built from plugin/host_records.h, the one offset table that hosts include.
+// The field table is built from host/records.h, the one offset table that hosts include.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/host_records.h"
+#include "host/records.h"
 
 namespace fuzz {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <sstream>
 
+#include "host/interface.h"
 #include "pendant/decoder_state.h"
-#include "plugin/host_interface.h"
 
 namespace profile {
 class XmlProfile;

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
-#include "plugin/host_interface.h"
 
 namespace pendant {
 namespace {

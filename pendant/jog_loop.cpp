@@ -2,10 +2,10 @@
 // direction, sets the jog's velocity from the deflection, or stops the jogs.
 #include <cstdint>
 
+#include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "pendant/saturate.h"
-#include "plugin/host_interface.h"
 
 namespace pendant {
 namespace {

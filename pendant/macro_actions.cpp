@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
+#include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/saturate.h"
 #include "platform/platform.h"
-#include "plugin/host_interface.h"
 
 namespace pendant {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <new>
 
+#include "host/interface.h"
+#include "host/strings.h"
 #include "plugin/exports.h"
-#include "plugin/host_interface.h"
-#include "plugin/host_string.h"
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 

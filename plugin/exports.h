@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "plugin/host_interface.h"
-#include "plugin/host_string.h"
+#include "host/interface.h"
+#include "host/strings.h"
 
 namespace plugin_abi {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
+#include "host/interface.h"
 #include "pendant/decoder_state.h"
-#include "plugin/host_interface.h"
 
 namespace plugin {
 namespace {

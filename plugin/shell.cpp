@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "platform/platform.h"
-#include "plugin/host_interface.h"
 #include "plugin/lifecycle.h"
 #include "profile/xml_profile.h"
 

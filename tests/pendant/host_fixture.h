@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "host/interface.h"
+#include "host/strings.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "platform/sim/sim_control.h"
-#include "plugin/host_interface.h"
-#include "plugin/host_string.h"
 #include "plugin/lifecycle.h"
 #include "tools/common/heap_string_manager.h"
 

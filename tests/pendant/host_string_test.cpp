@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "plugin/host_string.h"
+#include "host/strings.h"
 #include "tools/common/heap_string_manager.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "host/records.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/exports.h"
-#include "plugin/host_records.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/plugin_library.h"
 

@@ -1,7 +1,7 @@
 // A Windows host of the tests' own, shaped like the real one: it loads zdl_pendant.dll with
 // LoadLibrary from its own folder, finds every export with GetProcAddress, registers plain C
 // callbacks that record what the plug-in asks of the machine, hands over its records in plain
-// memory laid out by plugin/host_records.h, owns a main window that receives the posted key
+// memory laid out by host/records.h, owns a main window that receives the posted key
 // messages, makes its strings with its own string manager, and runs its own message loop, in which
 // its Update timer and the plug-in's jog timer both tick.
 #pragma once
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/records.h"
 #include "plugin/exports.h"
-#include "plugin/host_records.h"
 #include "tools/common/heap_string_manager.h"
 
 namespace win32_host {

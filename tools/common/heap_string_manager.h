@@ -10,7 +10,7 @@
 #include <new>
 #include <string_view>
 
-#include "plugin/host_string.h"
+#include "host/strings.h"
 
 namespace tools {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#include "host/records.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "platform/xml_document.h"
-#include "plugin/host_records.h"
 #include "tools/pendant-sim/keypad.h"
 
 namespace pendant_sim {

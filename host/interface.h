@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/records.h"
 #include "platform/platform.h"
-#include "plugin/host_records.h"
 
 namespace host {
 
@@ -44,7 +44,7 @@ void SetRecords(void* engine, void* setup, void* planner, void* view) noexcept;
 RecordPointers Records() noexcept;
 
 namespace detail {
-// The records as the host handed them over, kept by host_interface.cpp. The few reads that run at
+// The records as the host handed them over, kept by host/interface.cpp. The few reads that run at
 // every Update and jog tick are defined here, inline, on the same table of offsets.
 extern RecordPointers handedRecords;
 }  // namespace detail

@@ -1,14 +1,14 @@
 // The host links (callbacks and record addresses) and the operations the pendant logic uses on
 // them. Every field is read or written in place through the record table, at the moment of use.
-#include "plugin/host_interface.h"
+#include "host/interface.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "plugin/host_records.h"
-#include "plugin/host_string.h"
+#include "host/records.h"
+#include "host/strings.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,6 @@
 // Assignment and release of the host's reference-counted strings, done the way the host's own
 // string class does them, so that a string the plug-in touches stays valid for the host.
-#include "plugin/host_string.h"
+#include "host/strings.h"
 
 #include <climits>
 #include <cstring>
