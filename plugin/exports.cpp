@@ -53,6 +53,8 @@ ZDL_EXPORT void SetCode(CodeFn fn) {
 
 ZDL_EXPORT bool InitControl(void* engine, void* setup, void* planner, void* view) {
     Guarded([&] {
+        // A jog running on the records in use is stopped before the plug-in turns to new ones.
+        plugin::StopStickJogs();
         host::SetRecords(engine, setup, planner, view);
         plugin::ResetTimerState();
         plugin::EnsureController();

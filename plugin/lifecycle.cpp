@@ -46,6 +46,12 @@ pendant::PendantController* Controller() noexcept {
     return controller.get();
 }
 
+void StopStickJogs() noexcept {
+    if (pendant::decoderState.stickMode && host::HasEngine()) {
+        host::StopAllJogs();
+    }
+}
+
 void ResetTimerState() noexcept {
     StopJogTimer();
     pendant::timerState.updateSeen = false;
@@ -84,6 +90,9 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
             t.timerId = 0;
         }
         t.timerRunning = false;
+        // The host has stopped calling Update (a modal window, a long load): from now on nobody
+        // reads the stick, so a jog it started must not run on.
+        StopStickJogs();
         return;
     }
     if (t.updateSeen) {

@@ -17,6 +17,12 @@ void DestroyController() noexcept;
 // The controller, or nullptr.
 pendant::PendantController* Controller() noexcept;
 
+// The plug-in stops watching the stick (the jog timer stopped itself, new records, StopPlug): a jog
+// the stick started would run on with nobody left to see the stick released, so in stick mode
+// every axis is asked to stop. Stick mode and the code last seen are kept, so that a deflection
+// still held when the pendant is read again is not taken for a keypad button.
+void StopStickJogs() noexcept;
+
 // What InitControl does to the timer: forget any Update seen and any timer running. A timer that
 // still runs is stopped, so that the next Update starts the only one.
 void ResetTimerState() noexcept;

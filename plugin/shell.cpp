@@ -83,11 +83,7 @@ void RunConfig() {
 
 void Stop() {
     OpenStore open;
-    // A jog the stick started would run on with nobody left to see the stick released: ask the
-    // host to stop the axes before the controller goes.
-    if (pendant::decoderState.stickMode && host::HasEngine()) {
-        host::StopAllJogs();
-    }
+    StopStickJogs();
     DestroyController();
 }
 

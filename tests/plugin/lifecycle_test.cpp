@@ -91,6 +91,30 @@ TEST(Lifecycle, StopPlugEndsTheControllerAndTheTimer) {
     EXPECT_EQ(sim::RunningTimerCount(), 0);
 }
 
+TEST(Lifecycle, InitControlWithNewRecordsStopsTheJogOnTheOldOnes) {
+    PluginHost host;
+    host.RegisterCallbacks();
+    ASSERT_TRUE(host.InitControl());
+    host.UpdateWith(0, 2);
+    host.UpdateWith(32);
+    sim::AdvanceClock(20);
+    ASSERT_EQ(rec::Load(host.Engine().data(), rec::engine::JogActive(0)), 1);
+
+    using InitControlFn = bool (*)(void*, void*, void*, void*);
+    const auto initControl = reinterpret_cast<InitControlFn>(host.Symbol("InitControl"));
+    std::vector<std::uint8_t> engine(rec::engine::kMinSize), planner(rec::planner::kMinSize),
+        view(rec::view::kMinSize), setup(16);
+    const std::vector<std::uint8_t> freshEngine = engine;
+    ASSERT_TRUE(initControl(engine.data(), setup.data(), planner.data(), view.data()));
+    for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+        EXPECT_EQ(rec::Load(host.Engine().data(), rec::engine::JogStopRequest(axis)), 1) << axis;
+    }
+    EXPECT_EQ(engine, freshEngine) << "the new records get nothing of the old jog";
+    host.Present(0);
+    sim::AdvanceClock(1000);
+    EXPECT_EQ(sim::RunningTimerCount(), 0);
+}
+
 TEST(Lifecycle, PostInitControlKeepsOrRenewsTheController) {
     PluginHost host;
     TempDir dir;

@@ -1,0 +1,171 @@
+// A host that stops calling Update while the stick jogs (a modal window, a long load): once the
+// jog timer gives up, nobody reads the stick, so every axis is asked to stop. Stick mode is kept,
+// so that a deflection still held when Update comes back is never taken for a keypad button.
+#include <cctype>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/pendant/host_fixture.h"
+
+namespace pendant_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+constexpr std::int32_t kFullScale = 1000;
+// Longer than the timer's idle limit (the 21st tick without an Update stops it), with room.
+constexpr std::uint64_t kStallMs = 20 * 30;
+
+class JogStallTest : public HostFixture {
+  protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        for (std::size_t i = 0; i < 6; ++i) {
+            HostPlannerI32(kVelocityTable + 4 * i, kFullScale);
+        }
+        RouteLines();
+    }
+
+    // The host calls Update with the code on the lines, then one jog tick samples them.
+    void UpdateAndTick(unsigned code) {
+        Present(code);
+        Update();
+        Tick();
+    }
+
+    // The host's engine, once an axis has stopped: the request and the jogging flag are cleared.
+    void HostStopsAxes() {
+        for (std::size_t i = 0; i < 6; ++i) {
+            HostClearStop(i);
+            HostU8(kJogging + kAxisStride * i, 0);
+        }
+    }
+
+    void Stall() {
+        sim::AdvanceClock(kStallMs);
+        ASSERT_EQ(sim::RunningTimerCount(), 0) << "the jog timer should have given up";
+    }
+
+    int StopRequests() const {
+        int n = 0;
+        for (std::size_t i = 0; i < 6; ++i) {
+            n += StopRequest(i);
+        }
+        return n;
+    }
+};
+
+struct StallCase {
+    const char* what;
+    std::vector<unsigned> codes;  // each one Update and one tick, before the host stalls
+    bool busyDuringStall;
+    int stopRequestsAfter;  // 6: every axis asked to stop; 0: nothing written
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+const StallCase kStallCases[] = {
+    {"jogging one axis", {32, 32, 16}, false, 6},
+    {"jogging two axes", {32, 32, 16, 0, 34, 20}, false, 6},
+    {"jogging at slow speed", {40, 40, 16}, false, 6},
+    {"jogging, then the engine busy", {32, 32, 16}, true, 6},
+    {"stick selected, not yet deflected", {36, 36}, false, 6},
+    {"not in stick mode", {0, 5, 0}, false, 0},
+};
+
+class JogStallCaseTest : public JogStallTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(JogStallCaseTest, AStalledHostEndsWithEveryAxisAskedToStopInStickMode) {
+    const StallCase& c = GetParam();
+    for (unsigned code : c.codes) {
+        UpdateAndTick(code);
+    }
+    const bool stick = pendant::decoderState.stickMode;
+    const std::uint16_t code = pendant::decoderState.currentCode;
+    ASSERT_EQ(StopRequests(), 0) << "nothing was stopped before the stall";
+    SetBusy(c.busyDuringStall);
+    Stall();
+    EXPECT_EQ(StopRequests(), c.stopRequestsAfter);
+    EXPECT_EQ(pendant::decoderState.stickMode, stick) << "stick mode is kept";
+    EXPECT_EQ(pendant::decoderState.currentCode, code) << "the code last seen is kept";
+}
+
+// The case's description, letters and digits only, names the test.
+std::string CaseName(const ::testing::TestParamInfo<StallCase>& param) {
+    std::string name;
+    for (const char* p = param.param.what; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            name += *p;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, JogStallCaseTest, ::testing::ValuesIn(kStallCases), CaseName);
+
+TEST_F(JogStallTest, AfterTheStallAHeldDeflectionIsNoButtonAndStartsNoJog) {
+    UpdateAndTick(32);
+    UpdateAndTick(32);
+    UpdateAndTick(5);  // deflection 5: with the factory map, code 5 is Ref X as a button
+    ASSERT_EQ(Velocity(0), 161);
+    TakeCalls();
+    Stall();
+    HostStopsAxes();
+
+    // Update comes back; the stick is still deflected.
+    for (int i = 0; i < 10; ++i) {
+        UpdateAndTick(5);
+    }
+    EXPECT_EQ(TakeCalls(), Calls{});
+    EXPECT_EQ(StopRequests(), 0);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(Jogging(i), 0) << "axis " << i;
+    }
+    EXPECT_TRUE(pendant::decoderState.stickMode);
+
+    // Centred: stick mode ends as usual, and a keypad press then acts once.
+    UpdateAndTick(0);
+    UpdateAndTick(0);
+    EXPECT_FALSE(pendant::decoderState.stickMode);
+    for (int i = 0; i < 3; ++i) {
+        UpdateAndTick(9);  // Zero X
+    }
+    UpdateAndTick(0);
+    EXPECT_EQ(TakeCalls(), Calls{"DoButton 1008"});
+}
+
+TEST_F(JogStallTest, ANewPushAfterTheStallJogsAgain) {
+    UpdateAndTick(32);
+    UpdateAndTick(32);
+    UpdateAndTick(16);
+    Stall();
+    HostStopsAxes();
+    UpdateAndTick(0);
+    UpdateAndTick(34);  // slot 2 forward, straight from the centre
+    UpdateAndTick(16);
+    EXPECT_EQ(Jogging(1), 1);
+    EXPECT_EQ(Velocity(1), 516);
+    EXPECT_EQ(StopRequest(1), 0);
+}
+
+TEST_F(JogStallTest, AStickHeldForMinutesJogsOnWhileUpdateKeepsComing) {
+    UpdateAndTick(32);
+    UpdateAndTick(32);
+    UpdateAndTick(16);
+    for (int i = 0; i < 5 * 60 * 10; ++i) {  // five minutes of Update at 10 a second
+        Present(16);
+        Update();
+        sim::AdvanceClock(100);
+    }
+    EXPECT_EQ(StopRequests(), 0);
+    EXPECT_EQ(Jogging(0), 1);
+    EXPECT_EQ(Velocity(0), 516);
+    EXPECT_EQ(sim::RunningTimerCount(), 1);
+}
+
+}  // namespace
+}  // namespace pendant_test
