@@ -731,4 +731,32 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
     EXPECT_EQ(host.Read(engine::JogActive(2)), 0);
 }
 
+// Config while the stick jogs: the host is inside the call and calls no Update, the dialog's
+// modal loop dispatches the jog timer, which gives up after its idle limit; by then every axis
+// has been asked to stop, long before the operator closes the dialog.
+TEST_F(ConfigDialogs, ADialogOpenWhileTheStickJogsStopsTheJog) {
+    Start();
+    host.StartUpdating();
+    host.Present(32);
+    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
+    host.Present(16);
+    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
+    host.StopUpdating();
+    const auto allStopped = [&] {
+        for (std::size_t axis = 0; axis < engine::kAxisCount; ++axis) {
+            if (host.Read(engine::JogStopRequest(axis)) != 1) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_FALSE(allStopped());
+    Config([&](User& user, const Window& config) {
+        EXPECT_TRUE(user.WaitUntil(allStopped)) << "the jog ran on behind the open dialog";
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    EXPECT_TRUE(allStopped());
+}
+
 }  // namespace

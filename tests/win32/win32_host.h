@@ -56,7 +56,12 @@ class Win32Host {
     void PostInitControl() { postInitControl_(); }
     // Passes the name as a new host string, by value; the plug-in releases it.
     std::string SetProName(const std::string& profilePath);
-    void Update() { update_(); }
+    void Update() {
+        ++updates_;
+        update_();
+    }
+    // How many times the host has called Update.
+    int Updates() const { return updates_; }
     void Config() { config_(); }
     void StopPlug();
 
@@ -97,6 +102,7 @@ class Win32Host {
     HWND mainWindow_ = nullptr;
     UINT_PTR updateTimer_ = 0;
     bool stopped_ = false;
+    int updates_ = 0;
 
     plugin_abi::InitControlExport initControl_ = nullptr;
     plugin_abi::VoidExport postInitControl_ = nullptr;
