@@ -355,7 +355,7 @@ void ResetSession(Host& h) {
     plugin::DestroyController();
     sim::Reset();
     pendant::decoderState = pendant::DecoderState{};
-    pendant::timerState = pendant::TimerState{};
+    plugin::timerState = plugin::TimerState{};
     host::SetRecords(nullptr, nullptr, nullptr, nullptr);
 
     std::fill(h.engine.begin(), h.engine.end(), std::uint8_t{0});

@@ -264,7 +264,7 @@ void ResetSession() {
     plugin::DestroyController();
     sim::Reset();
     pendant::decoderState = pendant::DecoderState{};
-    pendant::timerState = pendant::TimerState{};
+    plugin::timerState = plugin::TimerState{};
     // No profile named yet: the location is empty, as at load.
     plugin::NameProfile(std::string());
     sim::TakeMessageBoxes();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/interface.h"
+#include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 
@@ -29,19 +30,22 @@ struct CodeRange {
     CodeAction action;
 };
 
-// The pendant's code space.
+// What each code of the pendant's code space asks for outside stick mode.
 constexpr CodeRange kCodeSpace[] = {
-    {0, 0, CodeAction::kNothing},      // nothing pressed, stick centred
-    {1, 11, CodeAction::kButton},      // lower page
-    {12, 12, CodeAction::kClearFlag},  // Spindle, lower page
-    {13, 15, CodeAction::kButton},     // lower page
-    {16, 27, CodeAction::kButton},     // upper page
-    {28, 28, CodeAction::kClearFlag},  // Spindle, upper page
-    {29, 31, CodeAction::kButton},     // upper page
-    {32, 39, CodeAction::kStick},     {40, 47, CodeAction::kSlowStick},
-    {48, 55, CodeAction::kStep},      {56, 60, CodeAction::kNothing},  // unused
-    {61, 61, CodeAction::kSetFlag},   {62, 62, CodeAction::kRun},
-    {63, 63, CodeAction::kReset},
+    {codes::kNone, codes::kNone, CodeAction::kNothing},
+    {codes::kFirstKey, codes::kSpindleLower - 1, CodeAction::kButton},  // lower page
+    {codes::kSpindleLower, codes::kSpindleLower, CodeAction::kClearFlag},
+    {codes::kSpindleLower + 1, codes::kPageSize - 1, CodeAction::kButton},  // lower page
+    {codes::kPageSize, codes::kSpindleUpper - 1, CodeAction::kButton},      // upper page
+    {codes::kSpindleUpper, codes::kSpindleUpper, CodeAction::kClearFlag},
+    {codes::kSpindleUpper + 1, codes::kLastKey, CodeAction::kButton},  // upper page
+    {codes::kJog.first, codes::kJog.last, CodeAction::kStick},
+    {codes::kSlowJog.first, codes::kSlowJog.last, CodeAction::kSlowStick},
+    {codes::kStep.first, codes::kStep.last, CodeAction::kStep},
+    {codes::kStep.last + 1, codes::kFlagOn - 1, CodeAction::kNothing},  // unused
+    {codes::kFlagOn, codes::kFlagOn, CodeAction::kSetFlag},
+    {codes::kRun, codes::kRun, CodeAction::kRun},
+    {codes::kReset, codes::kReset, CodeAction::kReset},
 };
 
 CodeAction ActionOf(std::uint16_t code) {

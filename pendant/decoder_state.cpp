@@ -4,6 +4,5 @@
 namespace pendant {
 
 DecoderState decoderState;
-TimerState timerState;
 
 }  // namespace pendant

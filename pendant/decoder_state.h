@@ -1,11 +1,9 @@
 // The pendant's module-wide run-time state: what the decoder and the jog loop remember between
-// host calls and timer ticks, and the jog timer's flags. All zero when the library is loaded; the
-// decoder's fields keep their values across StopPlug and a new InitControl.
+// host calls and timer ticks. All zero when the library is loaded; the fields keep their values
+// across StopPlug and a new InitControl.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/platform.h"
 
 namespace pendant {
 
@@ -28,18 +26,6 @@ struct DecoderState {
     std::uint16_t prevJogAxis = 0;
 };
 
-struct TimerState {
-    // Set by every Update; cleared by the tick that sees it.
-    bool updateSeen = false;
-    // A jog timer runs; at most one ever does.
-    bool timerRunning = false;
-    // Ticks since the last one that saw an Update.
-    std::int32_t idleTicks = 0;
-    // The running jog timer, 0 when none runs.
-    platform::TimerId timerId = 0;
-};
-
 extern DecoderState decoderState;
-extern TimerState timerState;
 
 }  // namespace pendant

@@ -3,23 +3,13 @@
 #include <cstdint>
 
 #include "host/interface.h"
+#include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "pendant/saturate.h"
 
 namespace pendant {
 namespace {
-
-constexpr std::uint16_t kCentred = 0;
-constexpr std::uint16_t kPendantReset = 63;
-constexpr std::uint16_t kFirstDeflection = 1;
-constexpr std::uint16_t kLastDeflection = 31;
-
-// Selection codes of each speed.
-constexpr std::uint16_t kFirstJogCode = 32;
-constexpr std::uint16_t kLastJogCode = 39;
-constexpr std::uint16_t kFirstSlowJogCode = 40;
-constexpr std::uint16_t kLastSlowJogCode = 47;
 
 // Full deflection (31) gives the axis's full-scale velocity, or a quarter of it at slow speed.
 constexpr double kNormalFactor = 1.0 / 31.0;
@@ -40,7 +30,7 @@ void PendantController::JogTick() {
     const std::uint16_t prev = d.currentCode;
 
     // Released: two samples of the stick centred end stick mode.
-    if (prev == kCentred && code == kCentred) {
+    if (prev == codes::kNone && code == codes::kNone) {
         d.slowStick = false;
         d.stickMode = false;
         if (host::EngineIdle()) {
@@ -50,8 +40,8 @@ void PendantController::JogTick() {
     }
     // The pendant's reset stops everything, whatever the engine is doing, and the decoder does
     // not send Reset again while the code stays on the lines.
-    if (code == kPendantReset) {
-        d.lastCode = kPendantReset;
+    if (code == codes::kReset) {
+        d.lastCode = codes::kReset;
         d.repeatCount = 0;
         d.slowStick = false;
         d.stickMode = false;
@@ -69,7 +59,7 @@ void PendantController::JogTick() {
     }
 
     // Deflection: the latest selected axis's velocity follows the stick.
-    if (code >= kFirstDeflection && code <= kLastDeflection) {
+    if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
         if (MachineAxis(d.jogAxis)) {
             const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
             const double fullScale = host::FullScaleVelocity(d.jogAxis);
@@ -79,9 +69,7 @@ void PendantController::JogTick() {
     }
 
     // Selection, of the speed stick mode was entered with.
-    const bool accepted = d.slowStick ? code >= kFirstSlowJogCode && code <= kLastSlowJogCode
-                                      : code >= kFirstJogCode && code <= kLastJogCode;
-    if (!accepted) {
+    if (!(d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
         return;
     }
     d.jogAxis = AxisOfCode(code);

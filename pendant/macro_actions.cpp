@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/interface.h"
+#include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/saturate.h"
 #include "platform/platform.h"
@@ -30,9 +31,6 @@ constexpr std::uintptr_t kKeyTorchUp = 85;    // U
 constexpr std::uintptr_t kKeyTorchDown = 68;  // D
 
 constexpr std::array<char, 6> kAxisLetters = {'X', 'Y', 'Z', 'A', 'B', 'C'};
-
-constexpr std::uint16_t kFirstStepCode = 48;
-constexpr std::uint16_t kLastStepCode = 55;
 
 void Empty(std::stringstream& buffer) {
     buffer.str(std::string());
@@ -101,7 +99,7 @@ void PendantController::TorchDown() {
 
 void PendantController::StepMove(std::uint16_t code) {
     // A step asked for while the engine is busy is dropped, not kept for later.
-    if (!host::EngineIdle() || code < kFirstStepCode || code > kLastStepCode) {
+    if (!host::EngineIdle() || !codes::kStep.Holds(code)) {
         return;
     }
     const std::int32_t a = AxisOfCode(code);

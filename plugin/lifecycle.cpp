@@ -16,7 +16,7 @@ constexpr std::int32_t kIdleTickLimit = 20;
 std::unique_ptr<pendant::PendantController> controller;
 
 void StopJogTimer() noexcept {
-    pendant::TimerState& t = pendant::timerState;
+    TimerState& t = timerState;
     if (t.timerId != 0) {
         platform::KillThreadTimer(nullptr, t.timerId);
     }
@@ -25,6 +25,8 @@ void StopJogTimer() noexcept {
 }
 
 }  // namespace
+
+TimerState timerState;
 
 pendant::PendantController* EnsureController() noexcept {
     if (!controller) {
@@ -54,14 +56,14 @@ void StopStickJogs() noexcept {
 
 void ResetTimerState() noexcept {
     StopJogTimer();
-    pendant::timerState.updateSeen = false;
+    timerState.updateSeen = false;
 }
 
 void UpdatePendant() noexcept {
     if (!controller || !host::HasEngine()) {
         return;
     }
-    pendant::TimerState& t = pendant::timerState;
+    TimerState& t = timerState;
     t.updateSeen = true;
     if (!t.timerRunning) {
         // Marked running at once, so that a second Update within the first period starts none.
@@ -80,7 +82,7 @@ void UpdatePendant() noexcept {
 
 void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*message*/,
                                  platform::TimerId id, unsigned long /*timeMs*/) noexcept {
-    pendant::TimerState& t = pendant::timerState;
+    TimerState& t = timerState;
     if (t.idleTicks <= kIdleTickLimit) {
         ++t.idleTicks;
     }

@@ -86,7 +86,7 @@ void HostFixture::SetUp() {
     sim::Reset();
     plugin::DestroyController();
     pendant::decoderState = pendant::DecoderState{};
-    pendant::timerState = pendant::TimerState{};
+    plugin::timerState = plugin::TimerState{};
     CallLog().clear();
     DroValues().clear();
 

@@ -334,10 +334,10 @@ TEST_F(JogTimerTest, TimerStopsOnThe21stTickWithoutAnUpdateAndUpdateRestartsIt) 
     ASSERT_EQ(sim::RunningTimerCount(), 1);  // started by the first Update
     sim::AdvanceClock(20 * 21);              // the first tick saw the Update, then 20 idle ones
     EXPECT_EQ(sim::RunningTimerCount(), 1);
-    EXPECT_TRUE(pendant::timerState.timerRunning);
+    EXPECT_TRUE(plugin::timerState.timerRunning);
     Tick();
     EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_FALSE(pendant::timerState.timerRunning);
+    EXPECT_FALSE(plugin::timerState.timerRunning);
 
     // Stick mode can still be entered; the loop resumes with the timer that Update restarts.
     EnterStick(32);
@@ -367,8 +367,8 @@ TEST_F(JogTimerTest, UpdatesKeepOneTimerAlive) {
 
 TEST_F(JogTimerTest, InitControlLeavesNoSecondTimerRunning) {
     plugin::ResetTimerState();
-    EXPECT_FALSE(pendant::timerState.timerRunning);
-    EXPECT_FALSE(pendant::timerState.updateSeen);
+    EXPECT_FALSE(plugin::timerState.timerRunning);
+    EXPECT_FALSE(plugin::timerState.updateSeen);
     EXPECT_EQ(sim::RunningTimerCount(), 0);
     Update();
     Update();
@@ -379,7 +379,7 @@ TEST_F(JogTimerTest, NoTickReachesTheRecordsAfterTheControllerIsDestroyed) {
     EnterStick(32);
     plugin::DestroyController();
     EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_FALSE(pendant::timerState.timerRunning);
+    EXPECT_FALSE(plugin::timerState.timerRunning);
     sim::AdvanceClock(1000);
     ExpectNoJogFieldWritten();
     // A new controller picks the stick up again at the next Update.
