@@ -35,6 +35,13 @@ class JogStallTest : public HostFixture {
         Tick();
     }
 
+    // Slot 1 pushed forward (X) and deflected.
+    void JogX(unsigned deflection) {
+        UpdateAndTick(32);
+        UpdateAndTick(32);
+        UpdateAndTick(deflection);
+    }
+
     // The host's engine, once an axis has stopped: the request and the jogging flag are cleared.
     void HostStopsAxes() {
         for (std::size_t i = 0; i < 6; ++i) {
@@ -108,9 +115,7 @@ std::string CaseName(const ::testing::TestParamInfo<StallCase>& param) {
 INSTANTIATE_TEST_SUITE_P(Situations, JogStallCaseTest, ::testing::ValuesIn(kStallCases), CaseName);
 
 TEST_F(JogStallTest, AfterTheStallAHeldDeflectionIsNoButtonAndStartsNoJog) {
-    UpdateAndTick(32);
-    UpdateAndTick(32);
-    UpdateAndTick(5);  // deflection 5: with the factory map, code 5 is Ref X as a button
+    JogX(5);  // deflection 5: with the factory map, code 5 is Ref X as a button
     ASSERT_EQ(Velocity(0), 161);
     TakeCalls();
     Stall();
@@ -139,9 +144,7 @@ TEST_F(JogStallTest, AfterTheStallAHeldDeflectionIsNoButtonAndStartsNoJog) {
 }
 
 TEST_F(JogStallTest, ANewPushAfterTheStallJogsAgain) {
-    UpdateAndTick(32);
-    UpdateAndTick(32);
-    UpdateAndTick(16);
+    JogX(16);
     Stall();
     HostStopsAxes();
     UpdateAndTick(0);
@@ -153,9 +156,7 @@ TEST_F(JogStallTest, ANewPushAfterTheStallJogsAgain) {
 }
 
 TEST_F(JogStallTest, AStickHeldForMinutesJogsOnWhileUpdateKeepsComing) {
-    UpdateAndTick(32);
-    UpdateAndTick(32);
-    UpdateAndTick(16);
+    JogX(16);
     for (int i = 0; i < 5 * 60 * 10; ++i) {  // five minutes of Update at 10 a second
         Present(16);
         Update();
