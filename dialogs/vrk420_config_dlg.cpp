@@ -99,7 +99,7 @@ void Vrk420ConfigDlg::DoDataExchange(platform::DataExchange& dx) {
     platform::Dialog::DoDataExchange(dx);
     dx.Check(ZDL_IDC_SHIFT_MODE, m_shiftMode);
     for (std::size_t i = 0; i < kReverseIds.size(); ++i) {
-        dx.Check(kReverseIds[i], m_axisNeg[i]);
+        dx.Check(kReverseIds[i], m_settings.axisNeg[i]);
     }
     for (std::size_t i = 0; i < kAxisComboIds.size(); ++i) {
         dx.Control(kAxisComboIds[i], m_axisCombo[i]);
@@ -123,7 +123,7 @@ bool Vrk420ConfigDlg::OnInitDialog() {
 void Vrk420ConfigDlg::SelectAxisCombos() {
     // An axis outside X to C (from a profile written by other means) shows no selection.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
-        const std::int32_t axis = m_axis[i];
+        const std::int32_t axis = m_settings.axis[i];
         m_axisCombo[i].SetCurSel(axis >= 0 && axis < kAxisCount ? axis : -1);
     }
 }
@@ -137,8 +137,10 @@ void Vrk420ConfigDlg::RefreshCaptions() {
     const std::int32_t base = m_shiftMode != 0 ? 0 : kUpperPage;
     for (const GridButton& button : kGrid) {
         if (button.showsFunction) {
-            SetItemText(button.controlId,
-                        CaptionOf(m_buttonMap[static_cast<std::size_t>(base + button.lowerEntry)]));
+            SetItemText(
+                button.controlId,
+                CaptionOf(
+                    m_settings.buttonMap[static_cast<std::size_t>(base + button.lowerEntry)]));
         }
     }
 }
@@ -147,10 +149,10 @@ bool Vrk420ConfigDlg::PickCommand(std::int32_t& index) {
     if (m_shiftMode == 0) {
         index += kUpperPage;
     }
-    if (index < 0 || index >= static_cast<std::int32_t>(m_buttonMap.size())) {
+    if (index < 0 || index >= static_cast<std::int32_t>(m_settings.buttonMap.size())) {
         return false;
     }
-    std::int32_t& entry = m_buttonMap[static_cast<std::size_t>(index)];
+    std::int32_t& entry = m_settings.buttonMap[static_cast<std::size_t>(index)];
     MpgCommandsDlg picker(m_catalog, entry);
     if (picker.DoModal() != platform::kIdOk) {
         return false;
@@ -168,7 +170,7 @@ void Vrk420ConfigDlg::OnPickButton(int controlId) {
     }
     std::int32_t index = button->lowerEntry;
     if (PickCommand(index)) {
-        SetItemText(controlId, CaptionOf(m_buttonMap[static_cast<std::size_t>(index)]));
+        SetItemText(controlId, CaptionOf(m_settings.buttonMap[static_cast<std::size_t>(index)]));
     }
 }
 
@@ -192,29 +194,29 @@ void Vrk420ConfigDlg::OnOK() {
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const int selected = m_axisCombo[i].GetCurSel();
         if (selected >= 0 && selected < kAxisCount) {
-            m_axis[i] = selected;
+            m_settings.axis[i] = selected;
         }
     }
     platform::Dialog::OnOK();
 }
 
 void Vrk420ConfigDlg::ApplyFactoryLayout() {
-    if (m_defaultLayout >= 0 &&
-        m_defaultLayout < static_cast<std::int32_t>(std::size(kFactoryLayouts))) {
-        m_buttonMap = *kFactoryLayouts[static_cast<std::size_t>(m_defaultLayout)];
+    if (m_settings.defaultLayout >= 0 &&
+        m_settings.defaultLayout < static_cast<std::int32_t>(std::size(kFactoryLayouts))) {
+        m_settings.buttonMap = *kFactoryLayouts[static_cast<std::size_t>(m_settings.defaultLayout)];
     }
 }
 
 void Vrk420ConfigDlg::OnResetDefaults() {
     Vrk420DefLayoutDlg layoutDlg;
-    layoutDlg.m_selection = m_defaultLayout;
+    layoutDlg.m_selection = m_settings.defaultLayout;
     if (layoutDlg.DoModal() != platform::kIdOk) {
         return;
     }
-    m_defaultLayout = layoutDlg.m_selection;
+    m_settings.defaultLayout = layoutDlg.m_selection;
     ApplyFactoryLayout();
-    m_axis = pendant::kFactoryAxes;
-    m_axisNeg = pendant::kFactoryAxisNeg;
+    m_settings.axis = pendant::kFactoryAxes;
+    m_settings.axisNeg = pendant::kFactoryAxisNeg;
     SelectAxisCombos();
     RefreshCaptions();
     UpdateData(false);
@@ -222,9 +224,9 @@ void Vrk420ConfigDlg::OnResetDefaults() {
 
 void Vrk420ConfigDlg::OnConnection() {
     Vrk420ConnectDlg connectDlg;
-    connectDlg.m_selection = m_hardwareConnection;
+    connectDlg.m_selection = m_settings.hardwareConnection;
     if (connectDlg.DoModal() == platform::kIdOk) {
-        m_hardwareConnection = connectDlg.m_selection;
+        m_settings.hardwareConnection = connectDlg.m_selection;
     }
 }
 

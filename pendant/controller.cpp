@@ -2,8 +2,6 @@
 // commands.
 #include "pendant/controller.h"
 
-#include "pendant/factory_layouts.h"
-
 namespace pendant {
 namespace {
 
@@ -24,13 +22,7 @@ bool IsBackward(std::uint16_t code) {
 
 }  // namespace
 
-PendantController::PendantController()
-    : buttonMap(kPlasmaTorchLayout),
-      hardwareConnection(1),
-      defaultLayout(kLayoutPlasmaTorch),
-      axis(kFactoryAxes),
-      axisNeg(kFactoryAxisNeg),
-      loadPosition{0.0, 0.0, 0.0} {}
+PendantController::PendantController() : loadPosition{0.0, 0.0, 0.0} {}
 
 PendantController::~PendantController() = default;
 

@@ -108,9 +108,9 @@ class ConfigDialogTest : public ::testing::Test {
   protected:
     // The settings as the caller copies them in: the plasma layout with the stick on X, Y, Z, A.
     void SetUp() override {
-        dlg.m_buttonMap = pendant::kPlasmaTorchLayout;
-        dlg.m_defaultLayout = 1;
-        dlg.m_hardwareConnection = 1;
+        dlg.m_settings.buttonMap = pendant::kPlasmaTorchLayout;
+        dlg.m_settings.defaultLayout = 1;
+        dlg.m_settings.hardwareConnection = 1;
     }
 
     int Run(dialogs_test::Handler user) {
@@ -130,7 +130,7 @@ TEST_F(ConfigDialogTest, EachPageShowsItsFunctionsWithEitherLayout) {
                  {&pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch}};
     for (const auto& c : cases) {
         dialogs::Vrk420ConfigDlg config;
-        config.m_buttonMap = *c.layout;
+        config.m_settings.buttonMap = *c.layout;
         script.On(kConfig, [&](sim::OpenDialog& d) {
             EXPECT_EQ(d.ClassName(), "Vrk420ConfigDlg");
             EXPECT_EQ(d.Title(), "Zandrel VRK-420 Config");
@@ -161,9 +161,9 @@ TEST_F(ConfigDialogTest, EachPageShowsItsFunctionsWithEitherLayout) {
 TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
     // Entries the grid never edits carry values of their own, to see that they pass through.
     for (const int e : {0, 1, 2, 3, 12, 14, 15, 16, 17, 18, 19, 28, 30, 31}) {
-        dlg.m_buttonMap[e] = 500 + e;
+        dlg.m_settings.buttonMap[e] = 500 + e;
     }
-    const auto before = dlg.m_buttonMap;
+    const auto before = dlg.m_settings.buttonMap;
     script.On(kPicker, [](sim::OpenDialog& p) {
         EXPECT_EQ(p.ClassName(), "MpgCommandsDlg");
         EXPECT_EQ(p.Title(), "Key Commands");
@@ -181,7 +181,7 @@ TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
               platform::kIdOk);
     auto expected = before;
     expected[21] = 10004;
-    EXPECT_EQ(dlg.m_buttonMap, expected);
+    EXPECT_EQ(dlg.m_settings.buttonMap, expected);
     EXPECT_EQ(script.Opened(kPicker), 1);
 }
 
@@ -205,8 +205,8 @@ TEST_F(ConfigDialogTest, PickerOpensOnTheButtonsFunctionAndOkKeepsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        dlg.m_buttonMap = pendant::kPlasmaTorchLayout;
-        dlg.m_buttonMap[5] = c.code;
+        dlg.m_settings.buttonMap = pendant::kPlasmaTorchLayout;
+        dlg.m_settings.buttonMap[5] = c.code;
         script.On(kPicker, [&](sim::OpenDialog& p) {
             const int at = p.ListSelection(kList);
             if (c.selected == nullptr) {
@@ -225,7 +225,7 @@ TEST_F(ConfigDialogTest, PickerOpensOnTheButtonsFunctionAndOkKeepsIt) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_buttonMap[5], c.code);
+        EXPECT_EQ(dlg.m_settings.buttonMap[5], c.code);
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(ConfigDialogTest, LeavingThePickerWithoutOkChangesNothing) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
+        EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
     }
 }
 
@@ -276,11 +276,11 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dlg.m_shiftMode = 1;  // as in a new dialog: the last case's OK read the upper page back
-        dlg.m_buttonMap = custom;
-        dlg.m_defaultLayout = c.stored;
-        dlg.m_axis = kUserAxes;
-        dlg.m_axisNeg = kUserNeg;
-        dlg.m_hardwareConnection = 0;
+        dlg.m_settings.buttonMap = custom;
+        dlg.m_settings.defaultLayout = c.stored;
+        dlg.m_settings.axis = kUserAxes;
+        dlg.m_settings.axisNeg = kUserNeg;
+        dlg.m_settings.hardwareConnection = 0;
         script.On(kLayout, [&](sim::OpenDialog& l) {
             EXPECT_EQ(l.ClassName(), "Vrk420DefLayoutDlg");
             EXPECT_EQ(l.Checked(kRouterMill), c.shownTicked == kRouterMill);
@@ -311,16 +311,16 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_defaultLayout, c.layoutAfter);
-        EXPECT_EQ(dlg.m_buttonMap, *c.mapAfter);
+        EXPECT_EQ(dlg.m_settings.defaultLayout, c.layoutAfter);
+        EXPECT_EQ(dlg.m_settings.buttonMap, *c.mapAfter);
         if (c.ok) {
-            EXPECT_EQ(dlg.m_axis, pendant::kFactoryAxes);
-            EXPECT_EQ(dlg.m_axisNeg, pendant::kFactoryAxisNeg);
+            EXPECT_EQ(dlg.m_settings.axis, pendant::kFactoryAxes);
+            EXPECT_EQ(dlg.m_settings.axisNeg, pendant::kFactoryAxisNeg);
         } else {
-            EXPECT_EQ(dlg.m_axis, kUserAxes);
-            EXPECT_EQ(dlg.m_axisNeg, (std::array<std::int32_t, 4>{1, 1, 1, 0}));
+            EXPECT_EQ(dlg.m_settings.axis, kUserAxes);
+            EXPECT_EQ(dlg.m_settings.axisNeg, (std::array<std::int32_t, 4>{1, 1, 1, 0}));
         }
-        EXPECT_EQ(dlg.m_hardwareConnection, 0);
+        EXPECT_EQ(dlg.m_settings.hardwareConnection, 0);
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(ConfigDialogTest, ConnectionChangesOnlyTheConnectionAndOnlyAfterOk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " click " << c.click << " ok " << c.ok);
-        dlg.m_hardwareConnection = c.stored;
+        dlg.m_settings.hardwareConnection = c.stored;
         script.On(kConnect, [&](sim::OpenDialog& w) {
             EXPECT_EQ(w.ClassName(), "Vrk420ConnectDlg");
             EXPECT_EQ(w.Title(), "Pendant Connection");
@@ -358,9 +358,9 @@ TEST_F(ConfigDialogTest, ConnectionChangesOnlyTheConnectionAndOnlyAfterOk) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_hardwareConnection, c.after);
-        EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
-        EXPECT_EQ(dlg.m_defaultLayout, 1);
+        EXPECT_EQ(dlg.m_settings.hardwareConnection, c.after);
+        EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
+        EXPECT_EQ(dlg.m_settings.defaultLayout, 1);
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(ConfigDialogTest, AxisCombosShowAndStoreTheAxisOfEachSlot) {
         {{-1, 6, 2, 100}, {-1, -1, 2, -1}, 3, 4, {-1, 6, 2, 4}},
     };
     for (const auto& c : cases) {
-        dlg.m_axis = c.stored;
+        dlg.m_settings.axis = c.stored;
         EXPECT_EQ(Run([&](sim::OpenDialog& d) {
                       for (std::size_t i = 0; i < 4; ++i) {
                           EXPECT_EQ(d.ComboItems(kCombos[i]),
@@ -390,7 +390,7 @@ TEST_F(ConfigDialogTest, AxisCombosShowAndStoreTheAxisOfEachSlot) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_axis, c.after);
+        EXPECT_EQ(dlg.m_settings.axis, c.after);
     }
 }
 
@@ -407,7 +407,7 @@ TEST_F(ConfigDialogTest, ReverseTickSurvivesAPageSwitch) {
                   d.PressOk();
               }),
               platform::kIdOk);
-    EXPECT_EQ(dlg.m_axisNeg, (std::array<std::int32_t, 4>{0, 1, 0, 1}));
+    EXPECT_EQ(dlg.m_settings.axisNeg, (std::array<std::int32_t, 4>{0, 1, 0, 1}));
 }
 
 TEST_F(ConfigDialogTest, ResetEstopButtonOnlyExplainsItself) {
@@ -424,7 +424,7 @@ TEST_F(ConfigDialogTest, ResetEstopButtonOnlyExplainsItself) {
               platform::kIdOk);
     EXPECT_EQ(sim::MessageBoxes(),
               (std::vector<std::string>{"This button is reserved for Reset/Estop only!"}));
-    EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
+    EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
 }
 
 TEST_F(ConfigDialogTest, EnterKeepsTheEditsAndEveryCancelReadsNothing) {
@@ -451,8 +451,8 @@ TEST_F(ConfigDialogTest, EnterKeepsTheEditsAndEveryCancelReadsNothing) {
         });
         EXPECT_EQ(config.DoModal(), c.result);
         const bool kept = c.result == platform::kIdOk;
-        EXPECT_EQ(config.m_axisNeg[0], kept ? 1 : 0);
-        EXPECT_EQ(config.m_axis[2], kept ? 5 : 2);
+        EXPECT_EQ(config.m_settings.axisNeg[0], kept ? 1 : 0);
+        EXPECT_EQ(config.m_settings.axis[2], kept ? 5 : 2);
         script.On(kConfig, nullptr);
     }
 }

@@ -102,6 +102,31 @@ TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
     EXPECT_EQ(Press(5), std::vector<std::int32_t>{1003});
 }
 
+// OK without an edit stores every key with the value it was loaded with: each key reads into a
+// setting of its own and is written from the same one.
+TEST_F(Settings, OkWithoutEditsStoresEachKeyAsLoaded) {
+    const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
+    // Buttons 100 + n, the axes 3, 0, 5, 2, the reverse flags 1, 0, 0, 1, connection 0 and
+    // layout 0: none is its factory value, and no two of the axes or the buttons are alike.
+    std::vector<std::int32_t> values;
+    for (std::int32_t n = 0; n < 32; ++n) {
+        values.push_back(100 + n);
+    }
+    values.insert(values.end(), {3, 0, 5, 2, 1, 0, 0, 1, 0, 0});
+    ASSERT_EQ(values.size(), keys.size());
+    std::string section;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        section += "<" + keys[i] + ">" + std::to_string(values[i]) + "</" + keys[i] + ">";
+    }
+    const std::string original = "<profile><ZdlVrk420>" + section + "</ZdlVrk420></profile>";
+    WriteFile(path, original);
+    host.SetProName(path);
+    WriteFile(path, "<profile/>");
+    DriveConfig([](sim::OpenDialog& d) { d.PressOk(); });
+    host.Config();
+    EXPECT_EQ(ReadFile(path), original);
+}
+
 TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
     host.SetProName(path);
     host.UpdateWith(0, 2);
