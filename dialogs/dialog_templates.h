@@ -4,41 +4,42 @@
 
 #include <cstdint>
 
+#include "dialogs/control_ids.h"
 #include "platform/dialog.h"
 
 namespace dialogs {
 
 // clang-format off
 
-// The controls of each dialog: kControls4016, kControls4017, ...
-#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style) \
-    inline constexpr platform::ControlTemplate kControls##id[] = {
+// The controls of each dialog: kControlsCommands, kControlsConfig, ...
+#define ZDL_DIALOG_BEGIN(name, id, title, x, y, w, h, style) \
+    inline constexpr platform::ControlTemplate kControls##name[] = {
 #define ZDL_CONTROL(id, kind, text, x, y, w, h, style) \
     {id, platform::ControlKind::kind, text, x, y, w, h, \
      static_cast<std::uint32_t>(ZDL_KIND_STYLE_##kind | (style))},
-#define ZDL_DIALOG_END(id) };
+#define ZDL_DIALOG_END(name) };
 #include "dialogs/dialog_templates.inc"
 #undef ZDL_DIALOG_BEGIN
 #undef ZDL_CONTROL
 #undef ZDL_DIALOG_END
 
-// The dialogs: kTemplate4016 (command picker), kTemplate4017 (configuration), kTemplate4019
-// (connection), kTemplate4020 (default layout).
-#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style) \
-    inline constexpr platform::DialogTemplate kTemplate##id{ \
+// The dialogs: kTemplateCommands (command picker), kTemplateConfig (configuration),
+// kTemplateConnection (connection), kTemplateLayout (default layout).
+#define ZDL_DIALOG_BEGIN(name, id, title, x, y, w, h, style) \
+    inline constexpr platform::DialogTemplate kTemplate##name{ \
         id, title, x, y, w, h, static_cast<std::uint32_t>(style), \
-        ZDL_DIALOG_FONT_NAME, ZDL_DIALOG_FONT_SIZE, kControls##id};
+        ZDL_DIALOG_FONT_NAME, ZDL_DIALOG_FONT_SIZE, kControls##name};
 #define ZDL_CONTROL(id, kind, text, x, y, w, h, style)
-#define ZDL_DIALOG_END(id)
+#define ZDL_DIALOG_END(name)
 #include "dialogs/dialog_templates.inc"
 #undef ZDL_DIALOG_BEGIN
 #undef ZDL_CONTROL
 #undef ZDL_DIALOG_END
 
 // Every template, in the order of the file.
-#define ZDL_DIALOG_BEGIN(id, title, x, y, w, h, style) &kTemplate##id,
+#define ZDL_DIALOG_BEGIN(name, id, title, x, y, w, h, style) &kTemplate##name,
 #define ZDL_CONTROL(id, kind, text, x, y, w, h, style)
-#define ZDL_DIALOG_END(id)
+#define ZDL_DIALOG_END(name)
 inline constexpr const platform::DialogTemplate* kAllTemplates[] = {
 #include "dialogs/dialog_templates.inc"
 };

@@ -4,13 +4,9 @@
 
 namespace dialogs {
 
-namespace {
-constexpr int kCommandListId = 4165;
-}  // namespace
-
 MpgCommandsDlg::MpgCommandsDlg(const CommandCatalog& catalog, std::int32_t initialCode,
                                platform::WindowHandle parent)
-    : platform::Dialog(kTemplate4016, parent),
+    : platform::Dialog(kTemplateCommands, parent),
       catalog_(catalog),
       initialCode_(initialCode),
       chosenCode_(initialCode) {}
@@ -25,7 +21,7 @@ const platform::MessageMap* MpgCommandsDlg::ThisMessageMap() {
 
 void MpgCommandsDlg::DoDataExchange(platform::DataExchange& dx) {
     platform::Dialog::DoDataExchange(dx);
-    dx.Control(kCommandListId, commandList_);
+    dx.Control(ZDL_IDC_COMMAND_LIST, commandList_);
 }
 
 bool MpgCommandsDlg::OnInitDialog() {

@@ -4,13 +4,6 @@
 
 namespace dialogs {
 
-namespace {
-constexpr int kConnectionAId = 4035;
-constexpr int kConnectionBId = 4036;
-constexpr int kRouterMillId = 4166;
-constexpr int kPlasmaTorchId = 4033;
-}  // namespace
-
 bool ChoiceDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     if (m_selection == 0) {
@@ -22,24 +15,24 @@ bool ChoiceDlg::OnInitDialog() {
 }
 
 Vrk420ConnectDlg::Vrk420ConnectDlg(platform::WindowHandle parent)
-    : ChoiceDlg(kTemplate4019, kConnectionAId, kConnectionBId, parent) {}
+    : ChoiceDlg(kTemplateConnection, ZDL_IDC_CONNECTION_A, ZDL_IDC_CONNECTION_B, parent) {}
 
 const platform::MessageMap* Vrk420ConnectDlg::ThisMessageMap() {
     static constexpr platform::MessageMapEntry kEntries[] = {
-        {kConnectionAId, platform::OnClicked<&Vrk420ConnectDlg::OnFirstChoice>},
-        {kConnectionBId, platform::OnClicked<&Vrk420ConnectDlg::OnSecondChoice>},
+        {ZDL_IDC_CONNECTION_A, platform::OnClicked<&Vrk420ConnectDlg::OnFirstChoice>},
+        {ZDL_IDC_CONNECTION_B, platform::OnClicked<&Vrk420ConnectDlg::OnSecondChoice>},
     };
     static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
     return &kMap;
 }
 
 Vrk420DefLayoutDlg::Vrk420DefLayoutDlg(platform::WindowHandle parent)
-    : ChoiceDlg(kTemplate4020, kRouterMillId, kPlasmaTorchId, parent) {}
+    : ChoiceDlg(kTemplateLayout, ZDL_IDC_ROUTER_MILL, ZDL_IDC_PLASMA_TORCH, parent) {}
 
 const platform::MessageMap* Vrk420DefLayoutDlg::ThisMessageMap() {
     static constexpr platform::MessageMapEntry kEntries[] = {
-        {kRouterMillId, platform::OnClicked<&Vrk420DefLayoutDlg::OnFirstChoice>},
-        {kPlasmaTorchId, platform::OnClicked<&Vrk420DefLayoutDlg::OnSecondChoice>},
+        {ZDL_IDC_ROUTER_MILL, platform::OnClicked<&Vrk420DefLayoutDlg::OnFirstChoice>},
+        {ZDL_IDC_PLASMA_TORCH, platform::OnClicked<&Vrk420DefLayoutDlg::OnSecondChoice>},
     };
     static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
     return &kMap;

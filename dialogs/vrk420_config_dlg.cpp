@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/vrk420_choice_dlgs.h"
@@ -13,36 +14,31 @@ namespace dialogs {
 
 namespace {
 
-constexpr int kRunId = 4155;
-constexpr int kLoadMaterialId = 4170;
-constexpr int kResetEstopId = 4169;
-constexpr int kShiftModeId = 4164;
-constexpr int kResetDefaultsId = 4176;
-constexpr int kConnectionId = 4182;
-constexpr std::array<int, 4> kReverseIds = {4178, 4179, 4180, 4181};
-constexpr std::array<int, 4> kAxisComboIds = {4172, 4173, 4174, 4175};
-
 // Positions in an axis combo are axis numbers.
 constexpr std::array<const char*, 6> kAxisNames = {"X", "Y", "Z", "A", "B", "C"};
 
 // The upper page's entries are the lower page's plus this.
 constexpr std::int32_t kUpperPage = 16;
 
+// A keypad button whose click opens the picker.
 struct GridButton {
     int controlId;
+    // The button-map entry it edits on the lower page.
     std::int32_t lowerEntry;
+    // Whether its caption is its entry's function; the others keep their keypad legend.
+    bool showsFunction;
 };
 
-// The grid buttons whose click opens the picker, with the lower-page entry each edits.
-constexpr GridButton kPickButtons[] = {
-    {4029, 1}, {4156, 2}, {4162, 3},  {4165, 4},  {4158, 5},  {4159, 6},  {4161, 7},
-    {4157, 8}, {4160, 9}, {4163, 10}, {4036, 11}, {4171, 12}, {4170, 13}, {4035, 14},
-};
-
-// The grid buttons that show their entry's function; the others keep their keypad legend.
-constexpr GridButton kCaptionButtons[] = {
-    {4165, 4}, {4158, 5},  {4159, 6},  {4161, 7},  {4157, 8},
-    {4160, 9}, {4163, 10}, {4036, 11}, {4170, 13},
+// The keypad's editable buttons. Run (entry 0) switches the page and Reset/Estop (entry 15) only
+// explains itself; both keep their legends.
+constexpr GridButton kGrid[] = {
+    {ZDL_IDC_KEY_JOG_SPEED, 1, false},     {ZDL_IDC_KEY_JOG_TYPE, 2, false},
+    {ZDL_IDC_KEY_AXIS_SELECT, 3, false},   {ZDL_IDC_KEY_REF_XY, 4, true},
+    {ZDL_IDC_KEY_REF_X, 5, true},          {ZDL_IDC_KEY_REF_Y, 6, true},
+    {ZDL_IDC_KEY_REF_Z, 7, true},          {ZDL_IDC_KEY_OUTPUT_2, 8, true},
+    {ZDL_IDC_KEY_ZERO_X, 9, true},         {ZDL_IDC_KEY_ZERO_Y, 10, true},
+    {ZDL_IDC_KEY_ZERO_Z, 11, true},        {ZDL_IDC_KEY_SPINDLE, 12, false},
+    {ZDL_IDC_KEY_LOAD_MATERIAL, 13, true}, {ZDL_IDC_KEY_STOP, 14, false},
 };
 
 // The factory layouts by DEFAULT_LAYOUT value.
@@ -53,44 +49,57 @@ constexpr const pendant::ButtonLayout* kFactoryLayouts[] = {
 
 constexpr int kAxisCount = static_cast<int>(kAxisNames.size());
 
+// True when no two entries of a message map handle the same control.
+template <std::size_t N>
+constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& entries) {
+    for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (entries[i].controlId == entries[j].controlId) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Vrk420ConfigDlg::Vrk420ConfigDlg(platform::WindowHandle parent)
-    : platform::Dialog(kTemplate4017, parent) {}
+    : platform::Dialog(kTemplateConfig, parent) {}
 
 const platform::MessageMap* Vrk420ConfigDlg::ThisMessageMap() {
+    using platform::MessageMapEntry;
     using platform::OnClicked;
-    static constexpr platform::MessageMapEntry kEntries[] = {
-        {kRunId, OnClicked<&Vrk420ConfigDlg::OnRun>},
-        {4029, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4156, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4162, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4165, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4158, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4159, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4161, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4157, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4160, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4163, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4036, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4171, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4170, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {4035, OnClicked<&Vrk420ConfigDlg::OnPickButton>},
-        {kResetEstopId, OnClicked<&Vrk420ConfigDlg::OnResetEstop>},
+    static constexpr MessageMapEntry kButtons[] = {
+        {ZDL_IDC_KEY_RUN, OnClicked<&Vrk420ConfigDlg::OnRun>},
+        {ZDL_IDC_KEY_RESET_ESTOP, OnClicked<&Vrk420ConfigDlg::OnResetEstop>},
         {platform::kIdCancel, OnClicked<&Vrk420ConfigDlg::OnCancel>},
         {platform::kIdOk, OnClicked<&Vrk420ConfigDlg::OnOK>},
-        {kResetDefaultsId, OnClicked<&Vrk420ConfigDlg::OnResetDefaults>},
-        {kConnectionId, OnClicked<&Vrk420ConfigDlg::OnConnection>},
+        {ZDL_IDC_RESET_DEFAULTS, OnClicked<&Vrk420ConfigDlg::OnResetDefaults>},
+        {ZDL_IDC_CONNECTION, OnClicked<&Vrk420ConfigDlg::OnConnection>},
     };
+    // The buttons above, then every editable keypad button to the picker.
+    static constexpr auto kEntries = [] {
+        std::array<MessageMapEntry, std::size(kButtons) + std::size(kGrid)> entries{};
+        std::size_t n = 0;
+        for (const MessageMapEntry& entry : kButtons) {
+            entries[n++] = entry;
+        }
+        for (const GridButton& button : kGrid) {
+            entries[n++] = {button.controlId, OnClicked<&Vrk420ConfigDlg::OnPickButton>};
+        }
+        return entries;
+    }();
+    static_assert(EachControlOnce(kEntries));
     static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
     return &kMap;
 }
 
 void Vrk420ConfigDlg::DoDataExchange(platform::DataExchange& dx) {
     platform::Dialog::DoDataExchange(dx);
-    dx.Check(kShiftModeId, m_shiftMode);
+    dx.Check(ZDL_IDC_SHIFT_MODE, m_shiftMode);
     for (std::size_t i = 0; i < kReverseIds.size(); ++i) {
-        dx.Check(kReverseIds[i], m_axisNeg[i]);
+        dx.Check(kReverseIds[i], m_settings.axisNeg[i]);
     }
     for (std::size_t i = 0; i < kAxisComboIds.size(); ++i) {
         dx.Control(kAxisComboIds[i], m_axisCombo[i]);
@@ -101,7 +110,7 @@ bool Vrk420ConfigDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     RefreshCaptions();
     // 'Load Material' is editable on the lower page only.
-    EnableItem(kLoadMaterialId, m_shiftMode != 0);
+    EnableItem(ZDL_IDC_KEY_LOAD_MATERIAL, m_shiftMode != 0);
     for (platform::ComboBox& combo : m_axisCombo) {
         for (const char* name : kAxisNames) {
             combo.AddString(name);
@@ -114,7 +123,7 @@ bool Vrk420ConfigDlg::OnInitDialog() {
 void Vrk420ConfigDlg::SelectAxisCombos() {
     // An axis outside X to C (from a profile written by other means) shows no selection.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
-        const std::int32_t axis = m_axis[i];
+        const std::int32_t axis = m_settings.axis[i];
         m_axisCombo[i].SetCurSel(axis >= 0 && axis < kAxisCount ? axis : -1);
     }
 }
@@ -126,9 +135,13 @@ std::string Vrk420ConfigDlg::CaptionOf(std::int32_t code) const {
 
 void Vrk420ConfigDlg::RefreshCaptions() {
     const std::int32_t base = m_shiftMode != 0 ? 0 : kUpperPage;
-    for (const GridButton& button : kCaptionButtons) {
-        SetItemText(button.controlId,
-                    CaptionOf(m_buttonMap[static_cast<std::size_t>(base + button.lowerEntry)]));
+    for (const GridButton& button : kGrid) {
+        if (button.showsFunction) {
+            SetItemText(
+                button.controlId,
+                CaptionOf(
+                    m_settings.buttonMap[static_cast<std::size_t>(base + button.lowerEntry)]));
+        }
     }
 }
 
@@ -136,10 +149,10 @@ bool Vrk420ConfigDlg::PickCommand(std::int32_t& index) {
     if (m_shiftMode == 0) {
         index += kUpperPage;
     }
-    if (index < 0 || index >= static_cast<std::int32_t>(m_buttonMap.size())) {
+    if (index < 0 || index >= static_cast<std::int32_t>(m_settings.buttonMap.size())) {
         return false;
     }
-    std::int32_t& entry = m_buttonMap[static_cast<std::size_t>(index)];
+    std::int32_t& entry = m_settings.buttonMap[static_cast<std::size_t>(index)];
     MpgCommandsDlg picker(m_catalog, entry);
     if (picker.DoModal() != platform::kIdOk) {
         return false;
@@ -150,14 +163,14 @@ bool Vrk420ConfigDlg::PickCommand(std::int32_t& index) {
 
 void Vrk420ConfigDlg::OnPickButton(int controlId) {
     const auto* button =
-        std::find_if(std::begin(kPickButtons), std::end(kPickButtons),
+        std::find_if(std::begin(kGrid), std::end(kGrid),
                      [controlId](const GridButton& b) { return b.controlId == controlId; });
-    if (button == std::end(kPickButtons)) {
+    if (button == std::end(kGrid)) {
         return;
     }
     std::int32_t index = button->lowerEntry;
     if (PickCommand(index)) {
-        SetItemText(controlId, CaptionOf(m_buttonMap[static_cast<std::size_t>(index)]));
+        SetItemText(controlId, CaptionOf(m_settings.buttonMap[static_cast<std::size_t>(index)]));
     }
 }
 
@@ -166,7 +179,7 @@ void Vrk420ConfigDlg::OnRun() {
     UpdateData(true);
     m_shiftMode = m_shiftMode == 0 ? 1 : 0;
     RefreshCaptions();
-    EnableItem(kLoadMaterialId, m_shiftMode != 0);
+    EnableItem(ZDL_IDC_KEY_LOAD_MATERIAL, m_shiftMode != 0);
     UpdateData(false);
 }
 
@@ -181,29 +194,29 @@ void Vrk420ConfigDlg::OnOK() {
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const int selected = m_axisCombo[i].GetCurSel();
         if (selected >= 0 && selected < kAxisCount) {
-            m_axis[i] = selected;
+            m_settings.axis[i] = selected;
         }
     }
     platform::Dialog::OnOK();
 }
 
 void Vrk420ConfigDlg::ApplyFactoryLayout() {
-    if (m_defaultLayout >= 0 &&
-        m_defaultLayout < static_cast<std::int32_t>(std::size(kFactoryLayouts))) {
-        m_buttonMap = *kFactoryLayouts[static_cast<std::size_t>(m_defaultLayout)];
+    if (m_settings.defaultLayout >= 0 &&
+        m_settings.defaultLayout < static_cast<std::int32_t>(std::size(kFactoryLayouts))) {
+        m_settings.buttonMap = *kFactoryLayouts[static_cast<std::size_t>(m_settings.defaultLayout)];
     }
 }
 
 void Vrk420ConfigDlg::OnResetDefaults() {
     Vrk420DefLayoutDlg layoutDlg;
-    layoutDlg.m_selection = m_defaultLayout;
+    layoutDlg.m_selection = m_settings.defaultLayout;
     if (layoutDlg.DoModal() != platform::kIdOk) {
         return;
     }
-    m_defaultLayout = layoutDlg.m_selection;
+    m_settings.defaultLayout = layoutDlg.m_selection;
     ApplyFactoryLayout();
-    m_axis = pendant::kFactoryAxes;
-    m_axisNeg = pendant::kFactoryAxisNeg;
+    m_settings.axis = pendant::kFactoryAxes;
+    m_settings.axisNeg = pendant::kFactoryAxisNeg;
     SelectAxisCombos();
     RefreshCaptions();
     UpdateData(false);
@@ -211,9 +224,9 @@ void Vrk420ConfigDlg::OnResetDefaults() {
 
 void Vrk420ConfigDlg::OnConnection() {
     Vrk420ConnectDlg connectDlg;
-    connectDlg.m_selection = m_hardwareConnection;
+    connectDlg.m_selection = m_settings.hardwareConnection;
     if (connectDlg.DoModal() == platform::kIdOk) {
-        m_hardwareConnection = connectDlg.m_selection;
+        m_settings.hardwareConnection = connectDlg.m_selection;
     }
 }
 

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/guarded_record.h"
 #include "fuzz/write_set.h"
@@ -325,15 +326,15 @@ void Config(Host& h, FuzzInput& in) {
     const unsigned ticks = (script >> 5) % 4;
     const bool ok = (script & 0x80) != 0 || (script & 0x10) != 0;
     sim::SetDialogDriver([&h, slot, axisChoice, ticks, ok, script](sim::OpenDialog& d) {
-        if (d.TemplateId() != 4017) {
+        if (d.TemplateId() != ZDL_IDD_CONFIG) {
             d.PressOk();
             return;
         }
         if ((script & 0x02) != 0) {
-            d.SelectCombo(4172 + slot, axisChoice);
+            d.SelectCombo(dialogs::kAxisComboIds[static_cast<std::size_t>(slot)], axisChoice);
         }
         if ((script & 0x01) != 0) {
-            d.Click(4178 + slot);
+            d.Click(dialogs::kReverseIds[static_cast<std::size_t>(slot)]);
         }
         // The host keeps calling Update while the dialog is open, and the modal loop dispatches
         // the jog timer's ticks.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/xml_tree.h"
 #include "pendant/controller.h"
@@ -212,35 +213,35 @@ void Select(sim::OpenDialog& d, int list, std::uint8_t choice) {
 // The user's edits before OK, chosen by the bits of script.
 void Edit(sim::OpenDialog& d, std::uint8_t script, std::uint8_t choice) {
     switch (d.TemplateId()) {
-        case 4017:
+        case ZDL_IDD_CONFIG:
             if ((script & 0x01) != 0) {
-                d.SelectCombo(4172 + choice % 4, (choice >> 2) % 6);
+                d.SelectCombo(dialogs::kAxisComboIds[choice % 4u], (choice >> 2) % 6);
             }
             if ((script & 0x02) != 0) {
-                d.Click(4178 + choice % 4);
+                d.Click(dialogs::kReverseIds[choice % 4u]);
             }
             if ((script & 0x04) != 0) {
-                d.Click(4182);  // Connection...
+                d.Click(ZDL_IDC_CONNECTION);
             }
             if ((script & 0x08) != 0) {
-                d.Click(4176);  // Reset Defaults
+                d.Click(ZDL_IDC_RESET_DEFAULTS);
             }
             if ((script & 0x10) != 0) {
-                d.Click(4158);  // the picker for one keypad button
+                d.Click(ZDL_IDC_KEY_REF_X);  // the picker for one keypad button
             }
             if ((script & 0x20) != 0) {
-                d.Click(4155);  // the other page
-                d.Click(4160);
+                d.Click(ZDL_IDC_KEY_RUN);  // the other page
+                d.Click(ZDL_IDC_KEY_ZERO_X);
             }
             break;
-        case 4016:
-            Select(d, 4165, choice);
+        case ZDL_IDD_COMMANDS:
+            Select(d, ZDL_IDC_COMMAND_LIST, choice);
             break;
-        case 4019:
-            d.Click((choice & 1) != 0 ? 4035 : 4036);
+        case ZDL_IDD_CONNECTION:
+            d.Click((choice & 1) != 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
             break;
-        case 4020:
-            d.Click((choice & 1) != 0 ? 4166 : 4033);
+        case ZDL_IDD_LAYOUT:
+            d.Click((choice & 1) != 0 ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH);
             break;
         default:
             break;
@@ -250,7 +251,7 @@ void Edit(sim::OpenDialog& d, std::uint8_t script, std::uint8_t choice) {
 void RunConfig(bool ok, std::uint8_t script, std::uint8_t choice) {
     sim::SetDialogDriver([ok, script, choice](sim::OpenDialog& d) {
         Edit(d, script, choice);
-        if (d.TemplateId() != 4017 || ok) {
+        if (d.TemplateId() != ZDL_IDD_CONFIG || ok) {
             d.PressOk();
         } else {
             d.PressCancel();

@@ -3,7 +3,6 @@
 #include "pendant/controller.h"
 
 #include "pendant/code_space.h"
-#include "pendant/factory_layouts.h"
 
 namespace pendant {
 namespace {
@@ -15,13 +14,7 @@ std::size_t SlotIndexOf(std::uint16_t code) {
 
 }  // namespace
 
-PendantController::PendantController()
-    : buttonMap(kPlasmaTorchLayout),
-      hardwareConnection(1),
-      defaultLayout(kLayoutPlasmaTorch),
-      axis(kFactoryAxes),
-      axisNeg(kFactoryAxisNeg),
-      loadPosition{0.0, 0.0, 0.0} {}
+PendantController::PendantController() : loadPosition{0.0, 0.0, 0.0} {}
 
 PendantController::~PendantController() = default;
 

@@ -1,5 +1,6 @@
-// The pendant controller: the button map, the stick's axis assignment and the hardware connection,
-// and the operations that read the pendant and act for it on the machine through the host.
+// The pendant controller: the settings (button map, the stick's axis assignment, the hardware
+// connection) and the operations that read the pendant and act for it on the machine through the
+// host.
 #pragma once
 
 #include <array>
@@ -8,10 +9,7 @@
 
 #include "host/interface.h"
 #include "pendant/decoder_state.h"
-
-namespace profile {
-class XmlProfile;
-}
+#include "pendant/settings.h"
 
 namespace pendant {
 
@@ -28,26 +26,17 @@ inline constexpr std::int32_t kTorchDown = 10005;
 inline constexpr std::int32_t kHostRun = 1000;
 inline constexpr std::int32_t kHostReset = 1021;
 
-class PendantController {
+// The controller holds its settings as its Settings part: the decoder, the jog loop and the
+// macro actions read them by name (buttonMap, axis, ...), and the shell loads, edits and stores
+// them as one value.
+class PendantController : public Settings {
   public:
-    // Factory settings: the plasma torch layout, stick slots on X, Y, Z, A unreversed,
-    // connection 1.
+    // Starts with the factory settings.
     PendantController();
     virtual ~PendantController();
     PendantController(const PendantController&) = delete;
     PendantController& operator=(const PendantController&) = delete;
 
-    // The function of each pendant code 0 to 31: 0 none, 10000 to 10005 the plug-in's own,
-    // anything else a host button code.
-    std::array<std::int32_t, 32> buttonMap;
-    // Which hardware carries the pendant's lines: 0 or 1.
-    std::int32_t hardwareConnection;
-    // The factory layout chosen last: 0 router/mill, 1 plasma torch. Only recorded.
-    std::int32_t defaultLayout;
-    // The axis (0 to 5: X, Y, Z, A, B, C) that stick slot 1 to 4 drives.
-    std::array<std::int32_t, 4> axis;
-    // The reverse flag of stick slot 1 to 4: nonzero reverses the slot.
-    std::array<std::int32_t, 4> axisNeg;
     // The load position (X, Y, Z) that Load Material read last.
     std::array<double, 3> loadPosition;
     // Where the macro actions build their G-code lines.
@@ -76,10 +65,6 @@ class PendantController {
     void TorchDown();
     // One step of the host's step increment on the axis of a step code 48 to 55.
     void StepMove(std::uint16_t code);
-
-    // Settings from and to the host's profile.
-    void LoadSettings(profile::XmlProfile& store);
-    void EditSettings(profile::XmlProfile& store);
 
   private:
     // Past this count the repeat counter restarts at a value that still lets a code repeat.

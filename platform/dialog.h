@@ -23,12 +23,12 @@ namespace platform {
 
 // The IDs that end a modal run: OK (Enter, the default button) and Cancel (Escape, the system
 // menu's close). DoModal returns kDialogFailed when the dialog could not be opened.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
+inline constexpr int kIdOk = ZDL_ID_OK;
+inline constexpr int kIdCancel = ZDL_ID_CANCEL;
 inline constexpr int kDialogFailed = -1;
 
 // The ID of a control that no code addresses (a static text or a group box).
-inline constexpr int kNoControlId = -1;
+inline constexpr int kNoControlId = ZDL_ID_NONE;
 
 // Check states of a check box or radio button.
 inline constexpr int kUnchecked = 0;
@@ -128,7 +128,7 @@ struct MemberOf<R (C::*)(A...)> {
 
 // The click handler that calls a member function of the dialog class, either one without
 // arguments or one that receives the ID of the control clicked:
-//   {4182, platform::OnClicked<&Vrk420ConfigDlg::OnConnection>}
+//   {ZDL_IDC_CONNECTION, platform::OnClicked<&Vrk420ConfigDlg::OnConnection>}
 template <auto Method>
 void OnClicked(Dialog& dialog, int controlId) {
     using Class = typename detail::MemberOf<decltype(Method)>::Class;

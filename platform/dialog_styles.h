@@ -46,6 +46,12 @@
 #define ZDL_LBS_SORT 0x00000002
 #define ZDL_LBS_NOINTEGRALHEIGHT 0x00000100
 
+/* The control IDs every dialog shares: OK (also Enter), Cancel (also Escape and the system
+ * menu's close), and the ID of a control that no code addresses (a static text, a group box). */
+#define ZDL_ID_OK 1
+#define ZDL_ID_CANCEL 2
+#define ZDL_ID_NONE -1
+
 /* The font of every dialog. */
 #define ZDL_DIALOG_FONT_NAME "MS Shell Dlg"
 #define ZDL_DIALOG_FONT_SIZE 8

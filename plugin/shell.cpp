@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/settings.h"
+#include "platform/dialog.h"
 #include "platform/platform.h"
 #include "plugin/lifecycle.h"
+#include "profile/settings.h"
 #include "profile/xml_profile.h"
 
 namespace plugin {
@@ -37,6 +41,18 @@ class OpenStore {
     profile::XmlProfile& store() { return *Shell().openStore; }
 };
 
+// Runs the configuration dialog on a copy of settings; after OK the edited copy replaces them.
+// Cancel, or a dialog that could not open, leaves them as they are. True after OK.
+bool EditSettings(pendant::Settings& settings) {
+    dialogs::Vrk420ConfigDlg dialog;
+    dialog.m_settings = settings;
+    if (dialog.DoModal() != platform::kIdOk) {
+        return false;
+    }
+    settings = dialog.m_settings;
+    return true;
+}
+
 }  // namespace
 
 std::string LibraryBaseName(const std::string& libraryPath) {
@@ -58,7 +74,7 @@ const char* NameProfile(std::string profilePath) {
     {
         OpenStore open;
         if (pendant::PendantController* controller = Controller()) {
-            controller->LoadSettings(open.store());
+            profile::LoadSettings(open.store(), *controller);
         } else {
             platform::ShowMessageBox(kNoControllerMessage);
         }
@@ -78,7 +94,14 @@ void RunConfig() {
         return;
     }
     OpenStore open;
-    controller->EditSettings(open.store());
+    pendant::Settings& settings = *controller;
+    if (!EditSettings(settings)) {
+        return;  // nothing changes, nothing is written
+    }
+    // The edited settings are applied, then stored in one uninterrupted sequence.
+    profile::StoreSettings(open.store(), settings);
+    // The next Update sets the input lines up for the connection just stored.
+    pendant::decoderState.inputSetupDone = false;
 }
 
 void Stop() {

@@ -1,103 +1,101 @@
-// Loading the pendant's settings from the host's profile, and the configuration edit that stores
-// them again after OK.
+// Loading the pendant's settings from the host's profile and storing them there: every key goes
+// through the one table below.
 #include "profile/settings.h"
 
-#include <array>
+#include <cstddef>
+#include <iterator>
 
-#include "dialogs/vrk420_config_dlg.h"
-#include "pendant/controller.h"
-#include "pendant/decoder_state.h"
-#include "pendant/factory_layouts.h"
-#include "platform/dialog.h"
 #include "profile/xml_profile.h"
 
 namespace profile {
 namespace {
 
-std::array<SettingKey, kSettingCount> BuildKeys() {
-    std::array<SettingKey, kSettingCount> keys;
-    std::size_t n = 0;
-    for (int i = 0; i < 32; ++i) {
-        keys[n++] = {"BUTTON" + std::to_string(i), 0, KeyKind::kButton};
-    }
-    for (std::size_t slot = 0; slot < 4; ++slot) {
-        keys[n++] = {"AXIS" + std::to_string(slot + 1), pendant::kFactoryAxes[slot],
-                     KeyKind::kScalar};
-    }
-    for (std::size_t slot = 0; slot < 4; ++slot) {
-        keys[n++] = {"AXIS" + std::to_string(slot + 1) + "NEG", pendant::kFactoryAxisNeg[slot],
-                     KeyKind::kScalar};
-    }
-    keys[n++] = {"HARDWARE_CONNECTION", 1, KeyKind::kScalar};
-    keys[n++] = {"DEFAULT_LAYOUT", 1, KeyKind::kScalar};
-    return keys;
+using pendant::Settings;
+
+// The accessors the table names: entry I of an array setting, or a single setting.
+template <auto Member, std::size_t I>
+std::int32_t& Element(Settings& settings) {
+    return (settings.*Member)[I];
+}
+template <auto Member>
+std::int32_t& Field(Settings& settings) {
+    return settings.*Member;
 }
 
-// The setting that key number index stands for, among one set of settings fields: the
-// controller's own, or the configuration dialog's working copy.
-template <typename Buttons, typename Quad>
-std::int32_t& FieldAt(int index, Buttons& buttons, Quad& axes, Quad& axisNeg,
-                      std::int32_t& hardwareConnection, std::int32_t& defaultLayout) {
-    if (index < 32) {
-        return buttons[index];
-    }
-    if (index < 36) {
-        return axes[index - 32];
-    }
-    if (index < 40) {
-        return axisNeg[index - 36];
-    }
-    return index == 40 ? hardwareConnection : defaultLayout;
-}
+// clang-format off
+constexpr SettingKey kKeys[] = {
+    {"BUTTON0", Element<&Settings::buttonMap, 0>, KeyKind::kButton},
+    {"BUTTON1", Element<&Settings::buttonMap, 1>, KeyKind::kButton},
+    {"BUTTON2", Element<&Settings::buttonMap, 2>, KeyKind::kButton},
+    {"BUTTON3", Element<&Settings::buttonMap, 3>, KeyKind::kButton},
+    {"BUTTON4", Element<&Settings::buttonMap, 4>, KeyKind::kButton},
+    {"BUTTON5", Element<&Settings::buttonMap, 5>, KeyKind::kButton},
+    {"BUTTON6", Element<&Settings::buttonMap, 6>, KeyKind::kButton},
+    {"BUTTON7", Element<&Settings::buttonMap, 7>, KeyKind::kButton},
+    {"BUTTON8", Element<&Settings::buttonMap, 8>, KeyKind::kButton},
+    {"BUTTON9", Element<&Settings::buttonMap, 9>, KeyKind::kButton},
+    {"BUTTON10", Element<&Settings::buttonMap, 10>, KeyKind::kButton},
+    {"BUTTON11", Element<&Settings::buttonMap, 11>, KeyKind::kButton},
+    {"BUTTON12", Element<&Settings::buttonMap, 12>, KeyKind::kButton},
+    {"BUTTON13", Element<&Settings::buttonMap, 13>, KeyKind::kButton},
+    {"BUTTON14", Element<&Settings::buttonMap, 14>, KeyKind::kButton},
+    {"BUTTON15", Element<&Settings::buttonMap, 15>, KeyKind::kButton},
+    {"BUTTON16", Element<&Settings::buttonMap, 16>, KeyKind::kButton},
+    {"BUTTON17", Element<&Settings::buttonMap, 17>, KeyKind::kButton},
+    {"BUTTON18", Element<&Settings::buttonMap, 18>, KeyKind::kButton},
+    {"BUTTON19", Element<&Settings::buttonMap, 19>, KeyKind::kButton},
+    {"BUTTON20", Element<&Settings::buttonMap, 20>, KeyKind::kButton},
+    {"BUTTON21", Element<&Settings::buttonMap, 21>, KeyKind::kButton},
+    {"BUTTON22", Element<&Settings::buttonMap, 22>, KeyKind::kButton},
+    {"BUTTON23", Element<&Settings::buttonMap, 23>, KeyKind::kButton},
+    {"BUTTON24", Element<&Settings::buttonMap, 24>, KeyKind::kButton},
+    {"BUTTON25", Element<&Settings::buttonMap, 25>, KeyKind::kButton},
+    {"BUTTON26", Element<&Settings::buttonMap, 26>, KeyKind::kButton},
+    {"BUTTON27", Element<&Settings::buttonMap, 27>, KeyKind::kButton},
+    {"BUTTON28", Element<&Settings::buttonMap, 28>, KeyKind::kButton},
+    {"BUTTON29", Element<&Settings::buttonMap, 29>, KeyKind::kButton},
+    {"BUTTON30", Element<&Settings::buttonMap, 30>, KeyKind::kButton},
+    {"BUTTON31", Element<&Settings::buttonMap, 31>, KeyKind::kButton},
+    {"AXIS1", Element<&Settings::axis, 0>, KeyKind::kScalar},
+    {"AXIS2", Element<&Settings::axis, 1>, KeyKind::kScalar},
+    {"AXIS3", Element<&Settings::axis, 2>, KeyKind::kScalar},
+    {"AXIS4", Element<&Settings::axis, 3>, KeyKind::kScalar},
+    {"AXIS1NEG", Element<&Settings::axisNeg, 0>, KeyKind::kScalar},
+    {"AXIS2NEG", Element<&Settings::axisNeg, 1>, KeyKind::kScalar},
+    {"AXIS3NEG", Element<&Settings::axisNeg, 2>, KeyKind::kScalar},
+    {"AXIS4NEG", Element<&Settings::axisNeg, 3>, KeyKind::kScalar},
+    {"HARDWARE_CONNECTION", Field<&Settings::hardwareConnection>, KeyKind::kScalar},
+    {"DEFAULT_LAYOUT", Field<&Settings::defaultLayout>, KeyKind::kScalar},
+};
+// clang-format on
 
-std::int32_t& ControllerField(pendant::PendantController& c, int index) {
-    return FieldAt(index, c.buttonMap, c.axis, c.axisNeg, c.hardwareConnection, c.defaultLayout);
-}
-
-std::int32_t& DialogField(dialogs::Vrk420ConfigDlg& d, int index) {
-    return FieldAt(index, d.m_buttonMap, d.m_axis, d.m_axisNeg, d.m_hardwareConnection,
-                   d.m_defaultLayout);
-}
+static_assert(std::size(kKeys) == kSettingCount);
 
 }  // namespace
 
 const SettingKey& SettingAt(int index) {
-    static const std::array<SettingKey, kSettingCount> keys = BuildKeys();
-    return keys[static_cast<std::size_t>(index)];
+    return kKeys[static_cast<std::size_t>(index)];
 }
 
-}  // namespace profile
-
-namespace pendant {
-
-void PendantController::LoadSettings(profile::XmlProfile& store) {
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        const profile::SettingKey& key = profile::SettingAt(i);
-        const std::int32_t value =
-            store.ReadInt(profile::kSettingsSection, key.name, key.defaultValue);
+void LoadSettings(XmlProfile& store, Settings& settings) {
+    Settings factory;
+    for (const SettingKey& key : kKeys) {
+        // A button's stored 0 means no function stored, so 0 stands for a missing button too.
+        const std::int32_t fallback = key.kind == KeyKind::kButton ? 0 : key.value(factory);
+        const std::int32_t value = store.ReadInt(kSettingsSection, key.name, fallback);
         // A button with no stored function keeps the one it has.
-        if (key.kind == profile::KeyKind::kScalar || value != 0) {
-            profile::ControllerField(*this, i) = value;
+        if (key.kind == KeyKind::kScalar || value != 0) {
+            key.value(settings) = value;
         }
     }
 }
 
-void PendantController::EditSettings(profile::XmlProfile& store) {
-    dialogs::Vrk420ConfigDlg dialog;
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        profile::DialogField(dialog, i) = profile::ControllerField(*this, i);
+void StoreSettings(XmlProfile& store, const Settings& settings) {
+    // The accessors address settings that may be written; these are only read.
+    Settings values = settings;
+    for (const SettingKey& key : kKeys) {
+        store.WriteInt(kSettingsSection, key.name, key.value(values));
     }
-    if (dialog.DoModal() != platform::kIdOk) {
-        return;  // Cancel, or a dialog that could not open: nothing changes, nothing is written
-    }
-    // The edited copies come back and are stored in one uninterrupted sequence.
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        std::int32_t& field = profile::ControllerField(*this, i);
-        field = profile::DialogField(dialog, i);
-        store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, field);
-    }
-    // The next Update sets the input lines up for the connection just stored.
-    decoderState.inputSetupDone = false;
 }
 
-}  // namespace pendant
+}  // namespace profile

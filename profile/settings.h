@@ -1,21 +1,25 @@
-// The pendant's settings in the host's profile: the section and its 42 keys, in the order a new
-// section holds them, with the value each takes when the profile has none.
+// The pendant's settings in the host's profile: the section, and the table of its 42 keys in the
+// order a new section holds them, each with the setting it holds.
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "pendant/settings.h"
 
 namespace profile {
+
+class XmlProfile;
 
 inline constexpr const char* kSettingsSection = "ZdlVrk420";
 
 // Button entries keep their value when the profile holds no number for them (missing, empty or
-// 0); every other setting always takes the stored value or its default.
+// 0); every other setting always takes the stored value or, without one, its factory value.
 enum class KeyKind { kButton, kScalar };
 
 struct SettingKey {
-    std::string name;
-    std::int32_t defaultValue;
+    const char* name;
+    // The setting this key holds, in a set of settings.
+    std::int32_t& (*value)(pendant::Settings& settings);
     KeyKind kind;
 };
 
@@ -23,5 +27,11 @@ struct SettingKey {
 // HARDWARE_CONNECTION, DEFAULT_LAYOUT.
 inline constexpr int kSettingCount = 42;
 const SettingKey& SettingAt(int index);
+
+// Reads every key of the section into settings, by the rule of its kind.
+void LoadSettings(XmlProfile& store, pendant::Settings& settings);
+
+// Writes all 42 keys, in order.
+void StoreSettings(XmlProfile& store, const pendant::Settings& settings);
 
 }  // namespace profile

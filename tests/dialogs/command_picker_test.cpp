@@ -8,6 +8,7 @@
 
 #include "dialog_script.h"
 #include "dialogs/command_catalog.h"
+#include "dialogs/control_ids.h"
 #include "dialogs/mpg_commands_dlg.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using dialogs_test::DialogScript;
 using dialogs_test::IndexOf;
 
-constexpr int kList = 4165;
+constexpr int kList = ZDL_IDC_COMMAND_LIST;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -27,7 +28,7 @@ TEST(CommandPicker, ListsEveryNameAlphabeticallyEachWithItsCode) {
     DialogScript script;
     const dialogs::CommandCatalog catalog;
     dialogs::MpgCommandsDlg picker(catalog, 10004);
-    script.On(4016, [&](sim::OpenDialog& p) {
+    script.On(ZDL_IDD_COMMANDS, [&](sim::OpenDialog& p) {
         const auto items = p.ListItems(kList);
         ASSERT_EQ(items.size(), 199u);
         EXPECT_TRUE(std::is_sorted(items.begin(), items.end(), [](const auto& a, const auto& b) {
@@ -64,7 +65,7 @@ TEST(CommandPicker, HandsBackTheSelectedCodeOrTheInitialOne) {
         DialogScript script;
         const dialogs::CommandCatalog catalog;
         dialogs::MpgCommandsDlg picker(catalog, c.initial);
-        script.On(4016, [&](sim::OpenDialog& p) {
+        script.On(ZDL_IDD_COMMANDS, [&](sim::OpenDialog& p) {
             if (c.choose != nullptr) {
                 ASSERT_TRUE(p.SelectList(kList, IndexOf(p.ListItems(kList), c.choose)));
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_script.h"
+#include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/vrk420_choice_dlgs.h"
@@ -22,30 +23,42 @@ using dialogs_test::ChooseCommand;
 using dialogs_test::DialogScript;
 using dialogs_test::IndexOf;
 
-constexpr int kConfig = 4017;
-constexpr int kPicker = 4016;
-constexpr int kConnect = 4019;
-constexpr int kLayout = 4020;
+constexpr int kConfig = ZDL_IDD_CONFIG;
+constexpr int kPicker = ZDL_IDD_COMMANDS;
+constexpr int kConnect = ZDL_IDD_CONNECTION;
+constexpr int kLayout = ZDL_IDD_LAYOUT;
 
-constexpr int kRun = 4155;
-constexpr int kLoadMaterial = 4170;
-constexpr int kShiftMode = 4164;
-constexpr int kRefX = 4158;
-constexpr int kResetEstop = 4169;
-constexpr int kResetDefaults = 4176;
-constexpr int kConnection = 4182;
-constexpr std::array<int, 4> kReverse = {4178, 4179, 4180, 4181};
-constexpr std::array<int, 4> kCombos = {4172, 4173, 4174, 4175};
+constexpr int kRun = ZDL_IDC_KEY_RUN;
+constexpr int kLoadMaterial = ZDL_IDC_KEY_LOAD_MATERIAL;
+constexpr int kShiftMode = ZDL_IDC_SHIFT_MODE;
+constexpr int kRefX = ZDL_IDC_KEY_REF_X;
+constexpr int kResetEstop = ZDL_IDC_KEY_RESET_ESTOP;
+constexpr int kResetDefaults = ZDL_IDC_RESET_DEFAULTS;
+constexpr int kConnection = ZDL_IDC_CONNECTION;
+constexpr int kList = ZDL_IDC_COMMAND_LIST;
+constexpr int kRouterMill = ZDL_IDC_ROUTER_MILL;
+constexpr int kPlasmaTorch = ZDL_IDC_PLASMA_TORCH;
+constexpr int kConnectionA = ZDL_IDC_CONNECTION_A;
+constexpr int kConnectionB = ZDL_IDC_CONNECTION_B;
+constexpr int kNone = platform::kNoControlId;
+constexpr auto kReverse = dialogs::kReverseIds;
+constexpr auto kCombos = dialogs::kAxisComboIds;
 
 // The buttons that show a function: Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y,
 // Zero Z, Load Material.
-constexpr std::array<int, 9> kCaptionButtons = {4165, 4158, 4159, 4161, 4157,
-                                                4160, 4163, 4036, 4170};
+constexpr std::array<int, 9> kCaptionButtons = {
+    ZDL_IDC_KEY_REF_XY, ZDL_IDC_KEY_REF_X,    ZDL_IDC_KEY_REF_Y,
+    ZDL_IDC_KEY_REF_Z,  ZDL_IDC_KEY_OUTPUT_2, ZDL_IDC_KEY_ZERO_X,
+    ZDL_IDC_KEY_ZERO_Y, ZDL_IDC_KEY_ZERO_Z,   ZDL_IDC_KEY_LOAD_MATERIAL};
 // The buttons that keep their keypad legend, and whether they can be clicked.
 const std::map<int, std::pair<std::string, bool>> kLegendButtons = {
-    {4155, {"Run", true}},          {4029, {"Jog Speed", false}}, {4156, {"Jog Type", false}},
-    {4162, {"Axis Select", false}}, {4171, {"Spindle", false}},   {4035, {"Stop", false}},
-    {4169, {"Reset/Estop", false}},
+    {ZDL_IDC_KEY_RUN, {"Run", true}},
+    {ZDL_IDC_KEY_JOG_SPEED, {"Jog Speed", false}},
+    {ZDL_IDC_KEY_JOG_TYPE, {"Jog Type", false}},
+    {ZDL_IDC_KEY_AXIS_SELECT, {"Axis Select", false}},
+    {ZDL_IDC_KEY_SPINDLE, {"Spindle", false}},
+    {ZDL_IDC_KEY_STOP, {"Stop", false}},
+    {ZDL_IDC_KEY_RESET_ESTOP, {"Reset/Estop", false}},
 };
 
 using Captions = std::array<std::string, 9>;
@@ -76,8 +89,8 @@ Captions CaptionsOf(const sim::OpenDialog& d) {
 // The text of every control with an ID.
 std::map<int, std::string> AllTexts(const sim::OpenDialog& d) {
     std::map<int, std::string> out;
-    for (const auto& c : dialogs::kTemplate4017.controls) {
-        if (c.id != -1) {
+    for (const auto& c : dialogs::kTemplateConfig.controls) {
+        if (c.id != kNone) {
             out[c.id] = d.Text(c.id);
         }
     }
@@ -95,9 +108,9 @@ class ConfigDialogTest : public ::testing::Test {
   protected:
     // The settings as the caller copies them in: the plasma layout with the stick on X, Y, Z, A.
     void SetUp() override {
-        dlg.m_buttonMap = pendant::kPlasmaTorchLayout;
-        dlg.m_defaultLayout = 1;
-        dlg.m_hardwareConnection = 1;
+        dlg.m_settings.buttonMap = pendant::kPlasmaTorchLayout;
+        dlg.m_settings.defaultLayout = 1;
+        dlg.m_settings.hardwareConnection = 1;
     }
 
     int Run(dialogs_test::Handler user) {
@@ -117,7 +130,7 @@ TEST_F(ConfigDialogTest, EachPageShowsItsFunctionsWithEitherLayout) {
                  {&pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch}};
     for (const auto& c : cases) {
         dialogs::Vrk420ConfigDlg config;
-        config.m_buttonMap = *c.layout;
+        config.m_settings.buttonMap = *c.layout;
         script.On(kConfig, [&](sim::OpenDialog& d) {
             EXPECT_EQ(d.ClassName(), "Vrk420ConfigDlg");
             EXPECT_EQ(d.Title(), "Zandrel VRK-420 Config");
@@ -148,13 +161,13 @@ TEST_F(ConfigDialogTest, EachPageShowsItsFunctionsWithEitherLayout) {
 TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
     // Entries the grid never edits carry values of their own, to see that they pass through.
     for (const int e : {0, 1, 2, 3, 12, 14, 15, 16, 17, 18, 19, 28, 30, 31}) {
-        dlg.m_buttonMap[e] = 500 + e;
+        dlg.m_settings.buttonMap[e] = 500 + e;
     }
-    const auto before = dlg.m_buttonMap;
+    const auto before = dlg.m_settings.buttonMap;
     script.On(kPicker, [](sim::OpenDialog& p) {
         EXPECT_EQ(p.ClassName(), "MpgCommandsDlg");
         EXPECT_EQ(p.Title(), "Key Commands");
-        EXPECT_EQ(p.ListItems(4165)[p.ListSelection(4165)], "Feed lower");
+        EXPECT_EQ(p.ListItems(kList)[p.ListSelection(kList)], "Feed lower");
         ChooseCommand(p, "Torch Up");
     });
     EXPECT_EQ(Run([](sim::OpenDialog& d) {
@@ -168,7 +181,7 @@ TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
               platform::kIdOk);
     auto expected = before;
     expected[21] = 10004;
-    EXPECT_EQ(dlg.m_buttonMap, expected);
+    EXPECT_EQ(dlg.m_settings.buttonMap, expected);
     EXPECT_EQ(script.Opened(kPicker), 1);
 }
 
@@ -192,16 +205,16 @@ TEST_F(ConfigDialogTest, PickerOpensOnTheButtonsFunctionAndOkKeepsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        dlg.m_buttonMap = pendant::kPlasmaTorchLayout;
-        dlg.m_buttonMap[5] = c.code;
+        dlg.m_settings.buttonMap = pendant::kPlasmaTorchLayout;
+        dlg.m_settings.buttonMap[5] = c.code;
         script.On(kPicker, [&](sim::OpenDialog& p) {
-            const int at = p.ListSelection(4165);
+            const int at = p.ListSelection(kList);
             if (c.selected == nullptr) {
                 EXPECT_EQ(at, -1);
             } else {
                 ASSERT_GE(at, 0);
-                EXPECT_EQ(p.ListItems(4165)[at], c.selected);
-                EXPECT_EQ(p.ListItemData(4165, at), c.code);
+                EXPECT_EQ(p.ListItems(kList)[at], c.selected);
+                EXPECT_EQ(p.ListItemData(kList, at), c.code);
             }
             p.PressOk();
         });
@@ -212,7 +225,7 @@ TEST_F(ConfigDialogTest, PickerOpensOnTheButtonsFunctionAndOkKeepsIt) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_buttonMap[5], c.code);
+        EXPECT_EQ(dlg.m_settings.buttonMap[5], c.code);
     }
 }
 
@@ -220,7 +233,7 @@ TEST_F(ConfigDialogTest, LeavingThePickerWithoutOkChangesNothing) {
     for (const auto leave : {&sim::OpenDialog::PressCancel, &sim::OpenDialog::PressEscape,
                              &sim::OpenDialog::CloseFromSystemMenu}) {
         script.On(kPicker, [&](sim::OpenDialog& p) {
-            ASSERT_TRUE(p.SelectList(4165, IndexOf(p.ListItems(4165), "Torch Up")));
+            ASSERT_TRUE(p.SelectList(kList, IndexOf(p.ListItems(kList), "Torch Up")));
             (p.*leave)();
         });
         EXPECT_EQ(Run([](sim::OpenDialog& d) {
@@ -230,7 +243,7 @@ TEST_F(ConfigDialogTest, LeavingThePickerWithoutOkChangesNothing) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
+        EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
     }
 }
 
@@ -244,32 +257,35 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
     const struct {
         const char* what;
         std::int32_t stored;
-        int shownTicked;  // radio ticked at opening, -1 none
-        int click;        // radio the user clicks, -1 none
+        int shownTicked;  // radio ticked at opening, kNone none
+        int click;        // radio the user clicks, kNone none
         bool ok;
         std::int32_t layoutAfter;
         const std::array<std::int32_t, 32>* mapAfter;
         const Captions* upperAfter;
     } cases[] = {
-        {"re-apply plasma", 1, 4033, -1, true, 1, &pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch},
-        {"to router/mill", 1, 4033, 4166, true, 0, &pendant::kRouterMillLayout, &kUpperRouterMill},
-        {"to plasma", 0, 4166, 4033, true, 1, &pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch},
-        {"stored layout unknown", 7, -1, -1, true, 7, &custom, nullptr},
-        {"cancel", 1, 4033, 4166, false, 1, &custom, nullptr},
+        {"re-apply plasma", 1, kPlasmaTorch, kNone, true, 1, &pendant::kPlasmaTorchLayout,
+         &kUpperPlasmaTorch},
+        {"to router/mill", 1, kPlasmaTorch, kRouterMill, true, 0, &pendant::kRouterMillLayout,
+         &kUpperRouterMill},
+        {"to plasma", 0, kRouterMill, kPlasmaTorch, true, 1, &pendant::kPlasmaTorchLayout,
+         &kUpperPlasmaTorch},
+        {"stored layout unknown", 7, kNone, kNone, true, 7, &custom, nullptr},
+        {"cancel", 1, kPlasmaTorch, kRouterMill, false, 1, &custom, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dlg.m_shiftMode = 1;  // as in a new dialog: the last case's OK read the upper page back
-        dlg.m_buttonMap = custom;
-        dlg.m_defaultLayout = c.stored;
-        dlg.m_axis = kUserAxes;
-        dlg.m_axisNeg = kUserNeg;
-        dlg.m_hardwareConnection = 0;
+        dlg.m_settings.buttonMap = custom;
+        dlg.m_settings.defaultLayout = c.stored;
+        dlg.m_settings.axis = kUserAxes;
+        dlg.m_settings.axisNeg = kUserNeg;
+        dlg.m_settings.hardwareConnection = 0;
         script.On(kLayout, [&](sim::OpenDialog& l) {
             EXPECT_EQ(l.ClassName(), "Vrk420DefLayoutDlg");
-            EXPECT_EQ(l.Checked(4166), c.shownTicked == 4166);
-            EXPECT_EQ(l.Checked(4033), c.shownTicked == 4033);
-            if (c.click != -1) {
+            EXPECT_EQ(l.Checked(kRouterMill), c.shownTicked == kRouterMill);
+            EXPECT_EQ(l.Checked(kPlasmaTorch), c.shownTicked == kPlasmaTorch);
+            if (c.click != kNone) {
                 ASSERT_TRUE(l.Click(c.click));
             }
             c.ok ? l.PressOk() : l.PressCancel();
@@ -295,16 +311,16 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_defaultLayout, c.layoutAfter);
-        EXPECT_EQ(dlg.m_buttonMap, *c.mapAfter);
+        EXPECT_EQ(dlg.m_settings.defaultLayout, c.layoutAfter);
+        EXPECT_EQ(dlg.m_settings.buttonMap, *c.mapAfter);
         if (c.ok) {
-            EXPECT_EQ(dlg.m_axis, pendant::kFactoryAxes);
-            EXPECT_EQ(dlg.m_axisNeg, pendant::kFactoryAxisNeg);
+            EXPECT_EQ(dlg.m_settings.axis, pendant::kFactoryAxes);
+            EXPECT_EQ(dlg.m_settings.axisNeg, pendant::kFactoryAxisNeg);
         } else {
-            EXPECT_EQ(dlg.m_axis, kUserAxes);
-            EXPECT_EQ(dlg.m_axisNeg, (std::array<std::int32_t, 4>{1, 1, 1, 0}));
+            EXPECT_EQ(dlg.m_settings.axis, kUserAxes);
+            EXPECT_EQ(dlg.m_settings.axisNeg, (std::array<std::int32_t, 4>{1, 1, 1, 0}));
         }
-        EXPECT_EQ(dlg.m_hardwareConnection, 0);
+        EXPECT_EQ(dlg.m_settings.hardwareConnection, 0);
     }
 }
 
@@ -316,18 +332,21 @@ TEST_F(ConfigDialogTest, ConnectionChangesOnlyTheConnectionAndOnlyAfterOk) {
         bool ok;
         std::int32_t after;
     } cases[] = {
-        {1, 4036, -1, true, 1},   {1, 4036, 4035, true, 0}, {1, 4036, 4035, false, 1},
-        {0, 4035, 4036, true, 1}, {5, -1, -1, true, 5},
+        {1, kConnectionB, kNone, true, 1},
+        {1, kConnectionB, kConnectionA, true, 0},
+        {1, kConnectionB, kConnectionA, false, 1},
+        {0, kConnectionA, kConnectionB, true, 1},
+        {5, kNone, kNone, true, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored << " click " << c.click << " ok " << c.ok);
-        dlg.m_hardwareConnection = c.stored;
+        dlg.m_settings.hardwareConnection = c.stored;
         script.On(kConnect, [&](sim::OpenDialog& w) {
             EXPECT_EQ(w.ClassName(), "Vrk420ConnectDlg");
             EXPECT_EQ(w.Title(), "Pendant Connection");
-            EXPECT_EQ(w.Checked(4035), c.shownTicked == 4035);
-            EXPECT_EQ(w.Checked(4036), c.shownTicked == 4036);
-            if (c.click != -1) {
+            EXPECT_EQ(w.Checked(kConnectionA), c.shownTicked == kConnectionA);
+            EXPECT_EQ(w.Checked(kConnectionB), c.shownTicked == kConnectionB);
+            if (c.click != kNone) {
                 ASSERT_TRUE(w.Click(c.click));
             }
             c.ok ? w.PressOk() : w.PressEscape();
@@ -339,9 +358,9 @@ TEST_F(ConfigDialogTest, ConnectionChangesOnlyTheConnectionAndOnlyAfterOk) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_hardwareConnection, c.after);
-        EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
-        EXPECT_EQ(dlg.m_defaultLayout, 1);
+        EXPECT_EQ(dlg.m_settings.hardwareConnection, c.after);
+        EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
+        EXPECT_EQ(dlg.m_settings.defaultLayout, 1);
     }
 }
 
@@ -358,7 +377,7 @@ TEST_F(ConfigDialogTest, AxisCombosShowAndStoreTheAxisOfEachSlot) {
         {{-1, 6, 2, 100}, {-1, -1, 2, -1}, 3, 4, {-1, 6, 2, 4}},
     };
     for (const auto& c : cases) {
-        dlg.m_axis = c.stored;
+        dlg.m_settings.axis = c.stored;
         EXPECT_EQ(Run([&](sim::OpenDialog& d) {
                       for (std::size_t i = 0; i < 4; ++i) {
                           EXPECT_EQ(d.ComboItems(kCombos[i]),
@@ -371,7 +390,7 @@ TEST_F(ConfigDialogTest, AxisCombosShowAndStoreTheAxisOfEachSlot) {
                       d.PressOk();
                   }),
                   platform::kIdOk);
-        EXPECT_EQ(dlg.m_axis, c.after);
+        EXPECT_EQ(dlg.m_settings.axis, c.after);
     }
 }
 
@@ -388,7 +407,7 @@ TEST_F(ConfigDialogTest, ReverseTickSurvivesAPageSwitch) {
                   d.PressOk();
               }),
               platform::kIdOk);
-    EXPECT_EQ(dlg.m_axisNeg, (std::array<std::int32_t, 4>{0, 1, 0, 1}));
+    EXPECT_EQ(dlg.m_settings.axisNeg, (std::array<std::int32_t, 4>{0, 1, 0, 1}));
 }
 
 TEST_F(ConfigDialogTest, ResetEstopButtonOnlyExplainsItself) {
@@ -405,7 +424,7 @@ TEST_F(ConfigDialogTest, ResetEstopButtonOnlyExplainsItself) {
               platform::kIdOk);
     EXPECT_EQ(sim::MessageBoxes(),
               (std::vector<std::string>{"This button is reserved for Reset/Estop only!"}));
-    EXPECT_EQ(dlg.m_buttonMap, pendant::kPlasmaTorchLayout);
+    EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
 }
 
 TEST_F(ConfigDialogTest, EnterKeepsTheEditsAndEveryCancelReadsNothing) {
@@ -432,8 +451,8 @@ TEST_F(ConfigDialogTest, EnterKeepsTheEditsAndEveryCancelReadsNothing) {
         });
         EXPECT_EQ(config.DoModal(), c.result);
         const bool kept = c.result == platform::kIdOk;
-        EXPECT_EQ(config.m_axisNeg[0], kept ? 1 : 0);
-        EXPECT_EQ(config.m_axis[2], kept ? 5 : 2);
+        EXPECT_EQ(config.m_settings.axisNeg[0], kept ? 1 : 0);
+        EXPECT_EQ(config.m_settings.axis[2], kept ? 5 : 2);
         script.On(kConfig, nullptr);
     }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/control_ids.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 
@@ -58,9 +59,9 @@ inline int IndexOf(const std::vector<std::string>& items, std::string_view text)
 
 // The user picks the list entry named text in the command picker and presses OK.
 inline void ChooseCommand(sim::OpenDialog& picker, std::string_view text) {
-    const int at = IndexOf(picker.ListItems(4165), text);
+    const int at = IndexOf(picker.ListItems(ZDL_IDC_COMMAND_LIST), text);
     ASSERT_GE(at, 0) << text;
-    ASSERT_TRUE(picker.SelectList(4165, at));
+    ASSERT_TRUE(picker.SelectList(ZDL_IDC_COMMAND_LIST, at));
     ASSERT_TRUE(picker.PressOk());
 }
 

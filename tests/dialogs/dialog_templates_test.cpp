@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 
 namespace {
@@ -76,67 +77,67 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
     constexpr auto LB = ControlKind::ListBox;
     // clang-format off
     static const std::vector<ExpectedDialog> all = {
-        {4016, "Key Commands", 210, 270, {
-            {1, P, "OK", 156, 6, 50, 14, kDefault},
-            {2, P, "Cancel", 156, 23, 50, 14, kPush},
-            {4165, LB, "", 7, 7, 143, 256, kBase | kBorder | kVScroll | kTabStop | kListSort |
+        {ZDL_IDD_COMMANDS, "Key Commands", 210, 270, {
+            {platform::kIdOk, P, "OK", 156, 6, 50, 14, kDefault},
+            {platform::kIdCancel, P, "Cancel", 156, 23, 50, 14, kPush},
+            {ZDL_IDC_COMMAND_LIST, LB, "", 7, 7, 143, 256, kBase | kBorder | kVScroll | kTabStop | kListSort |
                                                kListNotify | kListNoIntegralHeight},
         }},
-        {4017, "Zandrel VRK-420 Config", 259, 316, {
-            {4155, P, "Run", 13, 101, 54, 42, kGrid | kGroup},
-            {4029, P, "Jog Speed", 73, 101, 54, 42, kGridOff},
-            {4156, P, "Jog Type", 133, 101, 54, 42, kGridOff},
-            {4162, P, "Axis Select", 193, 101, 54, 42, kGridOff},
-            {4165, P, "Ref XY", 13, 149, 54, 42, kGrid},
-            {4158, P, "Ref X", 73, 149, 54, 42, kGrid},
-            {4159, P, "Ref Y", 133, 149, 54, 42, kGrid},
-            {4161, P, "Ref Z", 193, 149, 54, 42, kGrid},
-            {4157, P, "Output 2", 13, 197, 54, 42, kGrid},
-            {4160, P, "Zero X", 73, 197, 54, 42, kGrid},
-            {4163, P, "Zero Y", 133, 197, 54, 42, kGrid},
-            {4036, P, "Zero Z", 193, 197, 54, 42, kGrid},
-            {4171, P, "Spindle", 13, 245, 54, 42, kGridOff},
-            {4170, P, "Load Material", 73, 245, 54, 42, kGrid},
-            {4035, P, "Stop", 133, 245, 54, 42, kGridOff},
-            {4169, P, "Reset/Estop", 193, 245, 54, 42, kGridOff},
-            {1, P, "OK", 202, 295, 50, 14, kDefault},
-            {2, P, "Cancel", 148, 295, 50, 14, kPush},
-            {-1, S, "Click any button to change it's function.\nClick the Run button to toggle shift mode.",
+        {ZDL_IDD_CONFIG, "Zandrel VRK-420 Config", 259, 316, {
+            {ZDL_IDC_KEY_RUN, P, "Run", 13, 101, 54, 42, kGrid | kGroup},
+            {ZDL_IDC_KEY_JOG_SPEED, P, "Jog Speed", 73, 101, 54, 42, kGridOff},
+            {ZDL_IDC_KEY_JOG_TYPE, P, "Jog Type", 133, 101, 54, 42, kGridOff},
+            {ZDL_IDC_KEY_AXIS_SELECT, P, "Axis Select", 193, 101, 54, 42, kGridOff},
+            {ZDL_IDC_KEY_REF_XY, P, "Ref XY", 13, 149, 54, 42, kGrid},
+            {ZDL_IDC_KEY_REF_X, P, "Ref X", 73, 149, 54, 42, kGrid},
+            {ZDL_IDC_KEY_REF_Y, P, "Ref Y", 133, 149, 54, 42, kGrid},
+            {ZDL_IDC_KEY_REF_Z, P, "Ref Z", 193, 149, 54, 42, kGrid},
+            {ZDL_IDC_KEY_OUTPUT_2, P, "Output 2", 13, 197, 54, 42, kGrid},
+            {ZDL_IDC_KEY_ZERO_X, P, "Zero X", 73, 197, 54, 42, kGrid},
+            {ZDL_IDC_KEY_ZERO_Y, P, "Zero Y", 133, 197, 54, 42, kGrid},
+            {ZDL_IDC_KEY_ZERO_Z, P, "Zero Z", 193, 197, 54, 42, kGrid},
+            {ZDL_IDC_KEY_SPINDLE, P, "Spindle", 13, 245, 54, 42, kGridOff},
+            {ZDL_IDC_KEY_LOAD_MATERIAL, P, "Load Material", 73, 245, 54, 42, kGrid},
+            {ZDL_IDC_KEY_STOP, P, "Stop", 133, 245, 54, 42, kGridOff},
+            {ZDL_IDC_KEY_RESET_ESTOP, P, "Reset/Estop", 193, 245, 54, 42, kGridOff},
+            {platform::kIdOk, P, "OK", 202, 295, 50, 14, kDefault},
+            {platform::kIdCancel, P, "Cancel", 148, 295, 50, 14, kPush},
+            {platform::kNoControlId, S, "Click any button to change it's function.\nClick the Run button to toggle shift mode.",
                  7, 63, 156, 18, kText},
-            {4164, C, "Shift Mode", 13, 89, 51, 10, kCheck | kDisabled},
-            {-1, G, "", 7, 77, 246, 216, kFrame},
-            {4172, CB, "", 9, 31, 57, 60, kCombo},
-            {4173, CB, "", 70, 31, 57, 60, kCombo | kComboNoIntegralHeight},
-            {4174, CB, "", 131, 31, 57, 60, kCombo},
-            {4175, CB, "", 192, 31, 57, 60, kCombo},
-            {-1, S, "Axis1", 28, 21, 18, 8, kText},
-            {-1, S, "Axis2", 89, 21, 18, 8, kText},
-            {-1, S, "Axis3", 150, 21, 18, 8, kText},
-            {-1, S, "Axis4", 211, 21, 18, 8, kText},
-            {4176, P, "Reset Defaults", 7, 295, 65, 14, kPush},
-            {-1, G, "Configure axes controlled by jog stick.", 7, 7, 245, 51, kFrame},
-            {4178, C, "Reverse dir", 9, 44, 53, 10, kCheck},
-            {4179, C, "Reverse dir", 70, 44, 53, 10, kCheck},
-            {4180, C, "Reverse dir", 131, 44, 53, 10, kCheck},
-            {4181, C, "Reverse dir", 192, 44, 53, 10, kCheck},
-            {4182, P, "Connection...", 76, 295, 54, 14, kPush},
+            {ZDL_IDC_SHIFT_MODE, C, "Shift Mode", 13, 89, 51, 10, kCheck | kDisabled},
+            {platform::kNoControlId, G, "", 7, 77, 246, 216, kFrame},
+            {ZDL_IDC_AXIS_1, CB, "", 9, 31, 57, 60, kCombo},
+            {ZDL_IDC_AXIS_2, CB, "", 70, 31, 57, 60, kCombo | kComboNoIntegralHeight},
+            {ZDL_IDC_AXIS_3, CB, "", 131, 31, 57, 60, kCombo},
+            {ZDL_IDC_AXIS_4, CB, "", 192, 31, 57, 60, kCombo},
+            {platform::kNoControlId, S, "Axis1", 28, 21, 18, 8, kText},
+            {platform::kNoControlId, S, "Axis2", 89, 21, 18, 8, kText},
+            {platform::kNoControlId, S, "Axis3", 150, 21, 18, 8, kText},
+            {platform::kNoControlId, S, "Axis4", 211, 21, 18, 8, kText},
+            {ZDL_IDC_RESET_DEFAULTS, P, "Reset Defaults", 7, 295, 65, 14, kPush},
+            {platform::kNoControlId, G, "Configure axes controlled by jog stick.", 7, 7, 245, 51, kFrame},
+            {ZDL_IDC_REVERSE_1, C, "Reverse dir", 9, 44, 53, 10, kCheck},
+            {ZDL_IDC_REVERSE_2, C, "Reverse dir", 70, 44, 53, 10, kCheck},
+            {ZDL_IDC_REVERSE_3, C, "Reverse dir", 131, 44, 53, 10, kCheck},
+            {ZDL_IDC_REVERSE_4, C, "Reverse dir", 192, 44, 53, 10, kCheck},
+            {ZDL_IDC_CONNECTION, P, "Connection...", 76, 295, 54, 14, kPush},
         }},
-        {4019, "Pendant Connection", 215, 86, {
-            {1, P, "OK", 104, 65, 50, 14, kDefault},
-            {2, P, "Cancel", 158, 65, 50, 14, kPush},
-            {-1, G, "Select the hardware your pendant is connected to.", 7, 7, 201, 55, kFrame},
-            {4035, R, "RX4400 (A series only)", 30, 25, 91, 10, kRadio},
-            {4036, R, "RX4400-B series, Tandem Rack, Link2 Board", 30, 39, 154, 10, kRadio},
+        {ZDL_IDD_CONNECTION, "Pendant Connection", 215, 86, {
+            {platform::kIdOk, P, "OK", 104, 65, 50, 14, kDefault},
+            {platform::kIdCancel, P, "Cancel", 158, 65, 50, 14, kPush},
+            {platform::kNoControlId, G, "Select the hardware your pendant is connected to.", 7, 7, 201, 55, kFrame},
+            {ZDL_IDC_CONNECTION_A, R, "RX4400 (A series only)", 30, 25, 91, 10, kRadio},
+            {ZDL_IDC_CONNECTION_B, R, "RX4400-B series, Tandem Rack, Link2 Board", 30, 39, 154, 10, kRadio},
         }},
-        {4020, "Default Layout", 206, 112, {
-            {1, P, "OK", 95, 91, 50, 14, kDefault},
-            {2, P, "Cancel", 149, 91, 50, 14, kPush},
-            {-1, S, "Select one of the following options to set the button functions and jog axes "
+        {ZDL_IDD_LAYOUT, "Default Layout", 206, 112, {
+            {platform::kIdOk, P, "OK", 95, 91, 50, 14, kDefault},
+            {platform::kIdCancel, P, "Cancel", 149, 91, 50, 14, kPush},
+            {platform::kNoControlId, S, "Select one of the following options to set the button functions and jog axes "
                     "to the factory default function set.\nWarning: If you have custom settings "
                     "they will be overwritten.", 7, 7, 192, 42, kText},
-            {-1, G, "Select Layout...", 7, 52, 192, 33, kFrame},
-            {4166, R, "Router/Mill", 29, 67, 51, 10, kRadio},
-            {4033, R, "Plasma Torch", 113, 67, 61, 10, kRadio},
+            {platform::kNoControlId, G, "Select Layout...", 7, 52, 192, 33, kFrame},
+            {ZDL_IDC_ROUTER_MILL, R, "Router/Mill", 29, 67, 51, 10, kRadio},
+            {ZDL_IDC_PLASMA_TORCH, R, "Plasma Torch", 113, 67, 61, 10, kRadio},
         }},
     };
     // clang-format on
@@ -145,10 +146,10 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
 
 TEST(DialogTemplates, FourDialogsInResourceOrder) {
     ASSERT_EQ(std::size(dialogs::kAllTemplates), 4u);
-    EXPECT_EQ(dialogs::kAllTemplates[0], &dialogs::kTemplate4016);
-    EXPECT_EQ(dialogs::kAllTemplates[1], &dialogs::kTemplate4017);
-    EXPECT_EQ(dialogs::kAllTemplates[2], &dialogs::kTemplate4019);
-    EXPECT_EQ(dialogs::kAllTemplates[3], &dialogs::kTemplate4020);
+    EXPECT_EQ(dialogs::kAllTemplates[0], &dialogs::kTemplateCommands);
+    EXPECT_EQ(dialogs::kAllTemplates[1], &dialogs::kTemplateConfig);
+    EXPECT_EQ(dialogs::kAllTemplates[2], &dialogs::kTemplateConnection);
+    EXPECT_EQ(dialogs::kAllTemplates[3], &dialogs::kTemplateLayout);
 }
 
 TEST(DialogTemplates, EachDialogMatchesItsLayout) {

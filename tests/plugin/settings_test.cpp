@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "dialogs/control_ids.h"
 #include "tests/plugin/plugin_host.h"
 #include "tests/support/setting_keys.h"
 
@@ -52,7 +53,7 @@ class Settings : public ::testing::Test {
     }
     static void DriveConfig(std::function<void(sim::OpenDialog&)> onConfig) {
         sim::SetDialogDriver([onConfig](sim::OpenDialog& d) {
-            if (d.TemplateId() == 4017) {
+            if (d.TemplateId() == ZDL_IDD_CONFIG) {
                 onConfig(d);
             }
         });
@@ -93,12 +94,37 @@ TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
     WriteFile(path, original);
     host.SetProName(path);
     DriveConfig([](sim::OpenDialog& d) {
-        d.Click(4176);  // Reset Defaults ...
+        d.Click(ZDL_IDC_RESET_DEFAULTS);
         d.PressCancel();
     });
     host.Config();
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_EQ(Press(5), std::vector<std::int32_t>{1003});
+}
+
+// OK without an edit stores every key with the value it was loaded with: each key reads into a
+// setting of its own and is written from the same one.
+TEST_F(Settings, OkWithoutEditsStoresEachKeyAsLoaded) {
+    const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
+    // Buttons 100 + n, the axes 3, 0, 5, 2, the reverse flags 1, 0, 0, 1, connection 0 and
+    // layout 0: none is its factory value, and no two of the axes or the buttons are alike.
+    std::vector<std::int32_t> values;
+    for (std::int32_t n = 0; n < 32; ++n) {
+        values.push_back(100 + n);
+    }
+    values.insert(values.end(), {3, 0, 5, 2, 1, 0, 0, 1, 0, 0});
+    ASSERT_EQ(values.size(), keys.size());
+    std::string section;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        section += "<" + keys[i] + ">" + std::to_string(values[i]) + "</" + keys[i] + ">";
+    }
+    const std::string original = "<profile><ZdlVrk420>" + section + "</ZdlVrk420></profile>";
+    WriteFile(path, original);
+    host.SetProName(path);
+    WriteFile(path, "<profile/>");
+    DriveConfig([](sim::OpenDialog& d) { d.PressOk(); });
+    host.Config();
+    EXPECT_EQ(ReadFile(path), original);
 }
 
 TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
@@ -107,23 +133,23 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
     EXPECT_EQ(host.InputLine(0), (std::pair<int, int>{2, 13}));
     sim::SetDialogDriver([](sim::OpenDialog& d) {
         switch (d.TemplateId()) {
-            case 4017:
-                d.Click(4158);  // 'Ref X': the picker
-                d.Click(4182);  // Connection...
+            case ZDL_IDD_CONFIG:
+                d.Click(ZDL_IDC_KEY_REF_X);  // the picker
+                d.Click(ZDL_IDC_CONNECTION);
                 d.PressOk();
                 break;
-            case 4016: {  // pick "Torch Up"
-                const auto items = d.ListItems(4165);
+            case ZDL_IDD_COMMANDS: {  // pick "Torch Up"
+                const auto items = d.ListItems(ZDL_IDC_COMMAND_LIST);
                 for (std::size_t i = 0; i < items.size(); ++i) {
                     if (items[i] == "Torch Up") {
-                        d.SelectList(4165, static_cast<int>(i));
+                        d.SelectList(ZDL_IDC_COMMAND_LIST, static_cast<int>(i));
                     }
                 }
                 d.PressOk();
                 break;
             }
-            case 4019:
-                d.Click(4035);  // "RX4400 (A series only)"
+            case ZDL_IDD_CONNECTION:
+                d.Click(ZDL_IDC_CONNECTION_A);  // connection 0
                 d.PressOk();
                 break;
             default:
@@ -149,8 +175,8 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
 TEST_F(Settings, SettingsSurviveARestartOfTheHost) {
     host.SetProName(path);
     DriveConfig([](sim::OpenDialog& d) {
-        d.SelectCombo(4172, 2);  // slot 1 drives Z
-        d.Click(4178);           // reversed
+        d.SelectCombo(ZDL_IDC_AXIS_1, 2);  // slot 1 drives Z
+        d.Click(ZDL_IDC_REVERSE_1);        // reversed
         d.PressOk();
     });
     host.Config();

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <map>
 
+#include "dialogs/control_ids.h"
 #include "fuzz/xml_tree.h"
 #include "tests/reliability/reliability_host.h"
 #include "tests/support/setting_keys.h"
@@ -36,16 +37,16 @@ class HostProfileCycles : public ::testing::TestWithParam<const char*> {
         const int newConnection = 1 - confirmed.connection;
         sim::SetDialogDriver([&](sim::OpenDialog& d) {
             switch (d.TemplateId()) {
-                case 4017:
-                    d.SelectCombo(4172 + slot, axis);
-                    d.Click(4178 + slot);
+                case ZDL_IDD_CONFIG:
+                    d.SelectCombo(dialogs::kAxisComboIds[static_cast<std::size_t>(slot)], axis);
+                    d.Click(dialogs::kReverseIds[static_cast<std::size_t>(slot)]);
                     if (connection) {
-                        d.Click(4182);
+                        d.Click(ZDL_IDC_CONNECTION);
                     }
                     ok ? d.PressOk() : d.PressCancel();
                     break;
-                case 4019:
-                    d.Click(newConnection == 0 ? 4035 : 4036);
+                case ZDL_IDD_CONNECTION:
+                    d.Click(newConnection == 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
                     d.PressOk();
                     break;
                 default:

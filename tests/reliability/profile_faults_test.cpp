@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "dialogs/control_ids.h"
 #include "tests/reliability/reliability_host.h"
 
 namespace reliability {
@@ -132,14 +133,14 @@ class ProfileFaults : public ::testing::Test {
     // dialog is open, as another program could act meanwhile.
     void ConfigureOk(const std::function<void()>& during = {}) {
         sim::SetDialogDriver([&](sim::OpenDialog& d) {
-            if (d.TemplateId() == 4017) {
+            if (d.TemplateId() == ZDL_IDD_CONFIG) {
                 if (during) {
                     during();
                 }
-                d.Click(4182);  // Connection...
+                d.Click(ZDL_IDC_CONNECTION);
                 d.PressOk();
-            } else if (d.TemplateId() == 4019) {
-                d.Click(4035);  // "RX4400 (A series only)": connection 0
+            } else if (d.TemplateId() == ZDL_IDD_CONNECTION) {
+                d.Click(ZDL_IDC_CONNECTION_A);  // connection 0
                 d.PressOk();
             }
         });

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "dialogs/control_ids.h"
 #include "tests/reliability/alloc_counter.h"
 #include "tests/reliability/reliability_host.h"
 
@@ -155,34 +156,35 @@ class Soak : public ::testing::Test {
         const bool ok = Pick(5) != 0;
         sim::SetDialogDriver([&](sim::OpenDialog& d) {
             switch (d.TemplateId()) {
-                case 4017:
+                case ZDL_IDD_CONFIG:
                     if ((edits & 1) != 0) {
-                        d.SelectCombo(4172 + static_cast<int>(slot), static_cast<int>(axis));
+                        d.SelectCombo(dialogs::kAxisComboIds[slot], static_cast<int>(axis));
                     }
                     if ((edits & 2) != 0) {
-                        d.Click(4178 + static_cast<int>(slot));
+                        d.Click(dialogs::kReverseIds[slot]);
                     }
                     if ((edits & 4) != 0) {
-                        d.Click(4158);  // a keypad button's function
+                        d.Click(ZDL_IDC_KEY_REF_X);  // a keypad button's function
                     }
                     if ((edits & 8) != 0) {
-                        d.Click(4182);  // Connection...
+                        d.Click(ZDL_IDC_CONNECTION);
                     }
                     if ((edits & 16) != 0) {
-                        d.Click(4176);  // Reset Defaults
+                        d.Click(ZDL_IDC_RESET_DEFAULTS);
                     }
                     ok ? d.PressOk() : d.PressCancel();
                     break;
-                case 4016:
-                    d.SelectList(4165, static_cast<int>(item % d.ListItems(4165).size()));
+                case ZDL_IDD_COMMANDS:
+                    d.SelectList(ZDL_IDC_COMMAND_LIST,
+                                 static_cast<int>(item % d.ListItems(ZDL_IDC_COMMAND_LIST).size()));
                     d.PressOk();
                     break;
-                case 4019:
-                    d.Click((edits & 32) != 0 ? 4035 : 4036);
+                case ZDL_IDD_CONNECTION:
+                    d.Click((edits & 32) != 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
                     d.PressOk();
                     break;
-                case 4020:
-                    d.Click((edits & 32) != 0 ? 4166 : 4033);
+                case ZDL_IDD_LAYOUT:
+                    d.Click((edits & 32) != 0 ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH);
                     d.PressOk();
                     break;
                 default:

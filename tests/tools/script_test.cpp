@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "dialogs/control_ids.h"
 #include "tools/pendant-sim/script.h"
 
 namespace pendant_sim {
@@ -121,7 +122,7 @@ TEST(SessionScript, ConfigurationBlock) {
     for (std::size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(s.steps[i].timeMs, 5000u);
     }
-    EXPECT_EQ(std::get<ConfigClickAction>(s.steps[2].action).control, 4036);  // Zero Z
+    EXPECT_EQ(std::get<ConfigClickAction>(s.steps[2].action).control, ZDL_IDC_KEY_ZERO_Z);
     EXPECT_EQ(std::get<ConfigPickAction>(s.steps[3].action).name, "Torch Up");
     const auto& axis = std::get<ConfigAxisAction>(s.steps[5].action);
     EXPECT_EQ(axis.slot, 2);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/vrk420_choice_dlgs.h"
@@ -57,33 +58,34 @@ void SkipWithoutDisplay() {
 // the controls then show to the user.
 TEST(DialogKitWin32, ButtonAndComboOperationsReachTheControls) {
     SkipWithoutDisplay();
-    ProbeDlg dlg(dialogs::kTemplate4017, [](ProbeDlg& d) {
-        EXPECT_EQ(d.GetItemText(4158), "Ref X");
-        d.SetItemText(4158, "Torch Tip\nVolts Up");
-        EXPECT_EQ(d.GetItemText(4158), "Torch Tip\nVolts Up");
-        EXPECT_FALSE(d.IsItemEnabled(4029));
-        d.EnableItem(4170, false);
-        EXPECT_FALSE(d.IsItemEnabled(4170));
+    ProbeDlg dlg(dialogs::kTemplateConfig, [](ProbeDlg& d) {
+        EXPECT_EQ(d.GetItemText(ZDL_IDC_KEY_REF_X), "Ref X");
+        d.SetItemText(ZDL_IDC_KEY_REF_X, "Torch Tip\nVolts Up");
+        EXPECT_EQ(d.GetItemText(ZDL_IDC_KEY_REF_X), "Torch Tip\nVolts Up");
+        EXPECT_FALSE(d.IsItemEnabled(ZDL_IDC_KEY_JOG_SPEED));
+        d.EnableItem(ZDL_IDC_KEY_LOAD_MATERIAL, false);
+        EXPECT_FALSE(d.IsItemEnabled(ZDL_IDC_KEY_LOAD_MATERIAL));
 
-        d.SetCheck(4178, kChecked);
-        EXPECT_EQ(d.GetCheck(4178), kChecked);
-        d.SetCheck(4179, 7);  // not a check state: cleared
-        EXPECT_EQ(d.GetCheck(4179), kUnchecked);
-        d.SetCheck(4172, kChecked);  // a combo box has no check
-        EXPECT_EQ(d.GetCheck(4172), kUnchecked);
+        d.SetCheck(ZDL_IDC_REVERSE_1, kChecked);
+        EXPECT_EQ(d.GetCheck(ZDL_IDC_REVERSE_1), kChecked);
+        d.SetCheck(ZDL_IDC_REVERSE_2, 7);  // not a check state: cleared
+        EXPECT_EQ(d.GetCheck(ZDL_IDC_REVERSE_2), kUnchecked);
+        d.SetCheck(ZDL_IDC_AXIS_1, kChecked);  // a combo box has no check
+        EXPECT_EQ(d.GetCheck(ZDL_IDC_AXIS_1), kUnchecked);
 
         const char* axes[] = {"X", "Y", "Z", "A", "B", "C"};
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(d.ComboAddString(4173, axes[i]), i);  // unsorted: appended
+            EXPECT_EQ(d.ComboAddString(ZDL_IDC_AXIS_2, axes[i]), i);  // unsorted: appended
         }
-        EXPECT_EQ(d.ComboGetCount(4173), 6);
-        EXPECT_TRUE(d.ComboSetCurSel(4173, 5));
-        EXPECT_EQ(d.ComboGetCurSel(4173), 5);
-        EXPECT_FALSE(d.ComboSetCurSel(4173, 6));  // past the items: refused, nothing selected
-        EXPECT_EQ(d.ComboGetCurSel(4173), -1);
-        EXPECT_TRUE(d.ComboSetCurSel(4173, 3));
-        EXPECT_EQ(d.ComboAddString(4158, "X"), -1);  // a button is no combo box
-        EXPECT_EQ(d.ListGetCount(4173), -1);         // nor a combo a list box
+        EXPECT_EQ(d.ComboGetCount(ZDL_IDC_AXIS_2), 6);
+        EXPECT_TRUE(d.ComboSetCurSel(ZDL_IDC_AXIS_2, 5));
+        EXPECT_EQ(d.ComboGetCurSel(ZDL_IDC_AXIS_2), 5);
+        EXPECT_FALSE(
+            d.ComboSetCurSel(ZDL_IDC_AXIS_2, 6));  // past the items: refused, nothing selected
+        EXPECT_EQ(d.ComboGetCurSel(ZDL_IDC_AXIS_2), -1);
+        EXPECT_TRUE(d.ComboSetCurSel(ZDL_IDC_AXIS_2, 3));
+        EXPECT_EQ(d.ComboAddString(ZDL_IDC_KEY_REF_X, "X"), -1);  // a button is no combo box
+        EXPECT_EQ(d.ListGetCount(ZDL_IDC_AXIS_2), -1);            // nor a combo a list box
 
         // Static texts and group boxes have no ID of their own and are never addressed.
         d.SetItemText(platform::kNoControlId, "changed");
@@ -96,34 +98,34 @@ TEST(DialogKitWin32, ButtonAndComboOperationsReachTheControls) {
         EXPECT_EQ(d.DoModal(), platform::kDialogFailed);
     });
     int result = 0;
-    User::Run(
-        [&] { result = dlg.DoModal(); },
-        [](User& user) {
-            const Window w = user.WaitFor("Zandrel VRK-420 Config");
-            ASSERT_TRUE(w.IsOpen());
-            EXPECT_EQ(w.Text(4158), "Torch Tip\nVolts Up");
-            EXPECT_FALSE(w.Enabled(4170));
-            EXPECT_TRUE(w.Checked(4178));
-            EXPECT_EQ(w.ComboItems(4173), (std::vector<std::string>{"X", "Y", "Z", "A", "B", "C"}));
-            EXPECT_EQ(w.ComboSelection(4173), 3);
-            EXPECT_EQ(w.Text(-1),
-                      "Click any button to change it's function.\nClick the "
-                      "Run button to toggle shift mode.");
-            ASSERT_TRUE(w.Click(IDCANCEL));
-            EXPECT_TRUE(w.WaitClosed());
-        });
+    User::Run([&] { result = dlg.DoModal(); },
+              [](User& user) {
+                  const Window w = user.WaitFor("Zandrel VRK-420 Config");
+                  ASSERT_TRUE(w.IsOpen());
+                  EXPECT_EQ(w.Text(ZDL_IDC_KEY_REF_X), "Torch Tip\nVolts Up");
+                  EXPECT_FALSE(w.Enabled(ZDL_IDC_KEY_LOAD_MATERIAL));
+                  EXPECT_TRUE(w.Checked(ZDL_IDC_REVERSE_1));
+                  EXPECT_EQ(w.ComboItems(ZDL_IDC_AXIS_2),
+                            (std::vector<std::string>{"X", "Y", "Z", "A", "B", "C"}));
+                  EXPECT_EQ(w.ComboSelection(ZDL_IDC_AXIS_2), 3);
+                  EXPECT_EQ(w.Text(-1),
+                            "Click any button to change it's function.\nClick the "
+                            "Run button to toggle shift mode.");
+                  ASSERT_TRUE(w.Click(IDCANCEL));
+                  EXPECT_TRUE(w.WaitClosed());
+              });
     EXPECT_EQ(result, kIdCancel);
     // Closed, the dialog has no controls to operate.
-    EXPECT_EQ(dlg.GetItemText(4158), "");
-    EXPECT_EQ(dlg.ComboGetCount(4173), -1);
+    EXPECT_EQ(dlg.GetItemText(ZDL_IDC_KEY_REF_X), "");
+    EXPECT_EQ(dlg.ComboGetCount(ZDL_IDC_AXIS_2), -1);
 }
 
 // The sorted list box of the command picker's template: places, item data, the search by
 // leading text without regard to case (wrapping round after startAfter), and selection.
 TEST(DialogKitWin32, ListOperationsReachTheSortedList) {
     SkipWithoutDisplay();
-    constexpr int kList = 4165;
-    ProbeDlg dlg(dialogs::kTemplate4016, [](ProbeDlg& d) {
+    constexpr int kList = ZDL_IDC_COMMAND_LIST;
+    ProbeDlg dlg(dialogs::kTemplateCommands, [](ProbeDlg& d) {
         EXPECT_EQ(d.ListAddString(kList, "Torch Up"), 0);
         EXPECT_EQ(d.ListAddString(kList, "Ref XY"), 0);
         EXPECT_EQ(d.ListAddString(kList, "ref x"), 0);
@@ -165,13 +167,13 @@ TEST(DialogKitWin32, ListNotificationsAreNoClicks) {
     SkipWithoutDisplay();
     class CountingDlg : public platform::Dialog {
       public:
-        CountingDlg() : platform::Dialog(dialogs::kTemplate4016) {}
+        CountingDlg() : platform::Dialog(dialogs::kTemplateCommands) {}
         int clicks = 0;
 
       protected:
         const platform::MessageMap* GetMessageMap() const override {
             static constexpr platform::MessageMapEntry kEntries[] = {
-                {4165, platform::OnClicked<&CountingDlg::OnList>},
+                {ZDL_IDC_COMMAND_LIST, platform::OnClicked<&CountingDlg::OnList>},
             };
             static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
             return &kMap;
@@ -186,13 +188,14 @@ TEST(DialogKitWin32, ListNotificationsAreNoClicks) {
                   const Window w = user.WaitFor("Key Commands");
                   ASSERT_TRUE(w.IsOpen());
                   for (int notification : {LBN_SELCHANGE, LBN_DBLCLK, LBN_SETFOCUS}) {
-                      SendMessageA(w.Handle(), WM_COMMAND,
-                                   MAKEWPARAM(4165, static_cast<WORD>(notification)),
-                                   reinterpret_cast<LPARAM>(w.Item(4165)));
+                      SendMessageA(
+                          w.Handle(), WM_COMMAND,
+                          MAKEWPARAM(ZDL_IDC_COMMAND_LIST, static_cast<WORD>(notification)),
+                          reinterpret_cast<LPARAM>(w.Item(ZDL_IDC_COMMAND_LIST)));
                   }
                   EXPECT_TRUE(w.IsOpen());
-                  SendMessageA(w.Handle(), WM_COMMAND, MAKEWPARAM(4165, BN_CLICKED),
-                               reinterpret_cast<LPARAM>(w.Item(4165)));
+                  SendMessageA(w.Handle(), WM_COMMAND, MAKEWPARAM(ZDL_IDC_COMMAND_LIST, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(w.Item(ZDL_IDC_COMMAND_LIST)));
                   ASSERT_TRUE(w.Click(IDCANCEL));
                   EXPECT_TRUE(w.WaitClosed());
               });
@@ -222,9 +225,9 @@ TEST_P(EndingTheRun, EndsWithTheButtonTheUserMeant) {
               [](User& user) {
                   const Window w = user.WaitFor("Pendant Connection");
                   ASSERT_TRUE(w.IsOpen());
-                  EXPECT_TRUE(w.Checked(4036));
-                  ASSERT_TRUE(w.Click(4035));
-                  EXPECT_FALSE(w.Checked(4036));
+                  EXPECT_TRUE(w.Checked(ZDL_IDC_CONNECTION_B));
+                  ASSERT_TRUE(w.Click(ZDL_IDC_CONNECTION_A));
+                  EXPECT_FALSE(w.Checked(ZDL_IDC_CONNECTION_B));
                   GetParam().end(w);
                   EXPECT_TRUE(w.WaitClosed());
               });
@@ -244,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A dialog whose resource the library lacks is not opened, and says so.
 TEST(DialogKitWin32, MissingResourceFailsToOpen) {
     SkipWithoutDisplay();
-    platform::DialogTemplate missing = dialogs::kTemplate4019;
+    platform::DialogTemplate missing = dialogs::kTemplateConnection;
     missing.id = 4999;
     platform::Dialog dlg(missing);
     EXPECT_EQ(dlg.DoModal(), platform::kDialogFailed);
@@ -259,7 +262,7 @@ TEST(DialogKitWin32, MessageBoxOfAHandlerIsModalToTheDialog) {
       protected:
         bool OnInitDialog() override {
             dialogs::Vrk420ConfigDlg::OnInitDialog();
-            EnableItem(4169, true);
+            EnableItem(ZDL_IDC_KEY_RESET_ESTOP, true);
             return true;
         }
     };
@@ -269,7 +272,8 @@ TEST(DialogKitWin32, MessageBoxOfAHandlerIsModalToTheDialog) {
               [](User& user) {
                   const Window config = user.WaitFor("Zandrel VRK-420 Config");
                   ASSERT_TRUE(config.IsOpen());
-                  const Window box = config.ClickToOpen(4169, "zdl_win32_dialog_kit_tests");
+                  const Window box =
+                      config.ClickToOpen(ZDL_IDC_KEY_RESET_ESTOP, "zdl_win32_dialog_kit_tests");
                   ASSERT_TRUE(box.IsOpen());
                   EXPECT_EQ(box.Owner(), config.Handle());
                   EXPECT_EQ(box.Text(0xFFFF), "This button is reserved for Reset/Estop only!");

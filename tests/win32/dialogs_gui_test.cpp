@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dialogs/command_catalog.h"
+#include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "tests/win32/dialog_gui_user.h"
 #include "tests/win32/win32_host.h"
@@ -39,27 +40,31 @@ constexpr const char* kConnectionTitle = "Pendant Connection";
 constexpr const char* kLayoutTitle = "Default Layout";
 
 // Controls of the configuration dialog.
-constexpr int kRun = 4155;
-constexpr int kRefX = 4158;
-constexpr int kRefY = 4159;
-constexpr int kRefZ = 4161;
-constexpr int kLoadMaterial = 4170;
-constexpr int kShiftMode = 4164;
-constexpr int kResetDefaults = 4176;
-constexpr int kConnection = 4182;
-constexpr std::array<int, 4> kAxisCombos = {4172, 4173, 4174, 4175};
-constexpr std::array<int, 4> kReverse = {4178, 4179, 4180, 4181};
+constexpr int kRun = ZDL_IDC_KEY_RUN;
+constexpr int kRefX = ZDL_IDC_KEY_REF_X;
+constexpr int kRefY = ZDL_IDC_KEY_REF_Y;
+constexpr int kRefZ = ZDL_IDC_KEY_REF_Z;
+constexpr int kLoadMaterial = ZDL_IDC_KEY_LOAD_MATERIAL;
+constexpr int kShiftMode = ZDL_IDC_SHIFT_MODE;
+constexpr int kResetDefaults = ZDL_IDC_RESET_DEFAULTS;
+constexpr int kConnection = ZDL_IDC_CONNECTION;
+constexpr auto kAxisCombos = dialogs::kAxisComboIds;
+constexpr auto kReverse = dialogs::kReverseIds;
 // The nine buttons that show their entry's function, in the order of their entries.
-constexpr std::array<int, 9> kCaptionButtons = {4165, 4158, 4159, 4161, 4157,
-                                                4160, 4163, 4036, 4170};
+constexpr std::array<int, 9> kCaptionButtons = {
+    ZDL_IDC_KEY_REF_XY, ZDL_IDC_KEY_REF_X,    ZDL_IDC_KEY_REF_Y,
+    ZDL_IDC_KEY_REF_Z,  ZDL_IDC_KEY_OUTPUT_2, ZDL_IDC_KEY_ZERO_X,
+    ZDL_IDC_KEY_ZERO_Y, ZDL_IDC_KEY_ZERO_Z,   ZDL_IDC_KEY_LOAD_MATERIAL};
 // The grid buttons that keep their keypad legend on both pages.
-constexpr std::array<int, 6> kLegendButtons = {4029, 4156, 4162, 4171, 4035, 4169};
+constexpr std::array<int, 6> kLegendButtons = {ZDL_IDC_KEY_JOG_SPEED,   ZDL_IDC_KEY_JOG_TYPE,
+                                               ZDL_IDC_KEY_AXIS_SELECT, ZDL_IDC_KEY_SPINDLE,
+                                               ZDL_IDC_KEY_STOP,        ZDL_IDC_KEY_RESET_ESTOP};
 // The command picker's list, the connection and layout radio buttons.
-constexpr int kCommandList = 4165;
-constexpr int kConnectionA = 4035;
-constexpr int kConnectionB = 4036;
-constexpr int kRouterMill = 4166;
-constexpr int kPlasmaTorch = 4033;
+constexpr int kCommandList = ZDL_IDC_COMMAND_LIST;
+constexpr int kConnectionA = ZDL_IDC_CONNECTION_A;
+constexpr int kConnectionB = ZDL_IDC_CONNECTION_B;
+constexpr int kRouterMill = ZDL_IDC_ROUTER_MILL;
+constexpr int kPlasmaTorch = ZDL_IDC_PLASMA_TORCH;
 
 // The caption buttons on each page with either factory layout in the map, and the upper page's
 // captions of the plasma layout (the controller's built-in map).
@@ -313,7 +318,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
         for (std::size_t i = 0; i < kCaptionButtons.size(); ++i) {
             captions[kCaptionButtons[i]] = kLowerCaptions[i];
         }
-        ExpectMatchesTemplate(config, dialogs::kTemplate4017, captions);
+        ExpectMatchesTemplate(config, dialogs::kTemplateConfig, captions);
         // Modal to the host's main window, which stays disabled meanwhile.
         EXPECT_EQ(config.Owner(), host.MainWindow());
         EXPECT_FALSE(IsWindowEnabled(host.MainWindow()));
@@ -324,7 +329,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
 
         const Window picker = config.ClickToOpen(kRefX, kPickerTitle);
         ASSERT_TRUE(picker.IsOpen());
-        ExpectMatchesTemplate(picker, dialogs::kTemplate4016);
+        ExpectMatchesTemplate(picker, dialogs::kTemplateCommands);
         EXPECT_EQ(picker.Owner(), config.Handle());
         EXPECT_FALSE(IsWindowEnabled(config.Handle()));
         picker.SaveScreenshot("key-commands-dialog");
@@ -334,7 +339,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
 
         const Window connection = config.ClickToOpen(kConnection, kConnectionTitle);
         ASSERT_TRUE(connection.IsOpen());
-        ExpectMatchesTemplate(connection, dialogs::kTemplate4019);
+        ExpectMatchesTemplate(connection, dialogs::kTemplateConnection);
         EXPECT_EQ(connection.Owner(), config.Handle());
         connection.SaveScreenshot("connection-dialog");
         ASSERT_TRUE(connection.Click(IDCANCEL));
@@ -342,7 +347,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
 
         const Window layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
         ASSERT_TRUE(layout.IsOpen());
-        ExpectMatchesTemplate(layout, dialogs::kTemplate4020);
+        ExpectMatchesTemplate(layout, dialogs::kTemplateLayout);
         EXPECT_EQ(layout.Owner(), config.Handle());
         layout.SaveScreenshot("default-layout-dialog");
         ASSERT_TRUE(layout.Click(IDCANCEL));

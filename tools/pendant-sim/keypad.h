@@ -7,6 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "dialogs/control_ids.h"
+#include "platform/dialog.h"
+
 namespace pendant_sim {
 
 // One keypad button: its name on the pendant (the configuration dialog's resource text) and the
@@ -22,38 +25,38 @@ struct KeypadButton {
 // Row-major, 4 x 4: the button in row r, column c presents pendant code 4r + c on the lower page
 // and 16 + 4r + c on the upper page.
 inline constexpr std::array<KeypadButton, 16> kKeypad = {{
-    {"Run", 4155, false, false},
-    {"Jog Speed", 4029, false, false},
-    {"Jog Type", 4156, false, false},
-    {"Axis Select", 4162, false, false},
-    {"Ref XY", 4165, true, true},
-    {"Ref X", 4158, true, true},
-    {"Ref Y", 4159, true, true},
-    {"Ref Z", 4161, true, true},
-    {"Output 2", 4157, true, true},
-    {"Zero X", 4160, true, true},
-    {"Zero Y", 4163, true, true},
-    {"Zero Z", 4036, true, true},
-    {"Spindle", 4171, false, false},
-    {"Load Material", 4170, true, false},
-    {"Stop", 4035, false, false},
-    {"Reset/Estop", 4169, false, false},
+    {"Run", ZDL_IDC_KEY_RUN, false, false},
+    {"Jog Speed", ZDL_IDC_KEY_JOG_SPEED, false, false},
+    {"Jog Type", ZDL_IDC_KEY_JOG_TYPE, false, false},
+    {"Axis Select", ZDL_IDC_KEY_AXIS_SELECT, false, false},
+    {"Ref XY", ZDL_IDC_KEY_REF_XY, true, true},
+    {"Ref X", ZDL_IDC_KEY_REF_X, true, true},
+    {"Ref Y", ZDL_IDC_KEY_REF_Y, true, true},
+    {"Ref Z", ZDL_IDC_KEY_REF_Z, true, true},
+    {"Output 2", ZDL_IDC_KEY_OUTPUT_2, true, true},
+    {"Zero X", ZDL_IDC_KEY_ZERO_X, true, true},
+    {"Zero Y", ZDL_IDC_KEY_ZERO_Y, true, true},
+    {"Zero Z", ZDL_IDC_KEY_ZERO_Z, true, true},
+    {"Spindle", ZDL_IDC_KEY_SPINDLE, false, false},
+    {"Load Material", ZDL_IDC_KEY_LOAD_MATERIAL, true, false},
+    {"Stop", ZDL_IDC_KEY_STOP, false, false},
+    {"Reset/Estop", ZDL_IDC_KEY_RESET_ESTOP, false, false},
 }};
 
 inline constexpr int kUpperPageOffset = 16;
 
 // Dialog resources the plug-in runs.
-inline constexpr int kConfigDialog = 4017;
-inline constexpr int kPickerDialog = 4016;
-inline constexpr int kConnectionDialog = 4019;
-inline constexpr int kLayoutDialog = 4020;
+inline constexpr int kConfigDialog = ZDL_IDD_CONFIG;
+inline constexpr int kPickerDialog = ZDL_IDD_COMMANDS;
+inline constexpr int kConnectionDialog = ZDL_IDD_CONNECTION;
+inline constexpr int kLayoutDialog = ZDL_IDD_LAYOUT;
 
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kPickerList = 4165;
-inline constexpr int kShiftModeBox = 4164;
-inline constexpr std::array<int, 4> kAxisCombos = {4172, 4173, 4174, 4175};
-inline constexpr std::array<int, 4> kReverseBoxes = {4178, 4179, 4180, 4181};
+inline constexpr int kIdOk = platform::kIdOk;
+inline constexpr int kIdCancel = platform::kIdCancel;
+inline constexpr int kPickerList = ZDL_IDC_COMMAND_LIST;
+inline constexpr int kShiftModeBox = ZDL_IDC_SHIFT_MODE;
+inline constexpr std::array<int, 4> kAxisCombos = dialogs::kAxisComboIds;
+inline constexpr std::array<int, 4> kReverseBoxes = dialogs::kReverseIds;
 
 // What a click on a control of a dialog leads to.
 enum class ClickEffect {
@@ -75,16 +78,16 @@ struct DialogControl {
 
 // Controls beyond the keypad and OK/Cancel, by their dialog text.
 inline constexpr std::array<DialogControl, 10> kDialogControls = {{
-    {kConfigDialog, "Reset Defaults", 4176},
-    {kConfigDialog, "Connection...", 4182},
-    {kConfigDialog, "Reverse dir 1", 4178},
-    {kConfigDialog, "Reverse dir 2", 4179},
-    {kConfigDialog, "Reverse dir 3", 4180},
-    {kConfigDialog, "Reverse dir 4", 4181},
-    {kConnectionDialog, "RX4400 (A series only)", 4035},
-    {kConnectionDialog, "RX4400-B series, Tandem Rack, Link2 Board", 4036},
-    {kLayoutDialog, "Router/Mill", 4166},
-    {kLayoutDialog, "Plasma Torch", 4033},
+    {kConfigDialog, "Reset Defaults", ZDL_IDC_RESET_DEFAULTS},
+    {kConfigDialog, "Connection...", ZDL_IDC_CONNECTION},
+    {kConfigDialog, "Reverse dir 1", ZDL_IDC_REVERSE_1},
+    {kConfigDialog, "Reverse dir 2", ZDL_IDC_REVERSE_2},
+    {kConfigDialog, "Reverse dir 3", ZDL_IDC_REVERSE_3},
+    {kConfigDialog, "Reverse dir 4", ZDL_IDC_REVERSE_4},
+    {kConnectionDialog, "RX4400 (A series only)", ZDL_IDC_CONNECTION_A},
+    {kConnectionDialog, "RX4400-B series, Tandem Rack, Link2 Board", ZDL_IDC_CONNECTION_B},
+    {kLayoutDialog, "Router/Mill", ZDL_IDC_ROUTER_MILL},
+    {kLayoutDialog, "Plasma Torch", ZDL_IDC_PLASMA_TORCH},
 }};
 
 inline constexpr std::array<char, 6> kAxisLetters = {'X', 'Y', 'Z', 'A', 'B', 'C'};

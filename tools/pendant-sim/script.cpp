@@ -694,9 +694,9 @@ class Parser {
                 found = true;
                 control = c.control;
                 shown = std::string(c.name);
-                effect = c.control == 4176   ? ClickEffect::kOpensLayout
-                         : c.control == 4182 ? ClickEffect::kOpensConnection
-                                             : ClickEffect::kNothing;
+                effect = c.control == ZDL_IDC_RESET_DEFAULTS ? ClickEffect::kOpensLayout
+                         : c.control == ZDL_IDC_CONNECTION   ? ClickEffect::kOpensConnection
+                                                             : ClickEffect::kNothing;
             }
         }
         if (!found) {
