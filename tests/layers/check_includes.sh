@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The layers of the product, bottom to top: platform, host, pendant, then profile and dialogs
+# (which do not include each other), then plugin. A file includes only from its own layer and the
+# layers below; the product includes nothing of tools, tests, bench or fuzz; only the backends
+# themselves (and the DLL's own Windows start-up code) include a platform backend's headers.
+# Prints each include against that order and fails if there is one.
+#   check_includes.sh [REPOSITORY_ROOT]
+#   check_includes.sh --edges [REPOSITORY_ROOT]   the layers' picture: who includes whom, how often
+set -euo pipefail
+edges=0
+if [ "${1:-}" = --edges ]; then
+  edges=1
+  shift
+fi
+root="${1:-$(dirname "$0")/../..}"
+cd "$root"
+
+rank() {
+  case "$1" in
+    platform) echo 0 ;;
+    host) echo 1 ;;
+    pendant) echo 2 ;;
+    profile | dialogs) echo 3 ;;
+    plugin) echo 4 ;;
+    *) echo 9 ;;
+  esac
+}
+
+bad=0
+seen=()
+complain() {
+  [ "$edges" = 1 ] || printf '%s: includes %s (%s)\n' "$1" "$2" "$3"
+  bad=1
+}
+
+while IFS= read -r file; do
+  layer="${file%%/*}"
+  mine=$(rank "$layer")
+  while IFS= read -r included; do
+    target="${included%%/*}"
+    [ "$target" != "$included" ] || continue  # a system header or a file beside it
+    theirs=$(rank "$target")
+    [ "$theirs" = 9 ] || [ "$target" = "$layer" ] || seen+=("$layer -> $target")
+    case "$included" in
+      platform/sim/* | platform/win32/*)
+        backend="${included#platform/}"
+        backend="${backend%%/*}"
+        case "$file" in
+          platform/"$backend"/* | plugin/"$backend"/*) ;;
+          *) complain "$file" "$included" "a platform backend is reached only through platform/" ;;
+        esac
+        continue
+        ;;
+    esac
+    if [ "$theirs" = 9 ]; then
+      [ -d "$target" ] || continue  # not a folder of the repository
+      complain "$file" "$included" "the product does not include $target/"
+    elif [ "$theirs" -gt "$mine" ]; then
+      complain "$file" "$included" "$target/ lies above $layer/"
+    elif [ "$theirs" = "$mine" ] && [ "$target" != "$layer" ]; then
+      complain "$file" "$included" "$layer/ and $target/ do not include each other"
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find platform host pendant profile dialogs plugin -type f \
+           \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' -o -name '*.rc' -o -name '*.in' \) | sort)
+
+if [ "$edges" = 1 ]; then
+  printf '%s\n' "${seen[@]}" | sort | uniq -c | sort -k2,2 -k4,4 |
+    awk '{ printf "%-9s -> %-9s %3d includes\n", $2, $4, $1 }'
+  exit 0
+fi
+if [ "$bad" = 0 ]; then
+  echo "every include follows the layer order"
+fi
+exit "$bad"
