@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/host_records.h"
 
 namespace bench {
 
@@ -33,10 +34,10 @@ class BenchHost {
     // A pendant as after start-up: lines routed, nothing pressed, no stick, jog timer running.
     void Settle();
 
-    std::vector<std::uint8_t> engine;
-    std::vector<std::uint8_t> planner;
-    std::vector<std::uint8_t> view;
+    std::vector<std::uint8_t>& Engine() { return records.Engine(); }
+
     tools::HeapStringManager strings;
+    tools::HostRecords records;
 };
 BenchHost& Host();
 

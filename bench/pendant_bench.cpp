@@ -28,7 +28,7 @@ void BaselineReadCode(benchmark::State& state) {
     BenchHost& h = Host();
     h.Present(5);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadCode(h.engine.data()));
+        benchmark::DoNotOptimize(ReadCode(h.Engine().data()));
         benchmark::ClobberMemory();
     }
 }
@@ -40,7 +40,7 @@ void BaselinePresentAndReadCode(benchmark::State& state) {
     for (auto _ : state) {
         code ^= 3u;  // 5, 6, 5, ...
         h.Present(code);
-        benchmark::DoNotOptimize(ReadCode(h.engine.data()));
+        benchmark::DoNotOptimize(ReadCode(h.Engine().data()));
         benchmark::ClobberMemory();
     }
 }
@@ -110,7 +110,7 @@ void JogTickDeflection(benchmark::State& state) {
         c.JogTick();
         benchmark::ClobberMemory();
     }
-    if (rec::Load(h.engine.data(), rec::engine::JogVelocity(0)) == 0) {
+    if (rec::Load(h.Engine().data(), rec::engine::JogVelocity(0)) == 0) {
         state.SkipWithError("the deflection set no velocity");
     }
 }

@@ -43,6 +43,7 @@
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/host_records.h"
 
 namespace {
 
@@ -97,27 +98,18 @@ struct Host {
         }
         folder = pattern;
         profilePath = (folder / "profile.xml").string();
-        const host::HostString empty = strings.Make("");
-        planner.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
+        tools::SetScriptField(planner, strings.Make(""));
     }
     ~Host() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 
-    host::HostString ScriptField() const {
-        host::HostString field;
-        std::memcpy(&field, planner.data() + rec::planner::kScriptText, sizeof field);
-        return field;
-    }
-
-    void EngineWrite(std::size_t offset, const void* bytes, std::size_t n) {
-        std::memcpy(engine.data() + offset, bytes, n);
-        std::memcpy(engineBase.data() + offset, bytes, n);
-    }
+    // The engine record with the copy the write-set check compares it with.
+    tools::CheckedRecord EngineRecord() { return {engine.data(), engineBase.data()}; }
     template <typename T>
     void EngineStore(rec::Field<T> field, T value) {
-        EngineWrite(field.offset, &value, sizeof value);
+        tools::HostStore(EngineRecord(), field, value);
     }
 
     std::vector<std::uint8_t> engine;
@@ -260,13 +252,7 @@ void SetIdle(Host& h, FuzzInput& in) {
 
 // The six lines show the code; now and then a host leaves more than the lowest bit set.
 void Present(Host& h, unsigned code, bool wide) {
-    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
-        std::uint8_t state = static_cast<std::uint8_t>((code >> k) & 1u);
-        if (wide) {
-            state = static_cast<std::uint8_t>(state | 0xFEu);
-        }
-        h.EngineStore(rec::engine::InputState(k), state);
-    }
+    tools::PresentCode(h.EngineRecord(), code, wide ? std::uint8_t{0xFE} : std::uint8_t{0});
 }
 
 // What the host sees after each event: posted messages and timers as the contract allows.
@@ -362,12 +348,10 @@ void ResetSession(Host& h) {
     std::fill(h.engine.begin(), h.engine.end(), std::uint8_t{0});
     std::fill(h.engineBase.begin(), h.engineBase.end(), std::uint8_t{0});
     std::fill(h.view.begin(), h.view.end(), std::uint8_t{0});
-    rec::Store(h.view.data(), rec::view::kMainWindow, kMainWindow);
+    tools::HostStore(tools::PlainRecord{h.view.data()}, rec::view::kMainWindow, kMainWindow);
 
-    host::HostString field = h.ScriptField();
-    host::ReleaseHostString(field);
-    const host::HostString empty = h.strings.Make("");
-    h.planner.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
+    tools::ReleaseScriptField(h.planner);
+    tools::SetScriptField(h.planner, h.strings.Make(""));
 
     host::SetDoButtonCallback(&OnDoButton);
     host::SetGetDroCallback(&OnGetDro);
@@ -378,12 +362,14 @@ void ResetSession(Host& h) {
 }
 
 void HostTables(Host& h, FuzzInput& in) {
+    tools::HostValues values;
     for (std::size_t i = 0; i < rec::planner::kAxisCount; ++i) {
-        h.planner.HostStore(rec::planner::VelocityTable(i), HostInt(in));
-        h.planner.HostStore(rec::planner::SecondTable(i), HostInt(in));
-        h.planner.HostStore(rec::planner::AxisPosition(i), HostDouble(in));
+        values.velocity[i] = HostInt(in);
+        values.second[i] = HostInt(in);
+        values.position[i] = HostDouble(in);
     }
-    h.planner.HostStore(rec::planner::kStepIncrement, HostDouble(in));
+    values.stepIncrement = HostDouble(in);
+    tools::StorePlannerValues(h.planner, values);
     for (double& value : h.droValues) {
         value = HostDouble(in);
     }
@@ -426,10 +412,8 @@ void CheckAtEnd(Host& h) {
         }
     }
     plugin::DestroyController();
-    host::HostString field = h.ScriptField();
-    host::ReleaseHostString(field);
-    const host::HostString empty = h.strings.Make("");
-    h.planner.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
+    tools::ReleaseScriptField(h.planner);
+    tools::SetScriptField(h.planner, h.strings.Make(""));
     if (h.strings.Live() != 0 || h.strings.NilFrees() != 0) {
         Violation("a host string block was lost or the shared empty string freed");
     }

@@ -94,8 +94,7 @@ void HostFixture::SetUp() {
     planner_.assign(kPlannerSize, 0);
     view_.assign(kViewSize, 0);
     // The host's script-text field starts as its shared empty string.
-    const host::HostString empty = strings_.Make("");
-    std::memcpy(planner_.data() + kScriptTextOffset, &empty, sizeof empty);
+    tools::SetScriptField(tools::PlainRecord{planner_.data()}, strings_.Make(""));
 
     // The setup record is never touched: an address that cannot be read proves it.
     host::SetRecords(engine_.data(), reinterpret_cast<void*>(std::uintptr_t{8}), planner_.data(),
@@ -163,9 +162,7 @@ void HostFixture::HostWindow(std::uint32_t handle) {
 }
 
 void HostFixture::Present(unsigned code) {
-    for (std::size_t k = 0; k < 6; ++k) {
-        HostU8(kInputState0 + 16 * k, static_cast<std::uint8_t>((code >> k) & 1u));
-    }
+    tools::PresentCode(tools::CheckedRecord{engine_.data(), engineBase_.data()}, code);
 }
 
 void HostFixture::SetBusy(bool busy) {

@@ -3,7 +3,9 @@
 // checks that the plug-in wrote only where it may.
 //
 // Offsets here are written out as numbers on purpose: they are the host's layout, checked against
-// the plug-in's own record table rather than taken from it.
+// the plug-in's own record table rather than taken from it. The code goes onto the six lines
+// through the host-side helper that every host of our own shares; the offsets it takes from the
+// table are checked against these numbers when the fixture is compiled.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "platform/sim/sim_control.h"
 #include "plugin/lifecycle.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/host_records.h"
 
 namespace pendant_test {
 
@@ -55,6 +58,20 @@ inline constexpr std::size_t kStepIncrement = 801872;
 inline constexpr std::size_t kPosition = 1170496;  // + 8i
 
 inline constexpr std::size_t kMainWindow = 28;
+
+// The fields the shared host-side helper places through the record table lie where the numbers
+// above say.
+constexpr bool InputStatesLieAtTheHostsOffsets() {
+    namespace e = host::records::engine;
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (e::InputState(k).offset != kInputState0 + 16 * k) {
+            return false;
+        }
+    }
+    return e::kInputEntryCount == 6;
+}
+static_assert(InputStatesLieAtTheHostsOffsets());
+static_assert(host::records::planner::kScriptText == kScriptTextOffset);
 
 // Every call the plug-in made to the host's callbacks, in order.
 std::vector<std::string>& CallLog();

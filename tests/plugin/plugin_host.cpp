@@ -36,22 +36,9 @@ extern "C" void NoLed() {}
 
 }  // namespace
 
-PluginHost::PluginHost()
-    : engine_(rec::engine::kMinSize + 64),
-      setup_(16),
-      planner_(rec::planner::kMinSize + 64),
-      view_(rec::view::kMinSize) {
+PluginHost::PluginHost() : records_(strings_, tools::HostValues{}, 64) {
     sim::Reset();
     Log() = CallLog{};
-    for (std::size_t axis = 0; axis < rec::planner::kAxisCount; ++axis) {
-        rec::Store(planner_.data(), rec::planner::VelocityTable(axis), std::int32_t{1000});
-        rec::Store(planner_.data(), rec::planner::SecondTable(axis), std::int32_t{500});
-    }
-    rec::Store(planner_.data(), rec::planner::kStepIncrement, 0.1);
-    // The script-text field starts as the host's empty string.
-    const host::HostString empty = strings_.Make("");
-    std::memcpy(planner_.data() + rec::planner::kScriptText, &empty, sizeof empty);
-    rec::Store(view_.data(), rec::view::kMainWindow, std::uint32_t{0x1234});
     Load();
 }
 
@@ -87,7 +74,8 @@ void PluginHost::RegisterCallbacks() {
 }
 
 bool PluginHost::InitControl() {
-    return library_->initControl(engine_.data(), setup_.data(), planner_.data(), view_.data());
+    return library_->initControl(records_.Engine().data(), records_.Setup().data(),
+                                 records_.Planner().data(), records_.View().data());
 }
 
 std::string PluginHost::SetProName(const std::string& path) {
@@ -96,10 +84,7 @@ std::string PluginHost::SetProName(const std::string& path) {
 }
 
 void PluginHost::Present(unsigned code) {
-    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
-        rec::Store(engine_.data(), rec::engine::InputState(k),
-                   static_cast<std::uint8_t>((code >> k) & 1u));
-    }
+    records_.Present(code);
 }
 
 void PluginHost::UpdateWith(unsigned code, int times) {

@@ -17,6 +17,7 @@
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/exports.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
 
 namespace testhost {
@@ -59,27 +60,23 @@ class PluginHost {
     // Update calls with the code on the lines.
     void UpdateWith(unsigned code, int times = 1);
 
-    std::vector<std::uint8_t>& Engine() { return engine_; }
-    std::vector<std::uint8_t>& Planner() { return planner_; }
+    std::vector<std::uint8_t>& Engine() { return records_.Engine(); }
+    std::vector<std::uint8_t>& Planner() { return records_.Planner(); }
     tools::HeapStringManager& Strings() { return strings_; }
 
     // Port and pin of pendant input entry k, as the host would sample them.
     std::pair<int, int> InputLine(std::size_t k) const {
-        return {rec::Load(engine_.data(), rec::engine::InputPort(k)),
-                rec::Load(engine_.data(), rec::engine::InputPin(k))};
+        return {rec::Load(records_.Engine().data(), rec::engine::InputPort(k)),
+                rec::Load(records_.Engine().data(), rec::engine::InputPin(k))};
     }
 
   private:
     void Load();
     void Unload();
 
-    std::unique_ptr<tools::PluginLibrary> library_;
-
     tools::HeapStringManager strings_;
-    std::vector<std::uint8_t> engine_;
-    std::vector<std::uint8_t> setup_;
-    std::vector<std::uint8_t> planner_;
-    std::vector<std::uint8_t> view_;
+    tools::HostRecords records_;
+    std::unique_ptr<tools::PluginLibrary> library_;
 };
 
 // Files for one test, removed afterwards.

@@ -46,15 +46,9 @@ ReliabilityHost::ReliabilityHost()
       protected_(fuzz::EngineProtectedRanges()) {
     sim::Reset();
     Calls() = HostCalls{};
-    for (std::size_t axis = 0; axis < rec::planner::kAxisCount; ++axis) {
-        planner_.HostStore(rec::planner::VelocityTable(axis), std::int32_t{1000});
-        planner_.HostStore(rec::planner::SecondTable(axis), std::int32_t{500});
-        planner_.HostStore(rec::planner::AxisPosition(axis), 1.0);
-    }
-    planner_.HostStore(rec::planner::kStepIncrement, 0.1);
-    const host::HostString empty = strings_.Make("");
-    planner_.HostWrite(rec::planner::kScriptText, &empty, sizeof empty);
-    view_.HostStore(rec::view::kMainWindow, std::uint32_t{0x1234});
+    tools::HostValues values;
+    values.position.fill(1.0);
+    tools::LayOutRecords(planner_, view_, values, strings_);
     Load();
 }
 
@@ -63,12 +57,7 @@ ReliabilityHost::~ReliabilityHost() {
     sim::Reset();
     // The host releases its script-text field as its own string class does; then every block the
     // host's string manager handed out (the profile names passed to SetProName included) is back.
-    host::HostString field;
-    std::memcpy(&field, planner_.data() + rec::planner::kScriptText, sizeof field);
-    host::HostStringHeader* header = host::HeaderOf(field);
-    if (--header->refs <= 0) {
-        header->manager->Free(header);
-    }
+    tools::ReleaseScriptField(planner_);
     EXPECT_EQ(strings_.Live(), 0) << "a host string block was not given back";
     EXPECT_EQ(strings_.NilFrees(), 0) << "the host's shared empty string was freed";
 }
@@ -113,9 +102,7 @@ std::string ReliabilityHost::SetProName(const std::string& path) {
 }
 
 void ReliabilityHost::Present(unsigned code) {
-    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
-        EngineStore(rec::engine::InputState(k), static_cast<std::uint8_t>((code >> k) & 1u));
-    }
+    tools::PresentCode(EngineRecord(), code);
 }
 
 void ReliabilityHost::UpdateWith(unsigned code, int times) {

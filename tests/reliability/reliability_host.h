@@ -20,6 +20,7 @@
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/exports.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
 
 namespace reliability {
@@ -70,8 +71,7 @@ class ReliabilityHost {
     // The host writes a field of its engine record (the write-set check takes it as the host's).
     template <typename T>
     void EngineStore(rec::Field<T> field, T value) {
-        rec::Store(engine_.data(), field, value);
-        rec::Store(engineBase_.data(), field, value);
+        tools::HostStore(EngineRecord(), field, value);
     }
     template <typename T>
     T Engine(rec::Field<T> field) const {
@@ -93,6 +93,8 @@ class ReliabilityHost {
   private:
     void Load();
     void Unload();
+    // The engine record with the copy the write-set check compares it with.
+    tools::CheckedRecord EngineRecord() { return {engine_.data(), engineBase_.data()}; }
 
     std::unique_ptr<tools::PluginLibrary> library_;
 

@@ -31,11 +31,6 @@ extern "C" void RecordLine(const char* line) {
 }
 extern "C" void NoLed() {}
 
-template <typename Fn>
-Fn Resolve(HMODULE library, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 }  // namespace
 
 CallLog& Win32Host::Log() {
@@ -69,113 +64,87 @@ void CALLBACK Win32Host::UpdateTick(HWND /*window*/, UINT /*message*/, UINT_PTR 
     }
 }
 
-Win32Host::Win32Host()
-    : engine_(rec::engine::kMinSize + 64),
-      setup_(16),
-      planner_(rec::planner::kMinSize + 64),
-      view_(rec::view::kMinSize) {
-    Log() = CallLog{};
-    Dros().clear();
-    Keys().clear();
-
+HWND Win32Host::CreateMainWindow() {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = kMainWindowClass;
     RegisterClassA(&windowClass);
     // The host's frame window; without a display, a message-only window takes the posted keys.
-    mainWindow_ = CreateWindowExA(0, kMainWindowClass, "Test host", WS_OVERLAPPEDWINDOW, 0, 0, 400,
+    HWND window = CreateWindowExA(0, kMainWindowClass, "Test host", WS_OVERLAPPEDWINDOW, 0, 0, 400,
                                   300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (mainWindow_ == nullptr) {
-        mainWindow_ = CreateWindowExA(0, kMainWindowClass, "Test host", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                      nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) {
+        window = CreateWindowExA(0, kMainWindowClass, "Test host", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     }
+    return window;
+}
 
-    for (std::size_t axis = 0; axis < rec::planner::kAxisCount; ++axis) {
-        rec::Store(planner_.data(), rec::planner::VelocityTable(axis), std::int32_t{1000});
-        rec::Store(planner_.data(), rec::planner::SecondTable(axis), std::int32_t{500});
-    }
-    rec::Store(planner_.data(), rec::planner::kStepIncrement, 0.1);
-    // The script-text field starts as the host's empty string.
-    const host::HostString empty = strings_.Make("");
-    std::memcpy(planner_.data() + rec::planner::kScriptText, &empty, sizeof empty);
-    rec::Store(view_.data(), rec::view::kMainWindow,
-               static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(mainWindow_)));
+tools::HostValues Win32Host::ValuesWith(HWND mainWindow) {
+    tools::HostValues values;
+    values.mainWindow = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(mainWindow));
+    return values;
+}
 
+Win32Host::Win32Host()
+    : mainWindow_(CreateMainWindow()), records_(strings_, ValuesWith(mainWindow_), 64) {
+    Log() = CallLog{};
+    Dros().clear();
+    Keys().clear();
     // Found beside this program, as the host finds its plug-ins beside it.
-    library_ = LoadLibraryA("zdl_pendant.dll");
-    if (library_ == nullptr) {
-        return;
-    }
-    initControl_ = Resolve<plugin_abi::InitControlExport>(library_, "InitControl");
-    postInitControl_ = Resolve<plugin_abi::VoidExport>(library_, "PostInitControl");
-    setProName_ = Resolve<plugin_abi::SetProNameExport>(library_, "SetProName");
-    update_ = Resolve<plugin_abi::VoidExport>(library_, "Update");
-    config_ = Resolve<plugin_abi::VoidExport>(library_, "Config");
-    stopPlug_ = Resolve<plugin_abi::VoidExport>(library_, "StopPlug");
+    library_ = tools::PluginLibrary::Open("zdl_pendant.dll", loadError_);
 }
 
 Win32Host::~Win32Host() {
     StopUpdating();
-    if (library_ != nullptr) {
-        if (!stopped_ && stopPlug_ != nullptr) {
-            stopPlug_();
-        }
-        FreeLibrary(library_);
+    if (library_ != nullptr && !stopped_) {
+        library_->stopPlug();
     }
+    library_.reset();
     if (mainWindow_ != nullptr) {
         DestroyWindow(mainWindow_);
     }
-    // Whatever the plug-in left in the script-text field goes back to the host's manager.
-    host::HostString script{};
-    std::memcpy(&script, planner_.data() + rec::planner::kScriptText, sizeof script);
-    if (script.data != nullptr) {
-        host::HostStringHeader* header = host::HeaderOf(script);
-        if (--header->refs <= 0) {
-            strings_.Free(header);
-        }
-    }
+    // Whatever the plug-in left in the script-text field goes back to the host's manager with
+    // the records.
 }
 
 FARPROC Win32Host::Export(const char* name) const {
-    return library_ != nullptr ? GetProcAddress(library_, name) : nullptr;
+    return library_ != nullptr ? GetProcAddress(library_->Module(), name) : nullptr;
 }
 
 void Win32Host::RegisterCallbacks() {
-    Resolve<plugin_abi::SetDoButtonExport>(library_, "SetDoButton")(RecordButton);
-    Resolve<plugin_abi::SetGetDroExport>(library_, "SetGetDRO")(ReadDro);
-    Resolve<plugin_abi::SetSetDroExport>(library_, "SetSetDRO")(WriteDro);
-    Resolve<plugin_abi::SetLedExport>(library_, "SetGetLED")(NoLed);
-    Resolve<plugin_abi::SetLedExport>(library_, "SetSetLED")(NoLed);
-    Resolve<plugin_abi::SetCodeExport>(library_, "SetCode")(RecordLine);
+    library_->setDoButton(RecordButton);
+    library_->setGetDro(ReadDro);
+    library_->setSetDro(WriteDro);
+    library_->setGetLed(NoLed);
+    library_->setSetLed(NoLed);
+    library_->setCode(RecordLine);
 }
 
 bool Win32Host::InitControl() {
     stopped_ = false;
-    return initControl_(engine_.data(), setup_.data(), planner_.data(), view_.data());
+    return library_->initControl(records_.Engine().data(), records_.Setup().data(),
+                                 records_.Planner().data(), records_.View().data());
 }
 
 std::string Win32Host::SetProName(const std::string& profilePath) {
-    const char* name = setProName_(strings_.Make(profilePath));
+    const char* name = library_->setProName(strings_.Make(profilePath));
     return name != nullptr ? name : "(null)";
 }
 
 void Win32Host::StopPlug() {
-    stopPlug_();
+    library_->stopPlug();
     stopped_ = true;
 }
 
 void Win32Host::Present(unsigned code) {
-    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
-        rec::Store(engine_.data(), rec::engine::InputState(k),
-                   static_cast<std::uint8_t>((code >> k) & 1u));
-    }
+    records_.Present(code);
 }
 
 void Win32Host::UpdateWith(unsigned code, int times) {
     Present(code);
     for (int i = 0; i < times; ++i) {
-        update_();
+        Update();
     }
 }
 
@@ -202,12 +171,10 @@ void Win32Host::RunFor(DWORD ms) {
 }
 
 std::string Win32Host::ScriptText() const {
-    host::HostString script{};
-    std::memcpy(&script, planner_.data() + rec::planner::kScriptText, sizeof script);
-    if (script.data == nullptr) {
+    if (tools::ScriptField(records_.Planner().data()).data == nullptr) {
         return "(no data)";
     }
-    return std::string(script.data, static_cast<std::size_t>(host::HeaderOf(script)->dataLength));
+    return records_.ScriptText();
 }
 
 }  // namespace win32_host

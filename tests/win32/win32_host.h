@@ -1,9 +1,10 @@
 // A Windows host of the tests' own, shaped like the real one: it loads zdl_pendant.dll with
-// LoadLibrary from its own folder, finds every export with GetProcAddress, registers plain C
-// callbacks that record what the plug-in asks of the machine, hands over its records in plain
-// memory laid out by host/records.h, owns a main window that receives the posted key
-// messages, makes its strings with its own string manager, and runs its own message loop, in which
-// its Update timer and the plug-in's jog timer both tick.
+// LoadLibrary from its own folder and finds every export with GetProcAddress (the loader of the
+// native hosts, tools/common/plugin_library.h), registers plain C callbacks that record what the
+// plug-in asks of the machine, hands over its records in plain memory laid out by
+// tools/common/host_records.h, owns a main window that receives the posted key messages, makes
+// its strings with its own string manager, and runs its own message loop, in which its Update
+// timer and the plug-in's jog timer both tick.
 #pragma once
 
 #include <windows.h>
@@ -14,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "host/records.h"
 #include "plugin/exports.h"
 #include "tools/common/heap_string_manager.h"
+#include "tools/common/host_records.h"
+#include "tools/common/plugin_library.h"
 
 namespace win32_host {
 
@@ -46,23 +51,25 @@ class Win32Host {
     Win32Host& operator=(const Win32Host&) = delete;
 
     bool Loaded() const { return library_ != nullptr; }
-    HMODULE Library() const { return library_; }
+    // Why the library could not be loaded, when it could not.
+    const std::string& LoadError() const { return loadError_; }
+    HMODULE Library() const { return library_ != nullptr ? library_->Module() : nullptr; }
     // The export of that name, or nullptr.
     FARPROC Export(const char* name) const;
 
     // The host's start-up order: callbacks, InitControl; then the profile's name.
     void RegisterCallbacks();
     bool InitControl();
-    void PostInitControl() { postInitControl_(); }
+    void PostInitControl() { library_->postInitControl(); }
     // Passes the name as a new host string, by value; the plug-in releases it.
     std::string SetProName(const std::string& profilePath);
     void Update() {
         ++updates_;
-        update_();
+        library_->update();
     }
     // How many times the host has called Update.
     int Updates() const { return updates_; }
-    void Config() { config_(); }
+    void Config() { library_->config(); }
     void StopPlug();
 
     // The pendant's six lines show code.
@@ -78,8 +85,8 @@ class Win32Host {
     bool RunUntil(const std::function<bool()>& done);
     void RunFor(DWORD ms);
 
-    std::vector<std::uint8_t>& Engine() { return engine_; }
-    std::vector<std::uint8_t>& Planner() { return planner_; }
+    std::vector<std::uint8_t>& Engine() { return records_.Engine(); }
+    std::vector<std::uint8_t>& Planner() { return records_.Planner(); }
     HWND MainWindow() const { return mainWindow_; }
     tools::HeapStringManager& Strings() { return strings_; }
     // The text of the planner's script-text field, as the host's string holds it.
@@ -87,7 +94,7 @@ class Win32Host {
 
     template <typename T>
     T Read(rec::Field<T> field) const {
-        return rec::Load(engine_.data(), field);
+        return rec::Load(records_.Engine().data(), field);
     }
 
     static CallLog& Log();
@@ -97,25 +104,17 @@ class Win32Host {
   private:
     static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static void CALLBACK UpdateTick(HWND window, UINT message, UINT_PTR id, DWORD time);
+    static HWND CreateMainWindow();
+    static tools::HostValues ValuesWith(HWND mainWindow);
 
-    HMODULE library_ = nullptr;
+    tools::HeapStringManager strings_;
     HWND mainWindow_ = nullptr;
+    tools::HostRecords records_;
+    std::unique_ptr<tools::PluginLibrary> library_;
+    std::string loadError_;
     UINT_PTR updateTimer_ = 0;
     bool stopped_ = false;
     int updates_ = 0;
-
-    plugin_abi::InitControlExport initControl_ = nullptr;
-    plugin_abi::VoidExport postInitControl_ = nullptr;
-    plugin_abi::SetProNameExport setProName_ = nullptr;
-    plugin_abi::VoidExport update_ = nullptr;
-    plugin_abi::VoidExport config_ = nullptr;
-    plugin_abi::VoidExport stopPlug_ = nullptr;
-
-    tools::HeapStringManager strings_;
-    std::vector<std::uint8_t> engine_;
-    std::vector<std::uint8_t> setup_;
-    std::vector<std::uint8_t> planner_;
-    std::vector<std::uint8_t> view_;
 };
 
 }  // namespace win32_host

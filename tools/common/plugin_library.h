@@ -1,9 +1,14 @@
-// The plug-in library as a host of our own opens it: by file name, with all 23 exports found and
-// the ones a host calls held as typed pointers. The library stays loaded while the object lives.
-// Used by the host simulator and the test hosts.
+// The plug-in library as a host of our own opens it: by file name (dlopen natively, LoadLibrary
+// in the Windows build), with all 23 exports found and the ones a host calls held as typed
+// pointers. The library stays loaded while the object lives. Used by the host simulator and the
+// test hosts of both builds.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -19,10 +24,7 @@ class PluginLibrary {
     static std::unique_ptr<PluginLibrary> Open(const std::string& path, std::string& error) {
         std::unique_ptr<PluginLibrary> lib(new PluginLibrary());
         lib->path_ = path;
-        lib->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (lib->handle_ == nullptr) {
-            const char* why = dlerror();
-            error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown reason");
+        if (!lib->Load(error)) {
             return nullptr;
         }
         std::string missing;
@@ -55,15 +57,34 @@ class PluginLibrary {
 
     ~PluginLibrary() {
         if (handle_ != nullptr) {
+#ifdef _WIN32
+            FreeLibrary(handle_);
+#else
             dlclose(handle_);
+#endif
         }
     }
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     // Any exported name, or nullptr.
-    void* Symbol(const char* name) const { return dlsym(handle_, name); }
-    const std::string& Path() const { return path_; }
+    void* Symbol(const char* name) const {
+#ifdef _WIN32
+        return reinterpret_cast<void*>(GetProcAddress(handle_, name));
+#else
+        return dlsym(handle_, name);
+#endif
+    }
+    const std::string& Path() const {
+        return path_;
+    }
+
+#ifdef _WIN32
+    // The loaded module, for the system calls that ask for it.
+    HMODULE Module() const {
+        return handle_;
+    }
+#endif
 
     plugin_abi::SetDoButtonExport setDoButton = nullptr;
     plugin_abi::SetGetDroExport setGetDro = nullptr;
@@ -80,7 +101,31 @@ class PluginLibrary {
 
   private:
     PluginLibrary() = default;
+
+    bool Load(std::string& error) {
+#ifdef _WIN32
+        handle_ = LoadLibraryA(path_.c_str());
+        if (handle_ == nullptr) {
+            error =
+                "cannot load the plug-in " + path_ + ": error " + std::to_string(GetLastError());
+            return false;
+        }
+#else
+        handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_ == nullptr) {
+            const char* why = dlerror();
+            error = "cannot load the plug-in " + path_ + ": " + (why ? why : "unknown reason");
+            return false;
+        }
+#endif
+        return true;
+    }
+
+#ifdef _WIN32
+    HMODULE handle_ = nullptr;
+#else
     void* handle_ = nullptr;
+#endif
     std::string path_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "platform/xml_document.h"
+#include "tools/common/host_records.h"
 #include "tools/pendant-sim/keypad.h"
 
 namespace pendant_sim {
@@ -120,16 +121,15 @@ SimHost::SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues val
       view_(rec::view::kMinSize),
       dros_(values_.dros) {
     using namespace rec;
-    for (std::size_t i = 0; i < planner::kAxisCount; ++i) {
-        Store(planner_.data(), planner::VelocityTable(i), values_.velocity[i]);
-        Store(planner_.data(), planner::SecondTable(i), values_.second[i]);
-        Store(planner_.data(), planner::AxisPosition(i), values_.position[i]);
-    }
-    Store(planner_.data(), planner::kStepIncrement, values_.stepIncrement);
-    // The script-text field starts as the host's empty string.
-    const host::HostString empty = strings_.Make("");
-    std::memcpy(planner_.data() + planner::kScriptText, &empty, sizeof empty);
-    Store(view_.data(), view::kMainWindow, values_.mainWindow);
+    // The planner's tables, the script-text field as the host's empty string, the main window.
+    tools::HostValues records;
+    records.velocity = values_.velocity;
+    records.second = values_.second;
+    records.position = values_.position;
+    records.stepIncrement = values_.stepIncrement;
+    records.mainWindow = values_.mainWindow;
+    tools::LayOutRecords(tools::PlainRecord{planner_.data()}, tools::PlainRecord{view_.data()},
+                         records, strings_);
     Store(engine_.data(), engine::kIdleValueA, values_.idleValue);
     Store(engine_.data(), engine::kIdleValueB, values_.idleValue);
     // The host's own use of the entries that the pendant's input set-up takes over.
@@ -230,16 +230,7 @@ void SimHost::EngineCycle() {
 }
 
 void SimHost::ReleaseScriptText() {
-    host::HostString text{};
-    std::memcpy(&text, planner_.data() + rec::planner::kScriptText, sizeof text);
-    if (text.data != nullptr) {
-        host::HostStringHeader* header = host::HeaderOf(text);
-        if (--header->refs == 0) {
-            header->manager->Free(header);
-        }
-    }
-    text.data = nullptr;
-    std::memcpy(planner_.data() + rec::planner::kScriptText, &text, sizeof text);
+    tools::ReleaseScriptField(tools::PlainRecord{planner_.data()});
 }
 
 void SimHost::Update() {
@@ -311,10 +302,7 @@ void SimHost::Stop() {
 
 void SimHost::SetLines(int code) {
     lines_ = code & 63;
-    for (std::size_t k = 0; k < rec::engine::kInputEntryCount; ++k) {
-        rec::Store(engine_.data(), rec::engine::InputState(k),
-                   static_cast<std::uint8_t>((lines_ >> k) & 1));
-    }
+    tools::PresentCode(tools::PlainRecord{engine_.data()}, static_cast<unsigned>(lines_));
 }
 
 void SimHost::SetEngineBusy(bool busy) {
