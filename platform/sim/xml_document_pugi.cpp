@@ -6,27 +6,23 @@
 // as written, and the file is saved in the encoding (and with the byte-order mark) it was read in.
 // Texts are held as they stand in the file; Text() decodes references and SetText() escapes.
 //
-// Saving writes a temporary file beside the profile and renames it over the profile in one step,
-// so that the host never finds a half-written profile.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// This file holds the DOM on pugixml; the entity text is in xml_entity_text.cpp and the file's
+// read and one-step replacement in posix_file.cpp.
 #include <pugixml.hpp>
 
 #include <array>
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "platform/sim/posix_file.h"
+#include "platform/sim/xml_entity_text.h"
 #include "platform/xml_document.h"
 
 namespace {
+
+namespace posix = platform::posix;
 
 // Whether the XML component can be created; a test turns it off to play a system without one.
 bool xmlComponentAvailable = true;
@@ -56,19 +52,6 @@ constexpr std::array<ByteOrderMark, 5> kByteOrderMarks{{
     {pugi::encoding_utf16_le, std::string_view("\xFF\xFE", 2)},
 }};
 
-// The predefined entities of XML, as Text() decodes them.
-struct NamedEntity {
-    std::string_view name;
-    char value;
-};
-constexpr std::array<NamedEntity, 5> kNamedEntities{{
-    {"lt", '<'},
-    {"gt", '>'},
-    {"amp", '&'},
-    {"quot", '"'},
-    {"apos", '\''},
-}};
-
 bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -80,117 +63,6 @@ bool HasByteOrderMark(std::string_view bytes, pugi::xml_encoding encoding) {
         }
     }
     return false;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The character a numeric reference body ("#65", "#x41") stands for; false when it is none.
-bool DecodeCharacterReference(std::string_view body, std::uint32_t& cp) {
-    int base = 10;
-    body.remove_prefix(1);  // '#'
-    if (!body.empty() && body.front() == 'x') {
-        base = 16;
-        body.remove_prefix(1);
-    }
-    if (body.empty() || body.size() > 8) {
-        return false;
-    }
-    cp = 0;
-    for (char c : body) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        }
-        if (digit < 0) {
-            return false;
-        }
-        cp = cp * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-    }
-    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-    return cp != 0 && cp <= 0x10FFFF && !surrogate;
-}
-
-// Text as it stands in the file, with its references replaced by the characters they stand for.
-// A reference that is not understood stays as written.
-void AppendDecoded(std::string& out, std::string_view raw) {
-    while (!raw.empty()) {
-        const std::size_t amp = raw.find('&');
-        out.append(raw.substr(0, amp));
-        if (amp == std::string_view::npos) {
-            return;
-        }
-        raw.remove_prefix(amp);
-        const std::size_t semi = raw.find(';');
-        bool decoded = false;
-        if (semi != std::string_view::npos && semi > 1) {
-            const std::string_view body = raw.substr(1, semi - 1);
-            if (body.front() == '#') {
-                std::uint32_t cp = 0;
-                if (DecodeCharacterReference(body, cp)) {
-                    AppendUtf8(out, cp);
-                    decoded = true;
-                }
-            } else {
-                for (const NamedEntity& entity : kNamedEntities) {
-                    if (entity.name == body) {
-                        out += entity.value;
-                        decoded = true;
-                    }
-                }
-            }
-        }
-        if (decoded) {
-            raw.remove_prefix(semi + 1);
-        } else {
-            out += '&';
-            raw.remove_prefix(1);
-        }
-    }
-}
-
-// Text to be held as it will stand in the file.
-std::string Escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // The next node after node in document order, staying inside the subtree of top.
@@ -330,211 +202,16 @@ bool IsOneDocument(const pugi::xml_document& doc) {
     return elements <= 1;
 }
 
-// A file descriptor that closes itself.
-class FileHandle {
+// pugixml's serialisation into the buffered file output.
+class OutputWriter final : public pugi::xml_writer {
   public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and tells whether everything written reached the file system.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-// A temporary file that is removed unless it was moved into place.
-class TempFile {
-  public:
-    TempFile() = default;
-    ~TempFile() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    void Set(std::string path) { path_ = std::move(path); }
-    const std::string& path() const { return path_; }
-    void Release() { path_.clear(); }
-
-  private:
-    std::string path_;
-};
-
-// Which file a path named, to tell later whether someone replaced or changed it.
-struct FileIdentity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modifiedSec = 0;
-    std::int64_t modifiedNsec = 0;
-
-    static FileIdentity Of(const struct stat& st) {
-        FileIdentity id;
-        id.exists = true;
-        id.device = st.st_dev;
-        id.inode = st.st_ino;
-        id.size = st.st_size;
-        id.modifiedSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-        id.modifiedNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-        return id;
-    }
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// The whole file, read straight into one buffer sized from the file's length (and grown when
-// the file grew since).
-class FileBytes {
-  public:
-    bool ReadAll(int fd, std::size_t expected) {
-        Reserve(expected + 1);  // one byte more: the end of the file is seen without a regrowth
-        for (;;) {
-            if (size_ == capacity_) {
-                Reserve(capacity_ * 2);
-            }
-            const ssize_t n = ::read(fd, data_.get() + size_, capacity_ - size_);
-            if (n == 0) {
-                return true;
-            }
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-            size_ += static_cast<std::size_t>(n);
-        }
-    }
-    std::string_view view() const { return {data_.get(), size_}; }
-
-  private:
-    void Reserve(std::size_t capacity) {
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-        if (size_ > 0) {
-            std::memcpy(grown.get(), data_.get(), size_);
-        }
-        data_ = std::move(grown);
-        capacity_ = capacity;
-    }
-
-    std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The file a location stands for: a symbolic link is followed, so that the profile it points to
-// is replaced and the link stays.
-std::string ResolvedTarget(const std::string& location) {
-    struct stat st {};
-    if (::lstat(location.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(location.c_str(), nullptr);
-        if (real != nullptr) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
-    }
-    return location;
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// Creates a new, empty file beside target, for writing; the process id and an attempt number
-// make its name unique among the files a crashed save may have left.
-int CreateTempBeside(const std::string& target, TempFile& temp) {
-    const std::string stem = DirectoryOf(target) + "/.zdl-profile-" + std::to_string(::getpid());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = stem + "-" + std::to_string(attempt) + ".tmp";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            temp.Set(std::move(path));
-            return fd;
-        }
-        if (errno != EEXIST) {
-            return -1;
-        }
-    }
-    return -1;
-}
-
-void SyncDirectory(const std::string& directory) {
-    FileHandle dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) {
-        ::fsync(dir.get());
-    }
-}
-
-// Writes the serialised document to a file through one buffer: the file gets it in a few large
-// writes, and no copy of the whole document is made first. The first failed write ends the
-// writing; Finish() tells whether everything reached the file.
-class FileWriter final : public pugi::xml_writer {
-  public:
-    explicit FileWriter(int fd)
-        : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
-
+    explicit OutputWriter(posix::FileOutput& output) : output_(output) {}
     void write(const void* data, std::size_t size) override {
-        const std::string_view bytes(static_cast<const char*>(data), size);
-        if (size > kCapacity - used_) {
-            Flush();
-            if (size >= kCapacity) {
-                ok_ = ok_ && WriteAll(fd_, bytes);
-                return;
-            }
-        }
-        std::memcpy(buffer_.get() + used_, bytes.data(), size);
-        used_ += size;
-    }
-
-    bool Finish() {
-        Flush();
-        return ok_;
+        output_.Write(std::string_view(static_cast<const char*>(data), size));
     }
 
   private:
-    static constexpr std::size_t kCapacity = 64 * 1024;
-
-    void Flush() {
-        ok_ = ok_ && WriteAll(fd_, std::string_view(buffer_.get(), used_));
-        used_ = 0;
-    }
-
-    int fd_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t used_ = 0;
-    bool ok_ = true;
+    posix::FileOutput& output_;
 };
 
 class PugiDocument final : public platform::XmlDocument {
@@ -608,7 +285,7 @@ class PugiDocument final : public platform::XmlDocument {
             std::string text;
             for (pugi::xml_node node = top.first_child(); node; node = NextInSubtree(node, top)) {
                 if (node.type() == pugi::node_pcdata) {
-                    AppendDecoded(text, node.value());
+                    platform::xml_text::AppendDecoded(text, node.value());
                 } else if (node.type() == pugi::node_cdata) {
                     text += node.value();
                 }
@@ -630,7 +307,7 @@ class PugiDocument final : public platform::XmlDocument {
             if (!node) {
                 return;
             }
-            const std::string escaped = Escaped(text);
+            const std::string escaped = platform::xml_text::Escaped(text);
             while (pugi::xml_node child = node.first_child()) {
                 Detach(child);
             }
@@ -694,28 +371,18 @@ class PugiDocument final : public platform::XmlDocument {
     LoadResult LoadFile(const std::string& location) {
         Clear();
         loadedFrom_ = location;
-        loadedIdentity_ = FileIdentity{};
-        if (location.empty()) {
-            return LoadResult::kNoFile;
+        posix::FileBytes fileBytes;
+        switch (posix::ReadWholeFile(location, fileBytes, loadedIdentity_)) {
+            case posix::ReadOutcome::kRead:
+                break;
+            case posix::ReadOutcome::kMissing:
+                return LoadResult::kNoFile;
+            case posix::ReadOutcome::kUnreadable:
+                // A file that is there but cannot be read must not be taken for a missing one:
+                // the save would replace the host's profile with what the store created.
+                return LoadResult::kUnparseable;
         }
-        // Not blocking: a location that names a pipe or a device is not waited on.
-        FileHandle file(::open(location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (!file.valid()) {
-            // A file that is there but cannot be read must not be taken for a missing one: the
-            // save would replace the host's profile with what the store created.
-            return errno == ENOENT || errno == ENOTDIR ? LoadResult::kNoFile
-                                                       : LoadResult::kUnparseable;
-        }
-        struct stat st {};
-        if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            return LoadResult::kUnparseable;
-        }
-        loadedIdentity_ = FileIdentity::Of(st);
-        FileBytes file_bytes;
-        if (!file_bytes.ReadAll(file.get(), static_cast<std::size_t>(st.st_size))) {
-            return LoadResult::kUnparseable;
-        }
-        const std::string_view bytes = file_bytes.view();
+        const std::string_view bytes = fileBytes.view();
         const pugi::xml_parse_result result =
             doc_.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
         if (!result || !IsOneDocument(doc_)) {
@@ -733,12 +400,12 @@ class PugiDocument final : public platform::XmlDocument {
     }
 
     // Writes the document as held, after the byte-order mark it was read with.
-    bool WriteTo(int fd) const {
-        FileWriter writer(fd);
+    bool WriteTo(posix::FileOutput& output) const {
+        OutputWriter writer(output);
         if (byteOrderMark_) {
             for (const ByteOrderMark& bom : kByteOrderMarks) {
                 if (bom.encoding == encoding_) {
-                    writer.write(bom.bytes.data(), bom.bytes.size());
+                    output.Write(bom.bytes);
                 }
             }
         }
@@ -747,52 +414,22 @@ class PugiDocument final : public platform::XmlDocument {
                 node.print(writer, "", kSaveOptions, encoding_);
             }
         }
-        return writer.Finish();
+        return true;
     }
 
     bool SaveFile(const std::string& location) {
-        if (location.empty()) {
+        // A profile that another writer changed or created since it was loaded is theirs now;
+        // one that was deleted is written afresh: the document holds all of it.
+        const bool sameFile = location == loadedFrom_;
+        posix::FileIdentity written;
+        if (!posix::ReplaceFile(
+                location, sameFile ? &loadedIdentity_ : nullptr,
+                [this](posix::FileOutput& output) { return WriteTo(output); }, &written)) {
             return false;
         }
-        const std::string target = ResolvedTarget(location);
-        struct stat st {};
-        FileIdentity current;
-        if (::stat(target.c_str(), &st) == 0) {
-            // Only a regular file is replaced, and a read-only profile stays as the user set it.
-            const bool writable = (st.st_mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
-            if (!S_ISREG(st.st_mode) || !writable) {
-                return false;
-            }
-            current = FileIdentity::Of(st);
-        } else if (errno != ENOENT) {
-            return false;
-        }
-        // A profile that another writer changed or created since it was loaded is theirs now.
-        // One that was deleted is written afresh: the document holds all of it.
-        if (location == loadedFrom_ && current.exists && current != loadedIdentity_) {
-            return false;
-        }
-
-        TempFile temp;
-        FileHandle file(CreateTempBeside(target, temp));
-        if (!file.valid()) {
-            return false;
-        }
-        if (current.exists) {
-            ::fchmod(file.get(), st.st_mode & 07777);
-        }
-        if (!WriteTo(file.get()) || ::fsync(file.get()) != 0 || !file.Close()) {
-            return false;
-        }
-        if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        temp.Release();
-        SyncDirectory(DirectoryOf(target));
         // The file now there is this document's: a later save from it may replace it again.
-        struct stat saved {};
-        if (location == loadedFrom_ && ::stat(target.c_str(), &saved) == 0) {
-            loadedIdentity_ = FileIdentity::Of(saved);
+        if (sameFile && written.exists) {
+            loadedIdentity_ = written;
         }
         return true;
     }
@@ -802,7 +439,7 @@ class PugiDocument final : public platform::XmlDocument {
     pugi::xml_encoding encoding_ = pugi::encoding_utf8;
     bool byteOrderMark_ = false;
     std::string loadedFrom_;
-    FileIdentity loadedIdentity_;
+    posix::FileIdentity loadedIdentity_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/dialog.h"
+#include "platform/win32/own_module.h"
 
 namespace platform {
 
@@ -35,20 +36,6 @@ class DialogBackend {
 };
 
 namespace {
-
-// Marks an address of this code: the module that holds it is the plug-in's library, whose
-// resources hold the dialogs (the host's program has none of them).
-const char kModuleMarker = 0;
-
-HMODULE ResourceModule() {
-    HMODULE module = nullptr;
-    if (GetModuleHandleExA(
-            GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-            &kModuleMarker, &module) == 0) {
-        return nullptr;
-    }
-    return module;
-}
 
 // Clears the dialog's run state when the run ends, however it ends.
 class RunGuard {
@@ -178,7 +165,8 @@ int Dialog::DoModal() {
     if (modal_ != nullptr) {
         return kDialogFailed;
     }
-    HMODULE module = ResourceModule();
+    // The dialog resources are the plug-in's library's (the host's program has none of them).
+    HMODULE module = win32::OwnModule();
     if (module == nullptr) {
         return kDialogFailed;
     }

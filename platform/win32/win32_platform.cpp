@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/own_module.h"
 
 namespace {
 
@@ -26,13 +27,55 @@ std::string BaseName(const std::string& path) {
     return name;
 }
 
-// Marks an address of this module, so that the message box is captioned with the name of the
-// file that holds this code: the plug-in's DLL.
+// Marks an address of this module: the module that holds it is the one that holds this code.
 const char kModuleMarker = 0;
+
+// The full path of a module's file in 8-bit text; empty if it cannot be found.
+std::string ModuleFilePath(HMODULE module) {
+    if (module == nullptr) {
+        return {};
+    }
+    // GetModuleFileNameA truncates silently when the buffer is too small, and then fills it
+    // completely: grow the buffer until the name fits.
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(path.size());
+        const DWORD length = GetModuleFileNameA(module, path.data(), size);
+        if (length == 0) {
+            return {};
+        }
+        if (length < size) {
+            path.resize(length);
+            return path;
+        }
+        if (size >= kMaxModulePath) {
+            return {};
+        }
+        path.resize(static_cast<std::size_t>(size) * 2);
+    }
+}
 
 }  // namespace
 
 namespace platform {
+
+namespace win32 {
+
+HMODULE ModuleContaining(const void* address) {
+    HMODULE module = nullptr;
+    if (address == nullptr || GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                                     GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                                 static_cast<LPCSTR>(address), &module) == 0) {
+        return nullptr;
+    }
+    return module;
+}
+
+HMODULE OwnModule() {
+    return ModuleContaining(&kModuleMarker);
+}
+
+}  // namespace win32
 
 TimerId StartThreadTimer(unsigned periodMs, TimerProc proc) {
     if (proc == nullptr) {
@@ -57,7 +100,8 @@ void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wPa
 
 void ShowMessageBox(const std::string& text) {
     try {
-        std::string caption = BaseName(ModulePathOf(&kModuleMarker));
+        // Captioned with the name of the file that holds this code: the plug-in's DLL.
+        std::string caption = BaseName(ModuleFilePath(win32::OwnModule()));
         if (caption.empty()) {
             caption = kFallbackCaption;
         }
@@ -76,31 +120,7 @@ bool IsNtFamily() {
 
 std::string ModulePathOf(const void* address) {
     try {
-        HMODULE module = nullptr;
-        if (address == nullptr ||
-            GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               static_cast<LPCSTR>(address), &module) == 0) {
-            return {};
-        }
-        // GetModuleFileNameA truncates silently when the buffer is too small, and then fills it
-        // completely: grow the buffer until the name fits.
-        std::string path(MAX_PATH, '\0');
-        for (;;) {
-            const DWORD size = static_cast<DWORD>(path.size());
-            const DWORD length = GetModuleFileNameA(module, path.data(), size);
-            if (length == 0) {
-                return {};
-            }
-            if (length < size) {
-                path.resize(length);
-                return path;
-            }
-            if (size >= kMaxModulePath) {
-                return {};
-            }
-            path.resize(static_cast<std::size_t>(size) * 2);
-        }
+        return ModuleFilePath(win32::ModuleContaining(address));
     } catch (...) {
         return {};
     }

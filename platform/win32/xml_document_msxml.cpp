@@ -2,13 +2,12 @@
 //
 // COM belongs to the host: the host initialises it on the thread that names the profile, and the
 // plug-in never does. Texts are 8-bit in the ANSI code page inside the plug-in and wide (BSTR)
-// inside MSXML; they are converted at each call.
+// inside MSXML; they are converted at each call (the COM and text helpers are com_helpers.h's).
 #include <msxml2.h>
 #include <ole2.h>
 #include <oleauto.h>
 #include <windows.h>
 
-#include <climits>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -17,9 +16,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/com_helpers.h"
 #include "platform/xml_document.h"
 
 namespace {
+
+using platform::com::Bstr;
+using platform::com::ComRef;
+using platform::com::FromBstr;
+using platform::com::ToBstr;
+using platform::com::ToTextVariant;
+using platform::com::Variant;
 
 // The MSXML DOM document class (an in-process server) and the interfaces the document is used
 // through.
@@ -30,125 +37,6 @@ constexpr GUID kIidXmlDomDocument = {
 // The second document interface, which carries the parser's properties.
 constexpr GUID kIidXmlDomDocument2 = {
     0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-
-// One owned reference to a COM interface, released when the owner goes.
-template <class T>
-class ComRef {
-  public:
-    ComRef() = default;
-    explicit ComRef(T* p) : p_(p) {}
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    ComRef(ComRef&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-    ComRef& operator=(ComRef&& other) noexcept {
-        std::swap(p_, other.p_);
-        return *this;
-    }
-    ~ComRef() {
-        if (p_ != nullptr) {
-            p_->Release();
-        }
-    }
-    T* get() const { return p_; }
-    T* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-    // The slot an interface-returning call fills; any reference held before is released.
-    T** put() {
-        ComRef().swap(*this);
-        return &p_;
-    }
-    T* release() { return std::exchange(p_, nullptr); }
-    void swap(ComRef& other) noexcept { std::swap(p_, other.p_); }
-
-  private:
-    T* p_ = nullptr;
-};
-
-// One owned BSTR.
-class Bstr {
-  public:
-    Bstr() = default;
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    ~Bstr() { SysFreeString(s_); }
-    BSTR get() const { return s_; }
-    BSTR* put() {
-        SysFreeString(s_);
-        s_ = nullptr;
-        return &s_;
-    }
-    // Takes ownership of s.
-    void reset(BSTR s) {
-        SysFreeString(s_);
-        s_ = s;
-    }
-    BSTR release() { return std::exchange(s_, nullptr); }
-
-  private:
-    BSTR s_ = nullptr;
-};
-
-// One VARIANT, cleared when it goes.
-class Variant {
-  public:
-    Variant() { VariantInit(&v_); }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-    ~Variant() { VariantClear(&v_); }
-    VARIANT& get() { return v_; }
-
-  private:
-    VARIANT v_;
-};
-
-// 8-bit ANSI text as a new BSTR; false when the text is too long or memory runs out.
-bool ToBstr(std::string_view text, Bstr& out) {
-    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-        return false;
-    }
-    const int length = static_cast<int>(text.size());
-    if (length == 0) {
-        out.reset(SysAllocStringLen(L"", 0));
-        return out.get() != nullptr;
-    }
-    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-    if (wide <= 0) {
-        return false;
-    }
-    BSTR s = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
-    if (s == nullptr) {
-        return false;
-    }
-    out.reset(s);
-    return MultiByteToWideChar(CP_ACP, 0, text.data(), length, s, wide) == wide;
-}
-
-// A BSTR as 8-bit ANSI text; characters the code page lacks become its default character.
-std::string FromBstr(BSTR s) {
-    const UINT length = SysStringLen(s);
-    if (length == 0 || length > static_cast<UINT>(INT_MAX)) {
-        return {};
-    }
-    const int wide = static_cast<int>(length);
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, s, wide, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) {
-        return {};
-    }
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, s, wide, text.data(), bytes, nullptr, nullptr);
-    return text;
-}
-
-// Text as a text VARIANT (VT_BSTR), the form in which load and save take a location.
-bool ToTextVariant(std::string_view text, Variant& out) {
-    Bstr path;
-    if (!ToBstr(text, path)) {
-        return false;
-    }
-    out.get().vt = VT_BSTR;
-    out.get().bstrVal = path.release();
-    return true;
-}
 
 // The element text without the XML white space around it.
 std::string Trimmed(std::string text) {

@@ -1,0 +1,19 @@
+// Element text as it stands in an XML file and as the DOM's text property gives it, for the
+// native build's XML document, which holds every text as written: decoding the predefined
+// entities and character references, and escaping a new text for the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::xml_text {
+
+// Appends raw, text as it stands in the file, to out with its references replaced by the
+// characters they stand for (in UTF-8). A reference that is not understood stays as written.
+void AppendDecoded(std::string& out, std::string_view raw);
+
+// Text as it will stand in the file: '&', '<', '>' and carriage returns (which a reader would
+// take for line ends) as references.
+std::string Escaped(std::string_view text);
+
+}  // namespace platform::xml_text
