@@ -33,8 +33,20 @@ wait_for() {
   fail "the screen never showed: $1"
 }
 
-tmux new-session -d -s "$session" -x 80 -y 24 \
-  "'$sim' --interactive; echo \"exit status \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' '; echo; sleep 30"
+# After the program the shell prints the status and the terminal's modes, and then a last line of
+# its own: the checks wait for that line, so that they never race the shell.
+start() {
+  tmux new-session -d -s "$session" -x 80 -y 24 \
+    "'$sim' --interactive $*; echo \"exit status \$?\"; echo \"modes: \$(stty -a | tr ' ' '\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' ')\"; echo 'shell done'; sleep 30"
+}
+
+# The modes the shell found once the program had ended.
+modes_after_exit() {
+  wait_for '^shell done'
+  tmux capture-pane -p -t "$session" | grep '^modes: '
+}
+
+start
 
 wait_for '^pendant-sim  zdl_pendant'
 wait_for 'Ref XY'
@@ -56,15 +68,16 @@ wait_for 'DoButton\(1022\)  Ref X'
 tmux send-keys -t "$session" Escape
 wait_for 'exit status 0'
 wait_for 'interactive session ended'
-tmux capture-pane -p -t "$session" | grep -qE '(^| )icanon( |$)' || fail "the terminal was left without line mode"
-tmux capture-pane -p -t "$session" | grep -qE '(^| )echo( |$)' || fail "the terminal was left without echo"
+modes="$(modes_after_exit)"
+grep -qE '(^| )icanon( |$)' <<<"$modes" || fail "the terminal was left without line mode: $modes"
+grep -qE '(^| )echo( |$)' <<<"$modes" || fail "the terminal was left without echo: $modes"
 
 # Ctrl-C ends the screen the same way and restores the terminal.
 tmux kill-session -t "$session"
-tmux new-session -d -s "$session" -x 80 -y 24 \
-  "'$sim' --interactive; echo \"exit status \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e -icanon | tr '\n' ' '; echo; sleep 30"
+start
 wait_for '^pendant-sim  zdl_pendant'
 tmux send-keys -t "$session" C-c
 wait_for 'exit status 0'
-tmux capture-pane -p -t "$session" | grep -qE '(^| )icanon( |$)' || fail "Ctrl-C left the terminal without line mode"
+modes="$(modes_after_exit)"
+grep -qE '(^| )icanon( |$)' <<<"$modes" || fail "Ctrl-C left the terminal without line mode: $modes"
 echo "interactive: jog started and stopped, button pressed, terminal restored"

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "tools/pendant-sim/script.h"
 
@@ -10,12 +11,11 @@ namespace pendant_sim {
 namespace {
 
 Script Parse(const std::string& text) {
-    auto result = ParseScript(text, "s.txt");
-    if (const auto* e = std::get_if<ScriptError>(&result)) {
-        ADD_FAILURE() << e->Text();
-        return {};
+    const ParsedScript result = ParseScript(text, "s.txt");
+    for (const auto& e : result.errors) {
+        ADD_FAILURE() << e.Text();
     }
-    return std::get<Script>(result);
+    return result.script;
 }
 
 struct ErrorCase {
@@ -24,7 +24,7 @@ struct ErrorCase {
     const char* message;
 };
 
-// Each bad script is refused with the first error, by file and line.
+// Each bad script is refused with its error, by file and line.
 TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
     const ErrorCase cases[] = {
         {"unknown command", "0.5s press 5\n\n# note\n1s jump 3\n",
@@ -66,11 +66,71 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
         {"after end", "1s end\n2s press 5\n", "s.txt:2: nothing may follow 'end'"},
     };
     for (const auto& c : cases) {
-        const auto result = ParseScript(c.script, "s.txt");
-        const auto* error = std::get_if<ScriptError>(&result);
-        ASSERT_NE(error, nullptr) << c.name;
-        EXPECT_EQ(error->Text(), c.message) << c.name;
+        const ParsedScript result = ParseScript(c.script, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u) << c.name;
+        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
     }
+}
+
+// Every mistake of a script is told in one run, each once: a mistake inside a configuration
+// does not make its later steps wrong too, and the lines after "end" are one mistake.
+TEST(SessionScript, AllMistakesInOneRun) {
+    const ParsedScript result = ParseScript(
+        "1s jump\n"               // 1
+        "2s press Ref Q\n"        // 2
+        "3s config open\n"        // 3
+        "config click Zero Q\n"   // 4: the picker it meant to open is unknown ...
+        "config pick Torch Up\n"  // ... so these are not told
+        "config ok\n"
+        "config ok\n"
+        "4s dro 54 x\n"  // 8
+        "5s end\n"
+        "6s press 5\n"  // 10
+        "7s press 6\n",
+        "s.txt");
+    std::vector<int> lines;
+    for (const auto& e : result.errors) {
+        lines.push_back(e.line);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 4, 8, 10}));
+    EXPECT_EQ(result.moreErrors, 0);
+
+    std::string many;
+    for (std::size_t i = 0; i < kMaxReportedErrors + 5; ++i) {
+        many += "jump\n";
+    }
+    const ParsedScript capped = ParseScript(many, "s.txt");
+    EXPECT_EQ(capped.errors.size(), kMaxReportedErrors);
+    EXPECT_EQ(capped.moreErrors, 5);
+}
+
+// What an editor or a mistaken file leaves: a byte-order mark is no mistake; a huge line is
+// quoted cut short; a misspelt command name is refused before the session, with the name meant.
+TEST(SessionScript, ByteOrderMarkLongLinesAndCommandNames) {
+    const Script s = Parse(
+        "\xEF\xBB\xBF"
+        "0.5s press Ref X for 200ms\n");
+    ASSERT_EQ(s.steps.size(), 2u);
+    EXPECT_EQ(std::get<LinesAction>(s.steps[0].action).code, 5);
+
+    const ParsedScript huge = ParseScript("press " + std::string(1 << 20, 'x') + "\n", "s.txt");
+    ASSERT_EQ(huge.errors.size(), 1u);
+    EXPECT_LT(huge.errors[0].message.size(), 400u);
+    EXPECT_NE(huge.errors[0].message.find("'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"),
+              std::string::npos);
+
+    ScriptContext context;
+    context.commandNames = {"None", "Torch Up", "Torch Down", "Ref X"};
+    const std::string pick =
+        "config open\nconfig click Zero Z\nconfig pick torch up\nconfig ok\n"
+        "config click Ref Z\nconfig pick Torch Upp\nconfig ok\nconfig ok\n";
+    const ParsedScript checked = ParseScript(pick, "s.txt", context);
+    EXPECT_TRUE(checked.picksCommands);
+    ASSERT_EQ(checked.errors.size(), 1u);
+    EXPECT_EQ(checked.errors[0].Text(),
+              "s.txt:6: expected a command name of the catalogue, got 'Torch Upp'; did you mean "
+              "'Torch Up'?");
+    EXPECT_TRUE(ParseScript(pick, "s.txt").Ok());  // without the names: checked when it runs
 }
 
 // Relative times count from the line before; a line without a time happens with it; a hold's end

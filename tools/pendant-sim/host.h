@@ -113,6 +113,7 @@ class SimHost {
     void SetButtonNames(std::map<int, std::string> names) { buttonNames_ = std::move(names); }
     void LearnButtonName(int code, const std::string& name) { buttonNames_.emplace(code, name); }
     std::string ButtonName(int code) const;
+    const std::map<int, std::string>& ButtonNames() const { return buttonNames_; }
 
   private:
     static void CbDoButton(std::int32_t code);

@@ -11,6 +11,7 @@
 
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
+#include "tools/pendant-sim/catalogue_probe.h"
 #include "tools/pendant-sim/demo_data.h"
 #include "tools/pendant-sim/host.h"
 #include "tools/pendant-sim/interactive.h"
@@ -18,6 +19,7 @@
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/script.h"
 #include "tools/pendant-sim/session.h"
+#include "tools/pendant-sim/temp_dir.h"
 #include "tools/pendant-sim/timeline.h"
 
 #ifndef ZDL_PENDANT_PLUGIN_PATH
@@ -146,58 +148,6 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-// A folder of its own under the system's temporary folder, removed with its files at the end.
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pendant-sim.XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) != nullptr) {
-            path_ = buf.data();
-        }
-    }
-    ~TempDir() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    bool Ok() const { return !path_.empty(); }
-    // Writes a file into the folder and returns its path, or "" on failure.
-    std::string Write(const std::string& name, const std::string& content) {
-        const std::string path = path_ + "/" + name;
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-        return out ? path : std::string();
-    }
-
-  private:
-    std::string path_;
-};
-
-bool ReadAll(const std::string& path, std::string& text) {
-    if (path == "-") {
-        std::ostringstream s;
-        s << std::cin.rdbuf();
-        text = s.str();
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
 // Splits a caption into lines of at most width characters, at blanks where it can.
 std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
     std::vector<std::string> lines;
@@ -321,20 +271,35 @@ int Main(int argc, char** argv) {
         if (demo) {
             text = kDemoSession;
             name = kDemoSessionName;
-        } else if (std::error_code ec;
-                   std::filesystem::is_directory(o.script, ec) || !ReadAll(o.script, text)) {
-            std::cerr << "pendant-sim: cannot read the session script " << o.script << '\n';
+        } else if (!ReadScriptText(o.script, text, error)) {
+            std::cerr << "pendant-sim: " << error << '\n';
             return 2;
         }
         if (name == "-") {
             name = "<stdin>";
         }
-        auto parsed = ParseScript(text, name);
-        if (const auto* e = std::get_if<ScriptError>(&parsed)) {
-            std::cerr << e->Text() << '\n';
+        ScriptContext context;
+        ParsedScript parsed = ParseScript(text, name, context);
+        if (parsed.picksCommands) {
+            // The names a "config pick" may choose are the plug-in's own: read from its picker.
+            if (ReadCommandNames(o.plugin, kDemoProfile, kDemoProfileName, context.commandNames,
+                                 error)) {
+                parsed = ParseScript(text, name, context);
+            } else {
+                std::cerr << "pendant-sim: the names of 'config pick' lines are not checked: "
+                          << error << '\n';
+            }
+        }
+        if (!parsed.Ok()) {
+            for (const auto& e : parsed.errors) {
+                std::cerr << e.Text() << '\n';
+            }
+            if (parsed.moreErrors > 0) {
+                std::cerr << name << ": " << parsed.moreErrors << " more mistakes not shown\n";
+            }
             return 2;
         }
-        script = std::move(std::get<Script>(parsed));
+        script = std::move(parsed.script);
     }
 
     TempDir temp;

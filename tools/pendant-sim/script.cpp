@@ -1,9 +1,15 @@
 #include "tools/pendant-sim/script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -69,6 +75,22 @@ std::string ScriptError::Text() const {
     return file + ":" + std::to_string(line) + ": " + message;
 }
 
+std::string Cut(std::string_view text, std::size_t most) {
+    if (text.size() <= most) {
+        return std::string(text);
+    }
+    std::size_t end = most;
+    // Not inside a character of several bytes.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string Quote(std::string_view text) {
+    return "'" + Cut(text) + "'";
+}
+
 namespace {
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
@@ -107,6 +129,39 @@ std::string_view Trim(std::string_view text) {
     }
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// The name of the list nearest to a misspelt one (a few letters off, case aside), if any.
+std::optional<std::string> NearestName(std::string_view name,
+                                       const std::vector<std::string>& names) {
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    std::optional<std::string> best;
+    std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 4) + 1;
+    std::vector<std::size_t> row;
+    for (const auto& known : names) {
+        // Edit distance, one row at a time.
+        row.resize(known.size() + 1);
+        for (std::size_t j = 0; j <= known.size(); ++j) {
+            row[j] = j;
+        }
+        for (std::size_t i = 1; i <= name.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= known.size(); ++j) {
+                const std::size_t above = row[j];
+                const std::size_t change = lower(name[i - 1]) == lower(known[j - 1]) ? 0 : 1;
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
+                diagonal = above;
+            }
+        }
+        if (row[known.size()] < bestDistance) {
+            bestDistance = row[known.size()];
+            best = known;
+        }
+    }
+    return best;
 }
 
 // A parse failure inside one line; the caller adds file and line.
@@ -177,7 +232,7 @@ class Words {
 
     std::string_view Take(const std::string& what) {
         if (Done()) {
-            throw LineError{"expected " + what + " after '" + SoFar() + "'"};
+            throw LineError{"expected " + what + " after " + Quote(SoFar())};
         }
         return words_[next_++];
     }
@@ -187,7 +242,7 @@ class Words {
         const auto value = WholeNumber(word);
         if (!value || *value < low || *value > high) {
             throw LineError{"expected " + what + " (" + std::to_string(low) + " to " +
-                            std::to_string(high) + "), got '" + std::string(word) + "'"};
+                            std::to_string(high) + "), got " + Quote(word)};
         }
         return *value;
     }
@@ -196,7 +251,7 @@ class Words {
         const std::string_view word = Take(what);
         const auto value = RealNumber(word);
         if (!value) {
-            throw LineError{"expected a number for " + what + ", got '" + std::string(word) + "'"};
+            throw LineError{"expected a number for " + what + ", got " + Quote(word)};
         }
         return *value;
     }
@@ -216,14 +271,14 @@ class Words {
             list += choices[i];
             list += "'";
         }
-        throw LineError{"expected " + list + " after '" + Join(words_, first_, next_ - 1) +
-                        "', got '" + std::string(word) + "'"};
+        throw LineError{"expected " + list + " after " + Quote(Join(words_, first_, next_ - 1)) +
+                        ", got " + Quote(word)};
     }
 
     // The rest of the line as one name.
     std::string Rest(const std::string& what) {
         if (Done()) {
-            throw LineError{"expected " + what + " after '" + SoFar() + "'"};
+            throw LineError{"expected " + what + " after " + Quote(SoFar())};
         }
         std::string rest = Join(words_, next_, words_.size());
         next_ = words_.size();
@@ -232,8 +287,7 @@ class Words {
 
     void End() const {
         if (!Done()) {
-            throw LineError{"unexpected '" + std::string(words_[next_]) + "' after '" + SoFar() +
-                            "'"};
+            throw LineError{"unexpected " + Quote(words_[next_]) + " after " + Quote(SoFar())};
         }
     }
 
@@ -253,7 +307,7 @@ SlotDirection TakeSlot(Words& words) {
     const std::string what = "a stick slot and direction (1+ to 4-)";
     const std::string_view word = words.Take(what);
     if (word.size() != 2 || word[0] < '1' || word[0] > '4' || (word[1] != '+' && word[1] != '-')) {
-        throw LineError{"expected " + what + ", got '" + std::string(word) + "'"};
+        throw LineError{"expected " + what + ", got " + Quote(word)};
     }
     return {word[0] - '0', word[1] == '-'};
 }
@@ -279,30 +333,53 @@ struct DialogFrame {
 
 class Parser {
   public:
-    Parser(const std::string& file, const CommandNameCheck& knownCommand)
-        : file_(file), knownCommand_(knownCommand) {}
+    Parser(const std::string& file, const ScriptContext& context)
+        : file_(file), context_(context) {}
 
-    std::variant<Script, ScriptError> Run(std::string_view text) {
+    ParsedScript Run(std::string_view text) {
+        // Editors on Windows start a UTF-8 file with a byte-order mark.
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
         int lineNo = 0;
         std::size_t pos = 0;
-        try {
-            while (pos <= text.size()) {
-                const std::size_t eol = std::min(text.find('\n', pos), text.size());
-                ++lineNo;
-                line_ = lineNo;
-                ParseLine(text.substr(pos, eol - pos));
-                pos = eol + 1;
+        while (pos <= text.size()) {
+            const std::size_t eol = std::min(text.find('\n', pos), text.size());
+            ++lineNo;
+            line_ = lineNo;
+            const std::string_view raw = text.substr(pos, eol - pos);
+            try {
+                ParseLine(raw);
+            } catch (const LineError& e) {
+                Report(line_, e.message);
+                // A mistake inside a configuration leaves the dialog shown unknown: the rest of
+                // its steps are not checked against it, so that one mistake is told once.
+                if (IsConfigLine(raw)) {
+                    unsure_ = true;
+                }
             }
-            if (!dialogs_.empty()) {
-                line_ = dialogs_.front().openedOnLine;
-                throw LineError{
-                    "the configuration opened here is never closed: expected "
-                    "'config ok' or 'config cancel' until every dialog is closed"};
-            }
-        } catch (const LineError& e) {
-            return ScriptError{file_, line_, e.message};
+            pos = eol + 1;
         }
-        return Finish();
+        if (!dialogs_.empty() && !unsure_) {
+            Report(dialogs_.front().openedOnLine,
+                   "the configuration opened here is never closed: expected "
+                   "'config ok' or 'config cancel' until every dialog is closed");
+        }
+        ParsedScript out;
+        out.picksCommands = picks_;
+        std::stable_sort(
+            errors_.begin(), errors_.end(),
+            [](const ScriptError& x, const ScriptError& y) { return x.line < y.line; });
+        if (errors_.size() > kMaxReportedErrors) {
+            out.moreErrors = static_cast<int>(errors_.size() - kMaxReportedErrors);
+            errors_.resize(kMaxReportedErrors);
+        }
+        out.errors = std::move(errors_);
+        if (out.errors.empty()) {
+            out.script = Finish();
+        }
+        return out;
     }
 
   private:
@@ -322,38 +399,54 @@ class Parser {
             const bool relative = lead == '+';
             const auto ms = Milliseconds(relative ? words[0].substr(1) : words[0]);
             if (!ms) {
-                throw LineError{"expected a time such as 1.5s, 1500ms or +200ms, got '" +
-                                std::string(words[0]) + "'"};
+                throw LineError{"expected a time such as 1.5s, 1500ms or +200ms, got " +
+                                Quote(words[0])};
             }
             const std::uint64_t when = relative ? now_ + *ms : *ms;
             if (when < now_) {
-                throw LineError{"the time " + std::string(words[0]) +
-                                " comes before the line before it"};
+                throw LineError{"the time " + Cut(words[0]) + " comes before the line before it"};
             }
             if (when > kMaxSessionMs) {
-                throw LineError{"the time " + std::string(words[0]) +
+                throw LineError{"the time " + Cut(words[0]) +
                                 " is beyond the longest session (3600s)"};
             }
             at = when;
             first = 1;
         }
         if (first >= words.size()) {
-            throw LineError{"expected a command after the time '" + std::string(words[0]) + "'"};
+            throw LineError{"expected a command after the time " + Quote(words[0])};
         }
         if (ended_) {
-            throw LineError{"nothing may follow 'end'"};
+            // Told once: every line after it would say the same.
+            if (!afterEndTold_) {
+                afterEndTold_ = true;
+                throw LineError{"nothing may follow 'end'"};
+            }
+            return;
         }
         const std::string_view command = words[first];
         const bool isConfig = SameName(command, "config");
+        if (isConfig && words.size() > first + 1 && SameName(words[first + 1], "pick")) {
+            picks_ = true;
+        }
+        if (unsure_) {
+            // After a mistake inside a configuration: its steps end with the first other line.
+            if (isConfig && !(words.size() > first + 1 && SameName(words[first + 1], "open"))) {
+                return;
+            }
+            unsure_ = false;
+            dialogs_.clear();
+        }
         if (!dialogs_.empty() && !isConfig) {
-            throw LineError{"the configuration opened on line " +
-                            std::to_string(dialogs_.front().openedOnLine) +
+            const int opened = dialogs_.front().openedOnLine;
+            dialogs_.clear();
+            throw LineError{"the configuration opened on line " + std::to_string(opened) +
                             " is still open: expected 'config ok' or 'config cancel' first"};
         }
         const Handler handler = FindHandler(command);
         if (handler == nullptr) {
-            throw LineError{"unknown command '" + std::string(command) +
-                            "': expected press, release, centre, run, reset, flag, step, code, "
+            throw LineError{"unknown command " + Quote(command) +
+                            ": expected press, release, centre, run, reset, flag, step, code, "
                             "stick, deflect, engine, dro, position, increment, config or end"};
         }
         if (isConfig && at && !dialogs_.empty()) {
@@ -412,8 +505,8 @@ class Parser {
         if (end >= words.Position() + 2 && SameName(all[end - 2], "for")) {
             const auto ms = Milliseconds(all[end - 1]);
             if (!ms || *ms == 0) {
-                throw LineError{"expected a duration such as 200ms or 1.5s after 'for', got '" +
-                                std::string(all[end - 1]) + "'"};
+                throw LineError{"expected a duration such as 200ms or 1.5s after 'for', got " +
+                                Quote(all[end - 1])};
             }
             end -= 2;
             return ms;
@@ -475,7 +568,8 @@ class Parser {
                 names += names.empty() ? "" : ", ";
                 names += b.name;
             }
-            throw LineError{"expected " + what + ", got '" + name + "'; the buttons are " + names};
+            throw LineError{"expected " + what + ", got " + Quote(name) + "; the buttons are " +
+                            names};
         }
         const int code = *index + (upper ? kUpperPageOffset : 0);
         PutCode(at, code,
@@ -576,7 +670,7 @@ class Parser {
         const std::string_view letter = words.Take(what);
         const auto axis = AxisOfLetter(letter);
         if (!axis) {
-            throw LineError{"expected " + what + ", got '" + std::string(letter) + "'"};
+            throw LineError{"expected " + what + ", got " + Quote(letter)};
         }
         const double value = words.Real("the position");
         words.End();
@@ -597,8 +691,8 @@ class Parser {
 
     void EndAt(Words& words, std::size_t end) const {
         if (words.Position() < end) {
-            throw LineError{"unexpected '" + std::string(words.All()[words.Position()]) +
-                            "' after '" + words.SoFar() + "'"};
+            throw LineError{"unexpected " + Quote(words.All()[words.Position()]) + " after " +
+                            Quote(words.SoFar())};
         }
     }
 
@@ -632,9 +726,7 @@ class Parser {
                     "'" +
                     std::string(DialogTitle(top.dialog)) + "'"};
             }
-            if (knownCommand_ && !knownCommand_(name)) {
-                throw LineError{"expected a command name of the catalogue, got '" + name + "'"};
-            }
+            CheckCommandName(name);
             Add(at, ConfigPickAction{name});
         } else if (verb == "axis") {
             const int slot = static_cast<int>(words.Int("a stick slot", 1, 4));
@@ -642,7 +734,7 @@ class Parser {
             const std::string_view letter = words.Take(what);
             const auto axis = AxisOfLetter(letter);
             if (!axis) {
-                throw LineError{"expected " + what + ", got '" + std::string(letter) + "'"};
+                throw LineError{"expected " + what + ", got " + Quote(letter)};
             }
             words.End();
             if (top.dialog != kConfigDialog) {
@@ -655,6 +747,24 @@ class Parser {
         } else {
             Click(words.Rest("a control's text or number"), at);
         }
+    }
+
+    // A "config pick" name against the catalogue's names, when they are known.
+    void CheckCommandName(const std::string& name) const {
+        const auto& names = context_.commandNames;
+        if (names.empty()) {
+            return;
+        }
+        for (const auto& known : names) {
+            if (SameName(known, name)) {
+                return;
+            }
+        }
+        std::string message = "expected a command name of the catalogue, got " + Quote(name);
+        if (const auto near = NearestName(name, names)) {
+            message += "; did you mean '" + *near + "'?";
+        }
+        throw LineError{message};
     }
 
     void Click(const std::string& name, std::uint64_t at) {
@@ -701,7 +811,7 @@ class Parser {
         }
         if (!found) {
             throw LineError{"expected a control of the dialog '" +
-                            std::string(DialogTitle(top.dialog)) + "', got '" + name + "'"};
+                            std::string(DialogTitle(top.dialog)) + "', got " + Quote(name)};
         }
         if (effect == ClickEffect::kDisabled) {
             throw LineError{"the button '" + shown + "' is disabled in the configuration dialog" +
@@ -763,8 +873,26 @@ class Parser {
         return script;
     }
 
+    void Report(int line, std::string message) {
+        errors_.push_back(ScriptError{file_, line, std::move(message)});
+    }
+
+    static bool IsConfigLine(std::string_view raw) {
+        const auto words = SplitWords(Trim(raw.substr(0, raw.find('#'))));
+        for (const auto word : words) {
+            if (SameName(word, "config")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     const std::string& file_;
-    const CommandNameCheck& knownCommand_;
+    const ScriptContext& context_;
+    std::vector<ScriptError> errors_;
+    bool unsure_ = false;
+    bool picks_ = false;
+    bool afterEndTold_ = false;
     int line_ = 0;
     std::string text_;
     std::uint64_t now_ = 0;
@@ -778,10 +906,48 @@ class Parser {
 
 }  // namespace
 
-std::variant<Script, ScriptError> ParseScript(std::string_view text, const std::string& file,
-                                              const CommandNameCheck& knownCommand) {
-    Parser parser(file, knownCommand);
+ParsedScript ParseScript(std::string_view text, const std::string& file,
+                         const ScriptContext& context) {
+    Parser parser(file, context);
     return parser.Run(text);
+}
+
+bool ReadScriptText(const std::string& path, std::string& text, std::string& error) {
+    const bool stdinput = path == "-";
+    const int fd = stdinput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the session script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "cannot read the session script " + path + ": " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+            error = "the session script " + path + " is larger than " +
+                    std::to_string(kMaxScriptBytes / 1024) +
+                    " KiB: a session script is at most that long";
+            ok = false;
+            break;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (!stdinput) {
+        close(fd);
+    }
+    return ok;
 }
 
 }  // namespace pendant_sim
