@@ -29,7 +29,7 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
     const ErrorCase cases[] = {
         {"unknown command", "0.5s press 5\n\n# note\n1s jump 3\n",
          "s.txt:4: unknown command 'jump': expected press, release, centre, run, reset, flag, "
-         "step, code, stick, deflect, engine, dro, position, increment, config or end"},
+         "step, code, stick, deflect, engine, dro, position, increment, host, limit, config or end"},
         {"bad number", "dro 1010 1.2.3\n",
          "s.txt:1: expected a number for the DRO value, got '1.2.3'"},
         {"missing argument", "1s dro 1010\n", "s.txt:1: expected the DRO value after 'dro 1010'"},

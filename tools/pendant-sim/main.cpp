@@ -300,6 +300,9 @@ int Main(int argc, char** argv) {
             return 2;
         }
         script = std::move(parsed.script);
+        for (const auto& w : ShortPressWarnings(script, UpdateSchedule(o.rate))) {
+            std::cerr << w.Text() << '\n';
+        }
     }
 
     TempDir temp;

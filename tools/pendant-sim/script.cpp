@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {
 
@@ -50,6 +51,10 @@ Host
   dro N VALUE                host DRO N takes VALUE
   position AXIS VALUE        axis X, Y, Z, A, B or C is at VALUE
   increment VALUE            the host's step increment
+  host pause for DURATION    the host calls no Update for that long (a modal window,
+                             a long load); the clock and the plug-in's jog timer run on
+  limit AXIS MIN MAX         soft limits of an axis: a jog stops there, and the host
+                             refuses a line that would cross one; limit AXIS off
 Configuration (the lines after "config open" come without a time)
   config open                the host's Config call: the configuration dialog opens
   config click CONTROL       click a control of the dialog shown, by its text
@@ -445,9 +450,10 @@ class Parser {
         }
         const Handler handler = FindHandler(command);
         if (handler == nullptr) {
-            throw LineError{"unknown command " + Quote(command) +
-                            ": expected press, release, centre, run, reset, flag, step, code, "
-                            "stick, deflect, engine, dro, position, increment, config or end"};
+            throw LineError{
+                "unknown command " + Quote(command) +
+                ": expected press, release, centre, run, reset, flag, step, code, "
+                "stick, deflect, engine, dro, position, increment, host, limit, config or end"};
         }
         if (isConfig && at && !dialogs_.empty()) {
             throw LineError{
@@ -483,6 +489,8 @@ class Parser {
             {"dro", &Parser::Dro},
             {"position", &Parser::Position},
             {"increment", &Parser::Increment},
+            {"host", &Parser::Host},
+            {"limit", &Parser::Limit},
             {"config", &Parser::Config},
             {"end", &Parser::End},
         };
@@ -683,6 +691,46 @@ class Parser {
         Add(at, IncrementAction{value});
     }
 
+    void Host(Words& words, std::uint64_t at) {
+        std::size_t end = 0;
+        const auto hold = TakeHold(words, end);
+        words.OneOf("'pause'", std::array<std::string_view, 1>{"pause"});
+        EndAt(words, end);
+        if (!hold) {
+            throw LineError{
+                "expected 'for' and a duration after 'host pause', as in 'host pause "
+                "for 1s'"};
+        }
+        if (at + *hold > kMaxSessionMs) {
+            throw LineError{"the pause ends beyond the longest session (3600s)"};
+        }
+        Add(at, HostPauseAction{*hold});
+        lastPauseEnd_ = at + *hold;
+    }
+
+    void Limit(Words& words, std::uint64_t at) {
+        const std::string what = "an axis X, Y, Z, A, B or C";
+        const std::string_view letter = words.Take(what);
+        const auto axis = AxisOfLetter(letter);
+        if (!axis) {
+            throw LineError{"expected " + what + ", got " + Quote(letter)};
+        }
+        if (!words.Done() && SameName(words.All()[words.Position()], "off")) {
+            words.Take("off");
+            words.End();
+            Add(at, LimitAction{*axis, true, 0, 0});
+            return;
+        }
+        const double low = words.Real("the lower limit");
+        const double high = words.Real("the upper limit");
+        words.End();
+        if (low > high) {
+            throw LineError{"the lower limit " + Timeline::Number(low) + " lies above the upper " +
+                            Timeline::Number(high)};
+        }
+        Add(at, LimitAction{*axis, false, low, high});
+    }
+
     void End(Words& words, std::uint64_t at) {
         words.End();
         Add(at, EndAction{});
@@ -846,6 +894,7 @@ class Parser {
         for (const auto& h : holds_) {
             last = std::max(last, h.timeMs);
         }
+        last = std::max(last, lastPauseEnd_);
         const bool hasEnd = ended_;
         // The ends of holds go before the lines written for the same moment, so that a new press
         // at the moment a hold ends is not taken off again. Holds beyond "end" are dropped.
@@ -893,6 +942,7 @@ class Parser {
     bool unsure_ = false;
     bool picks_ = false;
     bool afterEndTold_ = false;
+    std::uint64_t lastPauseEnd_ = 0;
     int line_ = 0;
     std::string text_;
     std::uint64_t now_ = 0;

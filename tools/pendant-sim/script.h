@@ -53,6 +53,19 @@ struct IncrementAction {
     double value = 0;
 };
 
+// The host calls no Update for a while; the virtual clock and the jog timer run on.
+struct HostPauseAction {
+    std::uint64_t ms = 0;
+};
+
+// Soft limits of an axis (or none any more).
+struct LimitAction {
+    int axis = 0;
+    bool off = false;
+    double low = 0;
+    double high = 0;
+};
+
 // Configuration steps: the host's Config call and what the operator does in the dialogs it shows.
 struct ConfigOpenAction {};
 
@@ -76,10 +89,10 @@ struct ConfigCloseAction {
 
 struct EndAction {};
 
-using Action =
-    std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction, DroAction,
-                 PositionAction, IncrementAction, ConfigOpenAction, ConfigClickAction,
-                 ConfigPickAction, ConfigAxisAction, ConfigCloseAction, EndAction>;
+using Action = std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction,
+                            DroAction, PositionAction, IncrementAction, HostPauseAction,
+                            LimitAction, ConfigOpenAction, ConfigClickAction, ConfigPickAction,
+                            ConfigAxisAction, ConfigCloseAction, EndAction>;
 
 struct Step {
     std::uint64_t timeMs = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/sim/sim_dialogs.h"
 #include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/names.h"
 
 namespace pendant_sim {
 
@@ -207,6 +208,49 @@ void ConfigDriver::operator()(sim::OpenDialog& d) {
 
 // ---- the session ----------------------------------------------------------------------------
 
+std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule) {
+    std::vector<ScriptError> warnings;
+    const std::uint64_t period = 1000 / static_cast<std::uint64_t>(schedule.PerSecond());
+    struct Press {
+        int line;
+        std::uint64_t from;
+    };
+    std::optional<Press> press;
+    auto ends = [&](std::uint64_t at) {
+        if (!press || at - press->from >= period) {
+            return;
+        }
+        const std::uint64_t next = schedule.NextAtOrAfter(press->from);
+        const bool seen = next < at;
+        warnings.push_back(
+            ScriptError{script.file, press->line,
+                        "warning: the press lasts " + std::to_string(at - press->from) +
+                            " ms, less than the host's Update period of " + std::to_string(period) +
+                            " ms (--rate " + std::to_string(schedule.PerSecond()) +
+                            "): the plug-in sees it only when an Update call falls inside it" +
+                            (seen ? "" : ", and in this run none does")});
+    };
+    for (const auto& step : script.steps) {
+        if (const auto* lines = std::get_if<LinesAction>(&step.action)) {
+            ends(step.timeMs);
+            press.reset();
+            if (lines->code != 0) {
+                press = Press{step.line, step.timeMs};
+            }
+        } else if (const auto* release = std::get_if<ReleaseAction>(&step.action)) {
+            if (press && (release->ofLine == 0 || release->ofLine == press->line)) {
+                ends(step.timeMs);
+                press.reset();
+            }
+        } else if (std::holds_alternative<StickAction>(step.action)) {
+            ends(step.timeMs);
+            press.reset();
+        }
+    }
+    ends(script.endMs);
+    return warnings;
+}
+
 namespace {
 
 bool IsDialogStep(const Action& a) {
@@ -224,8 +268,10 @@ std::string SlotText(int slot, bool backward) {
 
 void RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule) {
     PendantHand hand(host, schedule);
+    host.SetUpdateRate(schedule.PerSecond());
     std::size_t next = 0;
     const auto& steps = script.steps;
+    std::optional<std::uint64_t> pausedUntil;
     for (std::uint64_t t = host.Now();;) {
         while (next < steps.size() && steps[next].timeMs <= t) {
             const Step& step = steps[next++];
@@ -277,9 +323,11 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                                   fields({{"engine", std::string(a.busy ? "busy" : "idle")}}));
                     } else if constexpr (std::is_same_v<A, DroAction>) {
                         host.SetDro(a.dro, a.value);
+                        const std::string name = DroName(a.dro);
                         host.Note(
                             "host",
-                            line + "DRO " + std::to_string(a.dro) + " = " +
+                            line + "DRO " + std::to_string(a.dro) +
+                                (name.empty() ? "" : " (" + name + ")") + " = " +
                                 Timeline::Number(a.value),
                             fields({{"dro", static_cast<long long>(a.dro)}, {"value", a.value}}));
                     } else if constexpr (std::is_same_v<A, PositionAction>) {
@@ -291,6 +339,26 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                         host.SetStepIncrement(a.value);
                         host.Note("host", line + "step increment " + Timeline::Number(a.value),
                                   fields({{"increment", a.value}}));
+                    } else if constexpr (std::is_same_v<A, HostPauseAction>) {
+                        pausedUntil = t + a.ms;
+                        host.Note(
+                            "host",
+                            line + "the host calls no Update for " + std::to_string(a.ms) + " ms",
+                            fields({{"pause_ms", static_cast<long long>(a.ms)}}));
+                    } else if constexpr (std::is_same_v<A, LimitAction>) {
+                        const std::string letter(1, kAxisLetters[static_cast<std::size_t>(a.axis)]);
+                        if (a.off) {
+                            host.ClearLimits(a.axis);
+                            host.Note("host", line + letter + " has no soft limits",
+                                      fields({{"limit_axis", letter}}));
+                        } else {
+                            host.SetLimits(a.axis, a.low, a.high);
+                            host.Note(
+                                "host",
+                                line + letter + " soft limits " + Timeline::Number(a.low) + " to " +
+                                    Timeline::Number(a.high),
+                                fields({{"limit_axis", letter}, {"low", a.low}, {"high", a.high}}));
+                        }
                     } else if constexpr (std::is_same_v<A, ConfigOpenAction>) {
                         std::deque<Step> block;
                         while (next < steps.size() && IsDialogStep(steps[next].action)) {
@@ -309,10 +377,14 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                 step.action);
         }
         hand.Tick(t);
+        if (pausedUntil && t >= *pausedUntil) {
+            pausedUntil.reset();
+            host.Note("host", "the host calls Update again", {{"pause_ms", 0LL}});
+        }
         if (t >= script.endMs) {
             break;
         }
-        if (schedule.IsDue(t)) {
+        if (schedule.IsDue(t) && !pausedUntil) {
             host.Update();
         }
         host.AdvanceClock(1);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/pendant-sim/host.h"
 #include "tools/pendant-sim/script.h"
@@ -86,6 +87,10 @@ class ConfigDriver {
     SimHost& host_;
     std::deque<Step> steps_;
 };
+
+// A press that is gone again before the host's next Update may never reach the plug-in: each
+// press shorter than the Update period, with whether an Update call falls inside it in this run.
+std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule);
 
 // Runs the script from the current virtual time to its end: per millisecond the jog timer's due
 // tick comes first, then the session's events of that millisecond, then the host's Update if one

@@ -157,6 +157,7 @@ void Timeline::Add(Event event) {
     if (listener_) {
         listener_(event);
     }
+    events_.push_back(std::move(event));
 }
 
 void Timeline::WriteSummary(std::uint64_t durationMs, long long updates) {

@@ -48,6 +48,8 @@ class Timeline {
     void WriteSummary(std::uint64_t durationMs, long long updates);
 
     const std::map<std::string, long long>& Counts() const { return counts_; }
+    // Every event so far, in order.
+    const std::vector<Event>& Events() const { return events_; }
 
     static std::string JsonLine(const Event& event);
     static std::string TextLine(const Event& event);
@@ -62,6 +64,7 @@ class Timeline {
     std::function<void(const Event&)> listener_;
     std::map<std::string, long long> counts_;
     std::map<std::string, long long> perAxis_;  // "X jog-start" -> n
+    std::vector<Event> events_;
 };
 
 // Escapes a text for a JSON string literal (without the quotes).
