@@ -34,7 +34,7 @@ $(cat "$dir/err")"
 }
 
 check '0.5s press Ref X for 200ms\n# a comment\n1s jump 3\n' \
-  "3: unknown command 'jump': expected press, release, centre, run, reset, flag, step, code, stick, deflect, engine, dro, position, increment, host, limit, config or end"
+  "3: unknown command 'jump': expected press, release, centre, run, reset, flag, step, code, stick, deflect, engine, dro, position, increment, host, limit, expect, config or end"
 check '1s press Ref X for 200ms\n2s dro 1010 12.x\n' \
   "2: expected a number for the DRO value, got '12.x'"
 check '\n\n1s stick 1+\n' \

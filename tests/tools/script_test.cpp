@@ -29,7 +29,8 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
     const ErrorCase cases[] = {
         {"unknown command", "0.5s press 5\n\n# note\n1s jump 3\n",
          "s.txt:4: unknown command 'jump': expected press, release, centre, run, reset, flag, "
-         "step, code, stick, deflect, engine, dro, position, increment, host, limit, config or end"},
+         "step, code, stick, deflect, engine, dro, position, increment, host, limit, expect, "
+         "config or end"},
         {"bad number", "dro 1010 1.2.3\n",
          "s.txt:1: expected a number for the DRO value, got '1.2.3'"},
         {"missing argument", "1s dro 1010\n", "s.txt:1: expected the DRO value after 'dro 1010'"},
@@ -140,8 +141,9 @@ TEST(SessionScript, TimesHoldsAndTheirOrder) {
         "1s press Ref X upper for 500ms\n"
         "+500ms press 9\n"
         "engine busy\n"
-        "+1s stick 3- slow 8 for 250ms\n");
-    ASSERT_EQ(s.steps.size(), 6u);
+        "+1s stick 3- slow 8 for 250ms\n"
+        "3.03s release\n");  // 3.03 * 1000 is no whole number in binary: 3030 ms all the same
+    ASSERT_EQ(s.steps.size(), 7u);
     const auto& first = std::get<LinesAction>(s.steps[0].action);
     EXPECT_EQ(s.steps[0].timeMs, 1000u);
     EXPECT_EQ(first.code, 21);  // Ref X on the upper page
@@ -159,7 +161,8 @@ TEST(SessionScript, TimesHoldsAndTheirOrder) {
     EXPECT_EQ(stick.deflection, 8);
     EXPECT_EQ(s.steps[5].timeMs, 2750u);
     EXPECT_EQ(std::get<ReleaseAction>(s.steps[5].action).ofLine, 4);
-    EXPECT_EQ(s.endMs, 2750u + kTailMs);
+    EXPECT_EQ(s.steps[6].timeMs, 3030u);
+    EXPECT_EQ(s.endMs, 3030u + kTailMs);
 }
 
 // The configuration steps form one block at the time of "config open"; a click that opens a

@@ -105,6 +105,7 @@ class SimHost {
     void SetUpdateRate(int perSecond) { updatesPerSecond_ = perSecond; }
 
     const Machine& MachineState() const { return machine_; }
+    const std::vector<Event>& Events() const { return timeline_.Events(); }
     // What the plug-in makes of the lines now, as far as the host can tell.
     const DecoderModel& Decoder() const { return decoder_; }
     // Each change of the code on the lines: (time, code).

@@ -12,6 +12,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tools/pendant-sim/catalogue_probe.h"
+#include "tools/pendant-sim/checks.h"
 #include "tools/pendant-sim/demo_data.h"
 #include "tools/pendant-sim/host.h"
 #include "tools/pendant-sim/interactive.h"
@@ -41,8 +42,9 @@ input-line set-up, the flag byte, message boxes and profile writes.
 With no SCRIPT it runs the built-in demo session on a temporary copy of the
 built-in profile (factory plasma layout) and first prints the keypad of both
 pages as the configuration dialog captions it. Exit status: 0 done, 1 the
-plug-in or the profile could not be set up, 2 a mistake in the command line or
-the script (nothing of the session runs then).
+plug-in or the profile could not be set up, or a check failed (an "expect" line,
+--check), 2 a mistake in the command line or the script (nothing of the session
+runs then).
 
 Options
   SCRIPT             a session script to run ('-' reads standard input)
@@ -53,6 +55,9 @@ Options
                      program: @PLUGIN@)
   --rate N           Update calls per second, 1 to 1000 (default 10)
   --json             the timeline as JSON lines, one event per line
+  --check FILE       compare the run's JSON timeline (as --json writes it) with
+                     a reviewed one; a difference names the line, what the file
+                     expects and what the run has, and the exit status is 1
   --keypad           print the keypad of both pages before a SCRIPT's session
                      (read from the configuration dialog: the host calls Config
                      once and cancels it, as the demo does)
@@ -83,6 +88,9 @@ struct Options {
     bool printDemo = false;
     bool printProfile = false;
     bool help = false;
+    std::string check;
+    std::string report;
+    std::string record;
 };
 
 // Reads the command line; on a mistake says what was expected.
@@ -114,6 +122,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.profile = v;
+        } else if (arg == "--check" || arg == "--report" || arg == "--record") {
+            const char* v = value(arg == "--check" ? "a reviewed JSON timeline" : "a file name");
+            if (v == nullptr) {
+                return false;
+            }
+            (arg == "--check" ? o.check : arg == "--report" ? o.report : o.record) = v;
         } else if (arg == "--plugin") {
             const char* v = value("the plug-in library's path");
             if (v == nullptr) {
@@ -366,10 +380,33 @@ int Main(int argc, char** argv) {
                   << '\n';
     }
 
-    RunSession(host, script, schedule);
+    const SessionResult result = RunSession(host, script, schedule);
     host.Stop();
     timeline.WriteSummary(host.Now(), host.UpdateCount());
-    return 0;
+    std::cout.flush();
+    int status = 0;
+    for (const auto& f : result.failures) {
+        std::cerr << f.Text() << '\n';
+        status = 1;
+    }
+    if (!o.check.empty()) {
+        // The run's JSON timeline, as --json writes it, against the reviewed one.
+        std::ostringstream run;
+        if (showKeypad) {
+            PrintKeypad(run, keypad, Format::kJson);
+        }
+        for (const auto& e : timeline.Events()) {
+            run << Timeline::JsonLine(e) << '\n';
+        }
+        run << timeline.SummaryJson(host.Now(), host.UpdateCount()) << '\n';
+        std::string report;
+        const bool same = CompareWithGolden(o.check, run.str(), report);
+        std::cerr << report << '\n';
+        if (!same) {
+            status = 1;
+        }
+    }
+    return status;
 }
 
 }  // namespace

@@ -55,6 +55,19 @@ Host
                              a long load); the clock and the plug-in's jog timer run on
   limit AXIS MIN MAX         soft limits of an axis: a jog stops there, and the host
                              refuses a line that would cross one; limit AXIS off
+Checks (a failed one names its line and what was seen; the exit status is then 1)
+  expect [no] DoButton [CODE|NAME]   since the expect lines of an earlier moment
+  expect [no] gcode [LINE]           (or the start): a call, a G-code line,
+  expect [no] jog [AXIS [+|-]]       a jog start, a stop request ("stop all":
+  expect [no] stop [AXIS|all]        every axis), a key posted to the host
+  expect [no] key [LETTER]           window
+  expect nothing                     the plug-in did nothing at all since then
+  expect position AXIS VALUE [within TOLERANCE]   now (tolerance 0.0001)
+  expect velocity AXIS N             the axis's jog velocity field now
+  expect dro N VALUE [within TOLERANCE]
+  expect flag 0|1                    the pendant flag byte now
+  expect profile key KEY VALUE       the profile file now
+  A check sees what happened before the host's Update of its millisecond.
 Configuration (the lines after "config open" come without a time)
   config open                the host's Config call: the configuration dialog opens
   config click CONTROL       click a control of the dialog shown, by its text
@@ -213,11 +226,13 @@ std::optional<std::uint64_t> Milliseconds(std::string_view word) {
     if (!number) {
         return std::nullopt;
     }
+    // 2.03 s is 2030 ms, though 2.03 * 1000 is not quite a whole number in binary.
     const double ms = *number * scale;
-    if (ms < 0 || ms > static_cast<double>(kMaxSessionMs) || std::floor(ms) != ms) {
+    const double whole = std::round(ms);
+    if (ms < 0 || whole > static_cast<double>(kMaxSessionMs) || std::fabs(ms - whole) > 1e-6) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(ms);
+    return static_cast<std::uint64_t>(whole);
 }
 
 // Reads the words of one command, naming what it expected when a word is missing or wrong.
@@ -450,10 +465,10 @@ class Parser {
         }
         const Handler handler = FindHandler(command);
         if (handler == nullptr) {
-            throw LineError{
-                "unknown command " + Quote(command) +
-                ": expected press, release, centre, run, reset, flag, step, code, "
-                "stick, deflect, engine, dro, position, increment, host, limit, config or end"};
+            throw LineError{"unknown command " + Quote(command) +
+                            ": expected press, release, centre, run, reset, flag, step, code, "
+                            "stick, deflect, engine, dro, position, increment, host, limit, "
+                            "expect, config or end"};
         }
         if (isConfig && at && !dialogs_.empty()) {
             throw LineError{
@@ -491,6 +506,7 @@ class Parser {
             {"increment", &Parser::Increment},
             {"host", &Parser::Host},
             {"limit", &Parser::Limit},
+            {"expect", &Parser::Expect},
             {"config", &Parser::Config},
             {"end", &Parser::End},
         };
@@ -729,6 +745,131 @@ class Parser {
                             Timeline::Number(high)};
         }
         Add(at, LimitAction{*axis, false, low, high});
+    }
+
+    void Expect(Words& words, std::uint64_t at) {
+        using K = Expectation::Kind;
+        struct Form {
+            std::string_view word;
+            K kind;
+            bool mayBeNone;
+        };
+        static constexpr Form kForms[] = {
+            {"DoButton", K::kDoButton, true},  {"gcode", K::kGcode, true},
+            {"G-code", K::kGcode, true},       {"jog", K::kJog, true},
+            {"stop", K::kStop, true},          {"key", K::kKey, true},
+            {"nothing", K::kNothing, false},   {"position", K::kPosition, false},
+            {"velocity", K::kVelocity, false}, {"dro", K::kDro, false},
+            {"flag", K::kFlag, false},         {"profile", K::kProfileKey, false},
+        };
+        const std::string what =
+            "what to expect: DoButton, gcode, jog, stop, key, nothing, position, velocity, dro, "
+            "flag or profile key";
+        Expectation e;
+        std::string_view word = words.Take(what);
+        if (SameName(word, "no")) {
+            e.none = true;
+            word = words.Take(what);
+        }
+        const Form* form = nullptr;
+        for (const auto& f : kForms) {
+            if (SameName(f.word, word)) {
+                form = &f;
+            }
+        }
+        if (form == nullptr || (e.none && !form->mayBeNone)) {
+            throw LineError{"expected " + what +
+                            (e.none ? " (after 'no': DoButton, gcode, jog, "
+                                      "stop or key)"
+                                    : "") +
+                            ", got " + Quote(word)};
+        }
+        e.kind = form->kind;
+        auto axis = [&] {
+            const std::string axisWhat = "an axis X, Y, Z, A, B or C";
+            const std::string_view letter = words.Take(axisWhat);
+            const auto a = AxisOfLetter(letter);
+            if (!a) {
+                throw LineError{"expected " + axisWhat + ", got " + Quote(letter)};
+            }
+            return *a;
+        };
+        auto within = [&] {
+            if (!words.Done()) {
+                words.OneOf("'within'", std::array<std::string_view, 1>{"within"});
+                e.tolerance = words.Real("the tolerance");
+                if (e.tolerance < 0) {
+                    throw LineError{"expected a tolerance of 0 or more, got " +
+                                    Timeline::Number(e.tolerance)};
+                }
+            }
+        };
+        switch (e.kind) {
+            case K::kDoButton:
+                if (!words.Done()) {
+                    const std::string rest = words.Rest("a host button code or name");
+                    if (const auto n = WholeNumber(rest)) {
+                        e.number = *n;
+                    } else {
+                        e.text = rest;
+                    }
+                }
+                break;
+            case K::kGcode:
+                if (!words.Done()) {
+                    e.text = words.Rest("a G-code line");
+                }
+                break;
+            case K::kJog:
+                if (!words.Done()) {
+                    e.axis = axis();
+                    if (!words.Done()) {
+                        const auto dir =
+                            words.OneOf("'+' or '-'", std::array<std::string_view, 2>{"+", "-"});
+                        e.direction = dir == "-" ? 1 : 0;
+                    }
+                }
+                break;
+            case K::kStop:
+                if (!words.Done() && SameName(words.All()[words.Position()], "all")) {
+                    words.Take("all");
+                    e.text = "all";
+                } else if (!words.Done()) {
+                    e.axis = axis();
+                }
+                break;
+            case K::kKey:
+                if (!words.Done()) {
+                    e.text = std::string(words.Take("a key letter"));
+                }
+                break;
+            case K::kNothing:
+                break;
+            case K::kPosition:
+                e.axis = axis();
+                e.value = words.Real("the position");
+                within();
+                break;
+            case K::kVelocity:
+                e.axis = axis();
+                e.value = static_cast<double>(words.Int("the jog velocity", INT32_MIN, INT32_MAX));
+                break;
+            case K::kDro:
+                e.number = words.Int("a DRO number", 0, INT32_MAX);
+                e.value = words.Real("the DRO value");
+                within();
+                break;
+            case K::kFlag:
+                e.value = static_cast<double>(words.Int("the flag byte", 0, 255));
+                break;
+            case K::kProfileKey:
+                words.OneOf("'key'", std::array<std::string_view, 1>{"key"});
+                e.text = std::string(words.Take("a profile key such as BUTTON27"));
+                e.number = words.Int("the key's value", INT32_MIN, INT32_MAX);
+                break;
+        }
+        words.End();
+        Add(at, ExpectAction{std::move(e)});
     }
 
     void End(Words& words, std::uint64_t at) {

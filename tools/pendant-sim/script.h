@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "tools/pendant-sim/checks.h"
+
 namespace pendant_sim {
 
 // Puts one pendant code on the six input lines; it stays there until another step changes it.
@@ -87,12 +89,17 @@ struct ConfigCloseAction {
     bool ok = false;
 };
 
+// A check of the session at this moment (see checks.h).
+struct ExpectAction {
+    Expectation expectation;
+};
+
 struct EndAction {};
 
 using Action = std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction,
                             DroAction, PositionAction, IncrementAction, HostPauseAction,
                             LimitAction, ConfigOpenAction, ConfigClickAction, ConfigPickAction,
-                            ConfigAxisAction, ConfigCloseAction, EndAction>;
+                            ConfigAxisAction, ConfigCloseAction, ExpectAction, EndAction>;
 
 struct Step {
     std::uint64_t timeMs = 0;

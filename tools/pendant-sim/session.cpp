@@ -260,15 +260,48 @@ bool IsDialogStep(const Action& a) {
            std::holds_alternative<ConfigCloseAction>(a);
 }
 
+// A script line without its time: "expect jog X" of "2s expect jog X".
+std::string WithoutTime(const std::string& text) {
+    const char lead = text.empty() ? ' ' : text[0];
+    if (!((lead >= '0' && lead <= '9') || lead == '+' || lead == '.')) {
+        return text;
+    }
+    const auto blank = text.find_first_of(" \t");
+    const auto rest = blank == std::string::npos ? blank : text.find_first_not_of(" \t", blank);
+    return rest == std::string::npos ? text : text.substr(rest);
+}
+
+CheckResult Check(const SimHost& host, const Expectation& e, std::size_t from,
+                  std::uint64_t since) {
+    CheckView view;
+    view.events = &host.Events();
+    view.from = from;
+    view.sinceMs = since;
+    for (std::size_t a = 0; a < view.position.size(); ++a) {
+        view.position[a] = host.MachineState().Position(a);
+        view.jogVelocity[a] = host.Records().axes[a].velocity;
+    }
+    view.flag = host.Records().flag;
+    view.dro = [&host](int dro) { return host.Dro(dro); };
+    view.profileKey = [&host](const std::string& key) { return host.ProfileKey(key); };
+    return Evaluate(e, view);
+}
+
 std::string SlotText(int slot, bool backward) {
     return std::to_string(slot) + (backward ? "-" : "+");
 }
 
 }  // namespace
 
-void RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule) {
+SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule) {
     PendantHand hand(host, schedule);
     host.SetUpdateRate(schedule.PerSecond());
+    SessionResult result;
+    // The window of the expect lines: the events since the expect lines of an earlier moment.
+    std::size_t windowFrom = host.Events().size();
+    std::size_t windowNext = windowFrom;
+    std::uint64_t windowSince = host.Now();
+    std::optional<std::uint64_t> windowAt;
     std::size_t next = 0;
     const auto& steps = script.steps;
     std::optional<std::uint64_t> pausedUntil;
@@ -368,6 +401,25 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                                   fields({{"name", std::string("Config")}}));
                         ConfigDriver driver(host, std::move(block));
                         host.Config([&driver](sim::OpenDialog& d) { driver(d); });
+                    } else if constexpr (std::is_same_v<A, ExpectAction>) {
+                        if (windowAt != t) {
+                            if (windowAt) {
+                                windowFrom = windowNext;
+                                windowSince = *windowAt;
+                            }
+                            windowAt = t;
+                        }
+                        const CheckResult r = Check(host, a.expectation, windowFrom, windowSince);
+                        ++result.checks;
+                        const std::string check = WithoutTime(step.text);
+                        host.Note(r.ok ? "check" : "check-failed",
+                                  line + check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
+                                  fields({{"ok", r.ok}, {"seen", r.seen}}));
+                        if (!r.ok) {
+                            result.failures.push_back(
+                                ScriptError{script.file, step.line, check + ": failed, " + r.seen});
+                        }
+                        windowNext = host.Events().size();
                     } else if constexpr (std::is_same_v<A, EndAction>) {
                         host.Note("session", line + "end", fields({}));
                     } else {
@@ -390,6 +442,7 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
         host.AdvanceClock(1);
         ++t;
     }
+    return result;
 }
 
 }  // namespace pendant_sim

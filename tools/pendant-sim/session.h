@@ -92,9 +92,15 @@ class ConfigDriver {
 // press shorter than the Update period, with whether an Update call falls inside it in this run.
 std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule);
 
+// What the checks of a session found.
+struct SessionResult {
+    int checks = 0;
+    std::vector<ScriptError> failures;  // each failed "expect" line, with what was seen
+};
+
 // Runs the script from the current virtual time to its end: per millisecond the jog timer's due
 // tick comes first, then the session's events of that millisecond, then the host's Update if one
 // is due.
-void RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
+SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
 
 }  // namespace pendant_sim

@@ -7,6 +7,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -46,6 +48,8 @@ class Timeline {
     void WriteHeader(const std::string& title);
     // The summary of the session: counts by kind and by axis.
     void WriteSummary(std::uint64_t durationMs, long long updates);
+    // The summary as the JSON timeline's last line.
+    std::string SummaryJson(std::uint64_t durationMs, long long updates) const;
 
     const std::map<std::string, long long>& Counts() const { return counts_; }
     // Every event so far, in order.
@@ -58,6 +62,9 @@ class Timeline {
     static std::string Number(double value);
 
   private:
+    long long Count(std::string_view kind) const;
+    std::vector<std::pair<std::string, long long>> Details(std::string_view kind) const;
+
     std::ostream& out_;
     Format format_;
     bool echo_ = true;
