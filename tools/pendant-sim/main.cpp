@@ -18,6 +18,7 @@
 #include "tools/pendant-sim/interactive.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/names.h"
+#include "tools/pendant-sim/report.h"
 #include "tools/pendant-sim/script.h"
 #include "tools/pendant-sim/session.h"
 #include "tools/pendant-sim/temp_dir.h"
@@ -58,6 +59,10 @@ Options
   --check FILE       compare the run's JSON timeline (as --json writes it) with
                      a reviewed one; a difference names the line, what the file
                      expects and what the run has, and the exit status is 1
+  --report FILE      write a session report: one HTML file with the keypad of
+                     both pages, plots over time of the code on the lines and of
+                     each axis's position and velocity, the checks and the
+                     timeline (it reads the keypad as --keypad does)
   --keypad           print the keypad of both pages before a SCRIPT's session
                      (read from the configuration dialog: the host calls Config
                      once and cancels it, as the demo does)
@@ -365,7 +370,7 @@ int Main(int argc, char** argv) {
     timeline.SetListener([&](const Event& e) { start.push_back(e); });
     host.Start(profile);
     KeypadCaptions keypad;
-    const bool showKeypad = demo || o.keypad;
+    const bool showKeypad = demo || o.keypad || !o.report.empty();
     if (showKeypad) {
         keypad = host.ReadKeypad();
     }
@@ -388,6 +393,22 @@ int Main(int argc, char** argv) {
     for (const auto& f : result.failures) {
         std::cerr << f.Text() << '\n';
         status = 1;
+    }
+    if (!o.report.empty()) {
+        ReportInput in;
+        in.session = demo ? "the built-in demo session" : script.file;
+        in.host = host.DisplayName();
+        in.rate = o.rate;
+        in.durationMs = host.Now();
+        in.updates = host.UpdateCount();
+        in.keypad = &keypad;
+        in.events = &timeline.Events();
+        in.codes = &host.CodeHistory();
+        in.motion = &host.MachineState().History();
+        if (!WriteReport(o.report, in, error)) {
+            std::cerr << "pendant-sim: " << error << '\n';
+            status = 1;
+        }
     }
     if (!o.check.empty()) {
         // The run's JSON timeline, as --json writes it, against the reviewed one.
