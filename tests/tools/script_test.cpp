@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/pendant-sim/script.h"
+#include "tools/pendant-sim/session.h"
 
 namespace pendant_sim {
 namespace {
@@ -193,6 +194,38 @@ TEST(SessionScript, ConfigurationBlock) {
     EXPECT_FALSE(std::get<ConfigCloseAction>(s.steps[8].action).ok);
     EXPECT_TRUE(std::get<ConfigCloseAction>(s.steps[9].action).ok);
     EXPECT_EQ(s.endMs, 6000u);
+}
+
+}  // namespace
+}  // namespace pendant_sim
+
+namespace pendant_sim {
+namespace {
+
+// What the interactive screen records reads back as the same steps at the same milliseconds.
+TEST(SessionScript, RecordingReadsBack) {
+    ScriptRecorder recorder(20);
+    recorder.Add(975, "stick 1+ 16");
+    recorder.Add(1982, "deflect 21");
+    recorder.Add(2290, "host pause for 1s");
+    recorder.Add(4007, "release");
+    recorder.Add(4515, ScriptRecorder::PressCommand(21));
+    recorder.Add(4515, ScriptRecorder::PressCommand(0));
+    recorder.Add(4600, ScriptRecorder::PressCommand(63));
+    const ParsedScript parsed = ParseScript(recorder.Text(5530), "rec.txt");
+    ASSERT_TRUE(parsed.Ok()) << parsed.errors[0].Text();
+    const auto& steps = parsed.script.steps;
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps[0].timeMs, 975u);
+    EXPECT_EQ(std::get<StickAction>(steps[0].action).deflection, 16);
+    EXPECT_EQ(std::get<DeflectAction>(steps[1].action).deflection, 21);
+    EXPECT_EQ(std::get<HostPauseAction>(steps[2].action).ms, 1000u);
+    EXPECT_EQ(std::get<LinesAction>(steps[4].action).code, 21);  // Ref X on the upper page
+    EXPECT_EQ(steps[5].timeMs, 4515u);
+    EXPECT_EQ(std::get<LinesAction>(steps[5].action).code, 0);
+    EXPECT_EQ(std::get<LinesAction>(steps[6].action).code, 63);
+    EXPECT_TRUE(std::holds_alternative<EndAction>(steps[7].action));
+    EXPECT_EQ(parsed.script.endMs, 5530u);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // pendant-sim: a host of our own for the pendant plug-in. It loads the native plug-in library by
 // file name, drives it through its exports as the host does, and shows what the host receives.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,7 +69,12 @@ Options
   --keypad           print the keypad of both pages before a SCRIPT's session
                      (read from the configuration dialog: the host calls Config
                      once and cancels it, as the demo does)
-  --interactive      a live pendant on the terminal (see below)
+  --json-file FILE   write the JSON timeline (as --json) to FILE as well; with
+                     --interactive too
+  --interactive      a live pendant on the terminal, a diagnostics screen (see
+                     below); it takes --report, --json-file and --record
+  --record FILE      with --interactive: write what you do as a session script
+                     that replays it (pendant-sim --keypad FILE)
   --print-demo       print the built-in demo session and exit
   --print-profile    print the built-in profile and exit
   --help             this text
@@ -79,6 +87,7 @@ Interactive keys
   - +           less or more deflection (1 to 31)      g   slow speed on/off
   Space         release: button up, stick centred      Backspace   reset code
   Enter         the Run code                           Esc, Ctrl-C quit
+  p             the host pauses its Update calls for 1 s
 
 )";
 
@@ -96,6 +105,7 @@ struct Options {
     std::string check;
     std::string report;
     std::string record;
+    std::string jsonFile;
 };
 
 // Reads the command line; on a mistake says what was expected.
@@ -127,12 +137,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.profile = v;
-        } else if (arg == "--check" || arg == "--report" || arg == "--record") {
+        } else if (arg == "--check" || arg == "--report" || arg == "--record" ||
+                   arg == "--json-file") {
             const char* v = value(arg == "--check" ? "a reviewed JSON timeline" : "a file name");
             if (v == nullptr) {
                 return false;
             }
-            (arg == "--check" ? o.check : arg == "--report" ? o.report : o.record) = v;
+            (arg == "--check"    ? o.check
+             : arg == "--report" ? o.report
+             : arg == "--record" ? o.record
+                                 : o.jsonFile) = v;
         } else if (arg == "--plugin") {
             const char* v = value("the plug-in library's path");
             if (v == nullptr) {
@@ -249,6 +263,63 @@ void PrintKeypad(std::ostream& out, const KeypadCaptions& keypad, Format format)
     out << '\n';
 }
 
+// The run's JSON timeline as --json writes it: the keypad, the events, the summary.
+std::string RunJson(const SimHost& host, const Timeline& timeline, const KeypadCaptions* keypad) {
+    std::ostringstream run;
+    if (keypad != nullptr) {
+        PrintKeypad(run, *keypad, Format::kJson);
+    }
+    for (const auto& e : timeline.Events()) {
+        run << Timeline::JsonLine(e) << '\n';
+    }
+    run << timeline.SummaryJson(host.Now(), host.UpdateCount()) << '\n';
+    return run.str();
+}
+
+// Whether a file can be written (it is created empty); says why not.
+bool CanWrite(const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The files a session leaves besides its output: the report and the JSON timeline.
+bool WriteOutputs(const Options& o, const SimHost& host, const Timeline& timeline,
+                  const KeypadCaptions* keypad, const std::string& session) {
+    bool ok = true;
+    std::string error;
+    if (!o.report.empty()) {
+        ReportInput in;
+        in.session = session;
+        in.host = host.DisplayName();
+        in.rate = o.rate;
+        in.durationMs = host.Now();
+        in.updates = host.UpdateCount();
+        in.keypad = keypad;
+        in.events = &timeline.Events();
+        in.codes = &host.CodeHistory();
+        in.motion = &host.MachineState().History();
+        if (!WriteReport(o.report, in, error)) {
+            std::cerr << "pendant-sim: " << error << '\n';
+            ok = false;
+        }
+    }
+    if (!o.jsonFile.empty()) {
+        std::ofstream out(o.jsonFile, std::ios::binary | std::ios::trunc);
+        out << RunJson(host, timeline, keypad);
+        out.close();
+        if (!out) {
+            std::cerr << "pendant-sim: cannot write " << o.jsonFile << ": " << std::strerror(errno)
+                      << '\n';
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 std::string UsageText(const std::string& plugin) {
     std::string usage = kUsage;
     const auto at = usage.find("@PLUGIN@");
@@ -275,10 +346,22 @@ int Main(int argc, char** argv) {
         std::cout << kDemoProfile;
         return 0;
     }
-    if (o.interactive && (!o.script.empty() || o.json)) {
-        std::cerr << "pendant-sim: --interactive runs the live screen; it takes no script and no "
-                     "--json\n";
+    if (o.interactive && (!o.script.empty() || o.json || !o.check.empty())) {
+        std::cerr << "pendant-sim: --interactive runs the live screen; it takes no script, no "
+                     "--json and no --check\n";
         return 2;
+    }
+    if (!o.record.empty() && !o.interactive) {
+        std::cerr << "pendant-sim: --record records the interactive screen: it needs "
+                     "--interactive\n";
+        return 2;
+    }
+    // The files to write are checked before the session, so that it is not run for nothing.
+    for (const std::string* file : {&o.record, &o.report, &o.jsonFile}) {
+        if (!file->empty() && !CanWrite(*file, error)) {
+            std::cerr << "pendant-sim: " << error << '\n';
+            return 2;
+        }
     }
     const bool demo = o.script.empty() && !o.interactive;
 
@@ -354,7 +437,28 @@ int Main(int argc, char** argv) {
         timeline.SetEcho(false);
         SimHost host(*library, timeline);
         host.SetButtonNames(KnownButtonNames());
-        return RunInteractive(host, timeline, schedule, profile);
+        std::optional<ScriptRecorder> recorder;
+        if (!o.record.empty()) {
+            recorder.emplace(o.rate);
+        }
+        KeypadCaptions keypad;
+        const int status = RunInteractive(host, timeline, schedule, profile,
+                                          recorder ? &*recorder : nullptr, keypad);
+        if (status != 0) {
+            return status;
+        }
+        bool ok = WriteOutputs(o, host, timeline, &keypad, "the interactive session");
+        if (recorder) {
+            std::ofstream out(o.record, std::ios::binary | std::ios::trunc);
+            out << recorder->Text(host.Now());
+            out.close();
+            if (!out) {
+                std::cerr << "pendant-sim: cannot write the recording " << o.record << ": "
+                          << std::strerror(errno) << '\n';
+                ok = false;
+            }
+        }
+        return ok ? 0 : 1;
     }
 
     Timeline timeline(std::cout, format);
@@ -394,34 +498,14 @@ int Main(int argc, char** argv) {
         std::cerr << f.Text() << '\n';
         status = 1;
     }
-    if (!o.report.empty()) {
-        ReportInput in;
-        in.session = demo ? "the built-in demo session" : script.file;
-        in.host = host.DisplayName();
-        in.rate = o.rate;
-        in.durationMs = host.Now();
-        in.updates = host.UpdateCount();
-        in.keypad = &keypad;
-        in.events = &timeline.Events();
-        in.codes = &host.CodeHistory();
-        in.motion = &host.MachineState().History();
-        if (!WriteReport(o.report, in, error)) {
-            std::cerr << "pendant-sim: " << error << '\n';
-            status = 1;
-        }
+    if (!WriteOutputs(o, host, timeline, showKeypad ? &keypad : nullptr,
+                      demo ? "the built-in demo session" : script.file)) {
+        status = 1;
     }
     if (!o.check.empty()) {
-        // The run's JSON timeline, as --json writes it, against the reviewed one.
-        std::ostringstream run;
-        if (showKeypad) {
-            PrintKeypad(run, keypad, Format::kJson);
-        }
-        for (const auto& e : timeline.Events()) {
-            run << Timeline::JsonLine(e) << '\n';
-        }
-        run << timeline.SummaryJson(host.Now(), host.UpdateCount()) << '\n';
         std::string report;
-        const bool same = CompareWithGolden(o.check, run.str(), report);
+        const bool same = CompareWithGolden(
+            o.check, RunJson(host, timeline, showKeypad ? &keypad : nullptr), report);
         std::cerr << report << '\n';
         if (!same) {
             status = 1;

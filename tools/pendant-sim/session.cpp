@@ -71,6 +71,47 @@ void PendantHand::Tick(std::uint64_t now) {
     }
 }
 
+// ---- the host's pauses and the recording of a session -----------------------------------------
+
+bool UpdatePause::Allows(SimHost& host, std::uint64_t t) {
+    if (until_ && t >= *until_) {
+        until_.reset();
+        host.Note("host", "the host calls Update again", {{"pause_ms", 0LL}});
+    }
+    return !until_;
+}
+
+void ScriptRecorder::Add(std::uint64_t timeMs, std::string command) {
+    lines_.emplace_back(timeMs, std::move(command));
+}
+
+std::string ScriptRecorder::PressCommand(int code) {
+    if (code >= 1 && code <= 31) {
+        const auto& button = kKeypad[static_cast<std::size_t>(code % kUpperPageOffset)];
+        return "press " + std::string(button.name) + (code >= kUpperPageOffset ? " upper" : "");
+    }
+    if (code == 62) {
+        return "run";
+    }
+    if (code == 63) {
+        return "reset";
+    }
+    return "code " + std::to_string(code);
+}
+
+std::string ScriptRecorder::Text(std::uint64_t endMs) const {
+    std::string out = "# Recorded by pendant-sim --interactive at " + std::to_string(rate_) +
+                      " Update calls a second.\n"
+                      "# Replay: pendant-sim --keypad --rate " +
+                      std::to_string(rate_) +
+                      " THIS-FILE (the screen read the keypad at its start)\n";
+    for (const auto& [ms, command] : lines_) {
+        out += std::to_string(ms) + "ms " + command + "\n";
+    }
+    out += std::to_string(endMs) + "ms end\n";
+    return out;
+}
+
 // ---- the configuration dialogs ----------------------------------------------------------------
 
 namespace {
@@ -304,7 +345,7 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
     std::optional<std::uint64_t> windowAt;
     std::size_t next = 0;
     const auto& steps = script.steps;
-    std::optional<std::uint64_t> pausedUntil;
+    UpdatePause pause;
     for (std::uint64_t t = host.Now();;) {
         while (next < steps.size() && steps[next].timeMs <= t) {
             const Step& step = steps[next++];
@@ -373,7 +414,7 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
                         host.Note("host", line + "step increment " + Timeline::Number(a.value),
                                   fields({{"increment", a.value}}));
                     } else if constexpr (std::is_same_v<A, HostPauseAction>) {
-                        pausedUntil = t + a.ms;
+                        pause.Start(t, a.ms);
                         host.Note(
                             "host",
                             line + "the host calls no Update for " + std::to_string(a.ms) + " ms",
@@ -429,14 +470,11 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
                 step.action);
         }
         hand.Tick(t);
-        if (pausedUntil && t >= *pausedUntil) {
-            pausedUntil.reset();
-            host.Note("host", "the host calls Update again", {{"pause_ms", 0LL}});
-        }
+        const bool updates = pause.Allows(host, t);
         if (t >= script.endMs) {
             break;
         }
-        if (schedule.IsDue(t) && !pausedUntil) {
+        if (schedule.IsDue(t) && updates) {
             host.Update();
         }
         host.AdvanceClock(1);
