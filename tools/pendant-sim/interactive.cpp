@@ -112,13 +112,6 @@ std::string Fit(std::string text, std::size_t width) {
     return text;
 }
 
-std::string Seconds(std::uint64_t ms) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
-                  static_cast<unsigned long long>(ms % 1000));
-    return buf;
-}
-
 std::string Shorten(const std::string& text, std::size_t width) {
     if (text.size() <= width) {
         return text;
@@ -143,7 +136,7 @@ class Screen {
         if (e.kind == "pendant") {
             return;
         }
-        log_.push_back(Seconds(e.timeMs) + (e.fromScript ? " > " : "   ") + e.text);
+        log_.push_back(Timeline::Seconds(e.timeMs) + (e.fromScript ? " > " : "   ") + e.text);
         while (log_.size() > 200) {
             log_.pop_front();
         }
@@ -203,7 +196,7 @@ class Screen {
         std::vector<std::string> out;
         const std::uint64_t now = host_.Now();
         out.push_back(Fit("pendant-sim  " + host_.DisplayName(), width - 18) +
-                      Fit("time " + Seconds(now) + " s", 18));
+                      Fit("time " + Timeline::Seconds(now) + " s", 18));
         out.push_back(Lamps());
         out.push_back(CodeLine(width));
         Keypad(out);
@@ -504,8 +497,8 @@ int RunInteractive(SimHost& host, Timeline& timeline, const UpdateSchedule& sche
     }
     host.Stop();
     timeline.SetListener({});
-    std::cout << "pendant-sim: interactive session ended after " << Seconds(host.Now()) << " s, "
-              << host.UpdateCount() << " Update calls\n";
+    std::cout << "pendant-sim: interactive session ended after " << Timeline::Seconds(host.Now())
+              << " s, " << host.UpdateCount() << " Update calls\n";
     return 0;
 }
 

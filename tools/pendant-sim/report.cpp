@@ -48,13 +48,6 @@ std::string Num(double v, int decimals = 1) {
     return buf;
 }
 
-std::string SecondsText(std::uint64_t ms) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
-                  static_cast<unsigned long long>(ms % 1000));
-    return buf;
-}
-
 // A step of 1, 2 or 5 times a power of ten that cuts range into about `count` parts.
 double NiceStep(double range, int count) {
     if (!(range > 0)) {
@@ -407,7 +400,7 @@ std::string ReportHtml(const ReportInput& in) {
            "</style>\n</head>\n<body>\n";
     out += "<h1>pendant-sim session report: " + Html(in.session) + "</h1>\n";
     out += "<div class=\"meta\">Host " + Html(in.host) + ", " + std::to_string(in.rate) +
-           " Update calls a second; " + SecondsText(in.durationMs) + " s of session, " +
+           " Update calls a second; " + Timeline::Seconds(in.durationMs) + " s of session, " +
            std::to_string(in.updates) + " Update calls, " + std::to_string(in.events->size()) +
            " events. Checks: <span class=\"ok\">" + std::to_string(passed) +
            " passed</span>, <span class=\"" + (failed ? "bad" : "ok") + "\">" +
@@ -428,8 +421,9 @@ std::string ReportHtml(const ReportInput& in) {
         out += "<h2>Checks</h2>\n<table id=\"checks\">\n<tr><th>time, s</th><th>check</th></tr>\n";
         for (const auto& e : *in.events) {
             if (e.kind == "check" || e.kind == "check-failed") {
-                out += "<tr class=\"" + e.kind + "\"><td class=\"t\">" + SecondsText(e.timeMs) +
-                       "</td><td class=\"x\">" + Html(e.text) + "</td></tr>\n";
+                out += "<tr class=\"" + e.kind + "\"><td class=\"t\">" +
+                       Timeline::Seconds(e.timeMs) + "</td><td class=\"x\">" + Html(e.text) +
+                       "</td></tr>\n";
             }
         }
         out += "</table>\n";
@@ -445,7 +439,7 @@ std::string ReportHtml(const ReportInput& in) {
             e.kind == "timer") {
             cls += " " + e.kind;
         }
-        out += "<tr class=\"" + cls + "\"><td class=\"t\">" + SecondsText(e.timeMs) +
+        out += "<tr class=\"" + cls + "\"><td class=\"t\">" + Timeline::Seconds(e.timeMs) +
                "</td><td class=\"c\" title=\"" + Html(CodeName(e.lines)) + "\">" +
                std::to_string(e.lines) + "</td><td>" + Html(e.kind) + "</td><td class=\"x\">" +
                Html(e.text) + "</td></tr>\n";

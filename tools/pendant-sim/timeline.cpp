@@ -37,13 +37,6 @@ constexpr std::array<SummaryRow, 19> kSummaryRows = {{
     {"check-failed", "checks failed"},
 }};
 
-std::string Seconds(std::uint64_t ms) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
-                  static_cast<unsigned long long>(ms % 1000));
-    return buf;
-}
-
 std::string Pad(std::string text, std::size_t width, bool right) {
     if (text.size() >= width) {
         return text;
@@ -114,6 +107,13 @@ std::string Timeline::Number(double value) {
         return "0";
     }
     return std::string(buf, ptr);
+}
+
+std::string Timeline::Seconds(std::uint64_t ms) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
+                  static_cast<unsigned long long>(ms % 1000));
+    return buf;
 }
 
 std::string Timeline::JsonLine(const Event& event) {

@@ -60,6 +60,8 @@ class Timeline {
 
     // Formats a number for the host's text: shortest form that reads back the same.
     static std::string Number(double value);
+    // A time in seconds with its milliseconds: "12.340".
+    static std::string Seconds(std::uint64_t ms);
 
   private:
     long long Count(std::string_view kind) const;
