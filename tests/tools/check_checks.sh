@@ -20,6 +20,7 @@ cat >"$dir/good.txt" <<'SCRIPT'
      expect no DoButton
 2.5s centre
 2.6s expect stop all
+2.8s press Zero Z upper for 100ms       # map value None: a reason in the timeline, nothing done
 3s   expect nothing
      expect profile key BUTTON27 0
      expect flag 0

@@ -59,7 +59,7 @@ bool Matches(const Expectation& e, const Event& ev) {
             return ev.kind == "key" && Text(ev, "message") == "down" &&
                    (e.text.empty() || SameName(Text(ev, "key"), e.text));
         case K::kNothing:
-            return !ev.fromScript;
+            return !ev.fromScript && !IsRemark(ev);
         default:
             return false;
     }

@@ -501,7 +501,7 @@ std::set<std::string> SimHost::PluginKindsSince(std::size_t event) const {
     std::set<std::string> kinds;
     const auto& events = timeline_.Events();
     for (std::size_t i = event; i < events.size(); ++i) {
-        if (!events[i].fromScript) {
+        if (!events[i].fromScript && !IsRemark(events[i])) {
             kinds.insert(events[i].kind);
         }
     }

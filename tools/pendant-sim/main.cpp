@@ -41,13 +41,15 @@ its exports in the host's order (callbacks, InitControl, SetProName, then
 Update at a steady rate while the 20 ms jog timer runs on a virtual clock) and
 prints what the host receives: DoButton calls, G-code lines, DRO reads and
 writes, posted keys, jog starts, velocities and stop requests per axis, the
-input-line set-up, the flag byte, message boxes and profile writes.
+input-line set-up, the flag byte, message boxes and profile writes. A
+simulated machine follows the jogs and the G-code lines, and the timeline says
+why when the plug-in does nothing with a press, a step or a stick push.
 
 With no SCRIPT it runs the built-in demo session on a temporary copy of the
 built-in profile (factory plasma layout) and first prints the keypad of both
 pages as the configuration dialog captions it. Exit status: 0 done, 1 the
-plug-in or the profile could not be set up, or a check failed (an "expect" line,
---check), 2 a mistake in the command line or the script (nothing of the session
+plug-in or the profile could not be set up, a check failed (an "expect" line,
+--check) or a file could not be written, 2 a mistake in the command line or the script (nothing of the session
 runs then).
 
 Options

@@ -76,6 +76,12 @@ class Timeline {
     std::vector<Event> events_;
 };
 
+// A line of the simulator's own about the plug-in (why it did nothing, its jog timer's life),
+// not something the plug-in did to the host.
+inline bool IsRemark(const Event& e) {
+    return e.kind == "ignored" || e.kind == "timer";
+}
+
 // Escapes a text for a JSON string literal (without the quotes).
 std::string JsonEscape(const std::string& text);
 
