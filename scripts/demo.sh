@@ -3,12 +3,18 @@
 # builds the host simulator with the plug-in it loads, and runs the simulator. Without arguments
 # that is the built-in demo pendant session; any arguments go to pendant-sim as they are, e.g.
 #   bash scripts/demo.sh --interactive
-#   bash scripts/demo.sh --json
-#   bash scripts/demo.sh my-session.txt
+#   bash scripts/demo.sh --json | jq .
+#   bash scripts/demo.sh my-session.txt --profile my-profile.xml
+# The install and the build report on standard error, so that standard output carries only the
+# simulator's own output. The simulator runs in the folder this script was started from, so that
+# the files named on the command line are the caller's.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-bash scripts/install-deps.sh native
-cmake --preset native >/dev/null
-cmake --build --preset native --target pendant-sim
-exec build/native/tools/pendant-sim/pendant-sim "$@"
+(
+  cd "$root"
+  bash scripts/install-deps.sh native
+  cmake --preset native >/dev/null
+  cmake --build --preset native --target pendant-sim
+) >&2
+exec "$root/build/native/tools/pendant-sim/pendant-sim" "$@"

@@ -3,7 +3,8 @@
 # packages already installed are skipped, and nothing is asked on standard input.
 set -euo pipefail
 
-native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev clang-format tmux"
+# chromium: the host simulator's session report is tested in the headless browser.
+native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev clang-format tmux chromium"
 win32_pkgs="g++-mingw-w64-i686-win32 mingw-w64-tools wine wine32:i386 xvfb fonts-wine x11-apps imagemagick"
 
 want="$native_pkgs"

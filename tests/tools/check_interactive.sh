@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The interactive screen in an 80 x 24 terminal under tmux: a push of the stick starts a jog on X,
-# centring it stops the jog, and quitting puts the terminal back into line mode.
+# The interactive screen in an 80 x 24 terminal under tmux: the input lines as lamps with their
+# port and pin, a push of the stick starts a jog on X, centring it stops the jog, a button acts,
+# a host pause is shown, too small a terminal is told, quitting puts the terminal back into line
+# mode, and the session's recording replays to the same timeline.
 # Exits 77 (skipped) where tmux is not installed.
 set -euo pipefail
 sim="$1"
@@ -33,38 +35,78 @@ wait_for() {
   fail "the screen never showed: $1"
 }
 
-tmux new-session -d -s "$session" -x 80 -y 24 \
-  "'$sim' --interactive; echo \"exit status \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' '; echo; sleep 30"
+# After the program the shell prints the status and the terminal's modes, and then a last line of
+# its own: the checks wait for that line, so that they never race the shell.
+start() {
+  tmux new-session -d -s "$session" -x 80 -y 24 \
+    "'$sim' --interactive $*; echo \"exit status \$?\"; echo \"modes: \$(stty -a | tr ' ' '\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' ')\"; echo 'shell done'; sleep 30"
+}
+
+# The modes the shell found once the program had ended.
+modes_after_exit() {
+  wait_for '^shell done'
+  tmux capture-pane -p -t "$session" | grep '^modes: '
+}
+
+start --record "'$dir/rec.txt'" --json-file "'$dir/live.jsonl'"
 
 wait_for '^pendant-sim  zdl_pendant'
 wait_for 'Ref XY'
+# The six input lines as lamps, with the port and pin of the connection in the profile.
+wait_for '^lines +\[ \]0 P2\.13 +\[ \]1 P2\.10 +\[ \]2 P2\.9 +\[ \]3 P2\.15 +\[ \]4 P2\.11 +\[ \]5 P2\.12'
 
-# Stick slot 1 forward: X jogs forward at deflection 16 of the full-scale velocity 1000.
+# Stick slot 1 forward: X jogs forward at deflection 16 of the full-scale velocity 1000; the lamp
+# of bit 4 lights for code 16, which in stick mode is the deflection.
 tmux send-keys -t "$session" 5
-wait_for '^ X +JOG +\+ +516 '
+wait_for '^jog +\+516 '
 wait_for 'X jog starts, direction \+'
+wait_for '^code 16: deflection 16 of 31 .* STICK  '
+wait_for '\[\*\]4 P2\.11'
 
 # Centred: the stop requests go out and the host stops the axis.
 tmux send-keys -t "$session" Space
 wait_for 'X jog ends'
-wait_for '^ X +- '
+wait_for '^jog +- '
 
-# A keypad button: Ref X on the lower page is host button 1022.
+# A keypad button: Ref X on the lower page is host button 1022; the host sends X home.
 tmux send-keys -t "$session" w
+wait_for 'DoButton\(1022\)  Ref X'
+wait_for '^position +0\.0000 '
+
+# The host pauses its Update calls.
+tmux send-keys -t "$session" p
+wait_for 'the host calls no Update for 1000 ms'
+wait_for 'the host calls Update again'
+
+# Too small a terminal is told; back to a larger one, the screen is whole again.
+tmux resize-window -t "$session" -x 70 -y 20
+wait_for '^terminal too small: 70 x 20; pendant-sim needs 80 x 24'
+tmux resize-window -t "$session" -x 90 -y 30
+wait_for '^pendant-sim  zdl_pendant'
 wait_for 'DoButton\(1022\)  Ref X'
 
 tmux send-keys -t "$session" Escape
 wait_for 'exit status 0'
 wait_for 'interactive session ended'
-tmux capture-pane -p -t "$session" | grep -qE '(^| )icanon( |$)' || fail "the terminal was left without line mode"
-tmux capture-pane -p -t "$session" | grep -qE '(^| )echo( |$)' || fail "the terminal was left without echo"
+modes="$(modes_after_exit)"
+grep -qE '(^| )icanon( |$)' <<<"$modes" || fail "the terminal was left without line mode: $modes"
+grep -qE '(^| )echo( |$)' <<<"$modes" || fail "the terminal was left without echo: $modes"
+
+# The recording replays to the same timeline: what the plug-in and the host did, to the
+# millisecond (the operator's own lines are worded as a script's).
+[ -s "$dir/rec.txt" ] || fail "no recording was written"
+"$sim" --keypad --json "$dir/rec.txt" >"$dir/replay.jsonl" || fail "the recording does not replay: $(cat "$dir/rec.txt")"
+hosts_part() { grep -v '"event":"\(pendant\|host\|session\)"' "$1"; }
+diff <(hosts_part "$dir/live.jsonl") <(hosts_part "$dir/replay.jsonl") >"$dir/diff" ||
+  fail "the replay differs from the live session: $(head -20 "$dir/diff"); recording: $(cat "$dir/rec.txt")"
+grep -q '"event":"jog-start"' "$dir/replay.jsonl" || fail "the replay has no jog"
 
 # Ctrl-C ends the screen the same way and restores the terminal.
 tmux kill-session -t "$session"
-tmux new-session -d -s "$session" -x 80 -y 24 \
-  "'$sim' --interactive; echo \"exit status \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e -icanon | tr '\n' ' '; echo; sleep 30"
+start
 wait_for '^pendant-sim  zdl_pendant'
 tmux send-keys -t "$session" C-c
 wait_for 'exit status 0'
-tmux capture-pane -p -t "$session" | grep -qE '(^| )icanon( |$)' || fail "Ctrl-C left the terminal without line mode"
-echo "interactive: jog started and stopped, button pressed, terminal restored"
+modes="$(modes_after_exit)"
+grep -qE '(^| )icanon( |$)' <<<"$modes" || fail "Ctrl-C left the terminal without line mode: $modes"
+echo "interactive: lamps, jog started and stopped, button pressed, pause, resize, terminal restored, recording replayed"

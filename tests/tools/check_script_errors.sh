@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A script with an error is refused as a whole: the message names the file, the line and what
-# was expected, the exit status is 2, and nothing of the session runs (no host call is printed).
+# A script with mistakes is refused as a whole: every mistake is told (file, line, what was
+# expected), the exit status is 2, and nothing of the session runs (no host call is printed).
+# The same for a script that cannot be read, with the system's reason, and for one too large.
 set -euo pipefail
 sim="$1"
 dir="$(mktemp -d)"
@@ -8,23 +9,65 @@ trap 'rm -rf "$dir"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Each case: script text | expected message on standard error.
-check() {
-  local text="$1" want="$2"
-  printf '%b' "$text" >"$dir/bad.txt"
+# Runs the simulator on a script; the status must be 2, standard output empty.
+refused() {
   set +e
-  "$sim" "$dir/bad.txt" >"$dir/out" 2>"$dir/err"
+  "$sim" "$@" >"$dir/out" 2>"$dir/err"
   local status=$?
   set -e
-  [ "$status" = 2 ] || fail "exit status $status for: $want"
-  grep -qxF "$dir/bad.txt:$want" "$dir/err" || fail "expected '$dir/bad.txt:$want', got '$(cat "$dir/err")'"
+  [ "$status" = 2 ] || fail "exit status $status for $*: $(head -c 300 "$dir/err")"
   [ ! -s "$dir/out" ] || fail "the session ran despite the error: $(head -3 "$dir/out")"
 }
 
+# Each case: script text, then the expected lines on standard error (in order, nothing else).
+check() {
+  local text="$1"
+  shift
+  printf '%b' "$text" >"$dir/bad.txt"
+  refused "$dir/bad.txt"
+  local want=""
+  for line in "$@"; do want+="$dir/bad.txt:$line"$'\n'; done
+  [ "$(cat "$dir/err")"$'\n' = "$want" ] || fail "expected:
+$want
+got:
+$(cat "$dir/err")"
+}
+
 check '0.5s press Ref X for 200ms\n# a comment\n1s jump 3\n' \
-  "3: unknown command 'jump': expected press, release, centre, run, reset, flag, step, code, stick, deflect, engine, dro, position, increment, config or end"
+  "3: unknown command 'jump': expected press, release, centre, run, reset, flag, step, code, stick, deflect, engine, dro, position, increment, host, limit, expect, config or end"
 check '1s press Ref X for 200ms\n2s dro 1010 12.x\n' \
   "2: expected a number for the DRO value, got '12.x'"
 check '\n\n1s stick 1+\n' \
   "3: expected a deflection after 'stick 1+'"
-echo "script errors: refused with their messages"
+# All mistakes at once, each with its line.
+check '1s press Ref Q\n2s dro 54\n3s release\n4s stick 9+ 3\n' \
+  "1: expected a keypad button name or a pendant code 1 to 31, got 'Ref Q'; the buttons are Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y, Zero Z, Spindle, Load Material, Stop, Reset/Estop" \
+  "2: expected the DRO value after 'dro 54'" \
+  "4: expected a stick slot and direction (1+ to 4-), got '9+'"
+# A command name the plug-in's catalogue does not have is found before the session runs.
+check '1s config open\nconfig click Zero Z\nconfig pick Torch Upp\nconfig ok\nconfig ok\n2s press 5\n' \
+  "3: expected a command name of the catalogue, got 'Torch Upp'; did you mean 'Torch Up'?"
+
+# A huge line is quoted cut short.
+{ printf '1s press '; head -c 1048000 /dev/zero | tr '\0' x; printf '\n'; } >"$dir/long.txt"
+refused "$dir/long.txt"
+[ "$(wc -c <"$dir/err")" -lt 400 ] || fail "the error repeats the long line: $(wc -c <"$dir/err") bytes"
+grep -qF "got 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'" "$dir/err" || fail "no cut quote: $(head -c 300 "$dir/err")"
+
+# Scripts that cannot be read say why; one of unbounded size is refused at the bound.
+refused "$dir/missing.txt"
+grep -qxF "pendant-sim: cannot read the session script $dir/missing.txt: No such file or directory" "$dir/err" ||
+  fail "no reason for a missing script: $(cat "$dir/err")"
+mkdir "$dir/folder"
+refused "$dir/folder"
+grep -qxF "pendant-sim: cannot read the session script $dir/folder: Is a directory" "$dir/err" ||
+  fail "no reason for a folder: $(cat "$dir/err")"
+refused /dev/zero
+grep -qxF "pendant-sim: the session script /dev/zero is larger than 1024 KiB: a session script is at most that long" "$dir/err" ||
+  fail "no bound for /dev/zero: $(cat "$dir/err")"
+
+# A script saved with a byte-order mark runs.
+printf '\xef\xbb\xbf0.5s press Ref X for 200ms\n1s end\n' >"$dir/bom.txt"
+"$sim" "$dir/bom.txt" >"$dir/out" 2>"$dir/err" || fail "a script with a byte-order mark failed: $(cat "$dir/err")"
+grep -q 'DoButton(1022)' "$dir/out" || fail "the script with a byte-order mark did not run"
+echo "script errors: all refused with their messages"

@@ -3,20 +3,21 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "dialogs/control_ids.h"
 #include "tools/pendant-sim/script.h"
+#include "tools/pendant-sim/session.h"
 
 namespace pendant_sim {
 namespace {
 
 Script Parse(const std::string& text) {
-    auto result = ParseScript(text, "s.txt");
-    if (const auto* e = std::get_if<ScriptError>(&result)) {
-        ADD_FAILURE() << e->Text();
-        return {};
+    const ParsedScript result = ParseScript(text, "s.txt");
+    for (const auto& e : result.errors) {
+        ADD_FAILURE() << e.Text();
     }
-    return std::get<Script>(result);
+    return result.script;
 }
 
 struct ErrorCase {
@@ -25,12 +26,13 @@ struct ErrorCase {
     const char* message;
 };
 
-// Each bad script is refused with the first error, by file and line.
+// Each bad script is refused with its error, by file and line.
 TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
     const ErrorCase cases[] = {
         {"unknown command", "0.5s press 5\n\n# note\n1s jump 3\n",
          "s.txt:4: unknown command 'jump': expected press, release, centre, run, reset, flag, "
-         "step, code, stick, deflect, engine, dro, position, increment, config or end"},
+         "step, code, stick, deflect, engine, dro, position, increment, host, limit, expect, "
+         "config or end"},
         {"bad number", "dro 1010 1.2.3\n",
          "s.txt:1: expected a number for the DRO value, got '1.2.3'"},
         {"missing argument", "1s dro 1010\n", "s.txt:1: expected the DRO value after 'dro 1010'"},
@@ -67,11 +69,71 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
         {"after end", "1s end\n2s press 5\n", "s.txt:2: nothing may follow 'end'"},
     };
     for (const auto& c : cases) {
-        const auto result = ParseScript(c.script, "s.txt");
-        const auto* error = std::get_if<ScriptError>(&result);
-        ASSERT_NE(error, nullptr) << c.name;
-        EXPECT_EQ(error->Text(), c.message) << c.name;
+        const ParsedScript result = ParseScript(c.script, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u) << c.name;
+        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
     }
+}
+
+// Every mistake of a script is told in one run, each once: a mistake inside a configuration
+// does not make its later steps wrong too, and the lines after "end" are one mistake.
+TEST(SessionScript, AllMistakesInOneRun) {
+    const ParsedScript result = ParseScript(
+        "1s jump\n"               // 1
+        "2s press Ref Q\n"        // 2
+        "3s config open\n"        // 3
+        "config click Zero Q\n"   // 4: the picker it meant to open is unknown ...
+        "config pick Torch Up\n"  // ... so these are not told
+        "config ok\n"
+        "config ok\n"
+        "4s dro 54 x\n"  // 8
+        "5s end\n"
+        "6s press 5\n"  // 10
+        "7s press 6\n",
+        "s.txt");
+    std::vector<int> lines;
+    for (const auto& e : result.errors) {
+        lines.push_back(e.line);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 4, 8, 10}));
+    EXPECT_EQ(result.moreErrors, 0);
+
+    std::string many;
+    for (std::size_t i = 0; i < kMaxReportedErrors + 5; ++i) {
+        many += "jump\n";
+    }
+    const ParsedScript capped = ParseScript(many, "s.txt");
+    EXPECT_EQ(capped.errors.size(), kMaxReportedErrors);
+    EXPECT_EQ(capped.moreErrors, 5);
+}
+
+// What an editor or a mistaken file leaves: a byte-order mark is no mistake; a huge line is
+// quoted cut short; a misspelt command name is refused before the session, with the name meant.
+TEST(SessionScript, ByteOrderMarkLongLinesAndCommandNames) {
+    const Script s = Parse(
+        "\xEF\xBB\xBF"
+        "0.5s press Ref X for 200ms\n");
+    ASSERT_EQ(s.steps.size(), 2u);
+    EXPECT_EQ(std::get<LinesAction>(s.steps[0].action).code, 5);
+
+    const ParsedScript huge = ParseScript("press " + std::string(1 << 20, 'x') + "\n", "s.txt");
+    ASSERT_EQ(huge.errors.size(), 1u);
+    EXPECT_LT(huge.errors[0].message.size(), 400u);
+    EXPECT_NE(huge.errors[0].message.find("'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"),
+              std::string::npos);
+
+    ScriptContext context;
+    context.commandNames = {"None", "Torch Up", "Torch Down", "Ref X"};
+    const std::string pick =
+        "config open\nconfig click Zero Z\nconfig pick torch up\nconfig ok\n"
+        "config click Ref Z\nconfig pick Torch Upp\nconfig ok\nconfig ok\n";
+    const ParsedScript checked = ParseScript(pick, "s.txt", context);
+    EXPECT_TRUE(checked.picksCommands);
+    ASSERT_EQ(checked.errors.size(), 1u);
+    EXPECT_EQ(checked.errors[0].Text(),
+              "s.txt:6: expected a command name of the catalogue, got 'Torch Upp'; did you mean "
+              "'Torch Up'?");
+    EXPECT_TRUE(ParseScript(pick, "s.txt").Ok());  // without the names: checked when it runs
 }
 
 // Relative times count from the line before; a line without a time happens with it; a hold's end
@@ -81,8 +143,9 @@ TEST(SessionScript, TimesHoldsAndTheirOrder) {
         "1s press Ref X upper for 500ms\n"
         "+500ms press 9\n"
         "engine busy\n"
-        "+1s stick 3- slow 8 for 250ms\n");
-    ASSERT_EQ(s.steps.size(), 6u);
+        "+1s stick 3- slow 8 for 250ms\n"
+        "3.03s release\n");  // 3.03 * 1000 is no whole number in binary: 3030 ms all the same
+    ASSERT_EQ(s.steps.size(), 7u);
     const auto& first = std::get<LinesAction>(s.steps[0].action);
     EXPECT_EQ(s.steps[0].timeMs, 1000u);
     EXPECT_EQ(first.code, 21);  // Ref X on the upper page
@@ -100,7 +163,8 @@ TEST(SessionScript, TimesHoldsAndTheirOrder) {
     EXPECT_EQ(stick.deflection, 8);
     EXPECT_EQ(s.steps[5].timeMs, 2750u);
     EXPECT_EQ(std::get<ReleaseAction>(s.steps[5].action).ofLine, 4);
-    EXPECT_EQ(s.endMs, 2750u + kTailMs);
+    EXPECT_EQ(s.steps[6].timeMs, 3030u);
+    EXPECT_EQ(s.endMs, 3030u + kTailMs);
 }
 
 // The configuration steps form one block at the time of "config open"; a click that opens a
@@ -131,6 +195,38 @@ TEST(SessionScript, ConfigurationBlock) {
     EXPECT_FALSE(std::get<ConfigCloseAction>(s.steps[8].action).ok);
     EXPECT_TRUE(std::get<ConfigCloseAction>(s.steps[9].action).ok);
     EXPECT_EQ(s.endMs, 6000u);
+}
+
+}  // namespace
+}  // namespace pendant_sim
+
+namespace pendant_sim {
+namespace {
+
+// What the interactive screen records reads back as the same steps at the same milliseconds.
+TEST(SessionScript, RecordingReadsBack) {
+    ScriptRecorder recorder(20);
+    recorder.Add(975, "stick 1+ 16");
+    recorder.Add(1982, "deflect 21");
+    recorder.Add(2290, "host pause for 1s");
+    recorder.Add(4007, "release");
+    recorder.Add(4515, ScriptRecorder::PressCommand(21));
+    recorder.Add(4515, ScriptRecorder::PressCommand(0));
+    recorder.Add(4600, ScriptRecorder::PressCommand(63));
+    const ParsedScript parsed = ParseScript(recorder.Text(5530), "rec.txt");
+    ASSERT_TRUE(parsed.Ok()) << parsed.errors[0].Text();
+    const auto& steps = parsed.script.steps;
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(steps[0].timeMs, 975u);
+    EXPECT_EQ(std::get<StickAction>(steps[0].action).deflection, 16);
+    EXPECT_EQ(std::get<DeflectAction>(steps[1].action).deflection, 21);
+    EXPECT_EQ(std::get<HostPauseAction>(steps[2].action).ms, 1000u);
+    EXPECT_EQ(std::get<LinesAction>(steps[4].action).code, 21);  // Ref X on the upper page
+    EXPECT_EQ(steps[5].timeMs, 4515u);
+    EXPECT_EQ(std::get<LinesAction>(steps[5].action).code, 0);
+    EXPECT_EQ(std::get<LinesAction>(steps[6].action).code, 63);
+    EXPECT_TRUE(std::holds_alternative<EndAction>(steps[7].action));
+    EXPECT_EQ(parsed.script.endMs, 5530u);
 }
 
 }  // namespace

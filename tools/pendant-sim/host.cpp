@@ -3,6 +3,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "platform/xml_document.h"
 #include "tools/common/host_records.h"
 #include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/names.h"
 
 namespace pendant_sim {
 
@@ -136,6 +139,9 @@ SimHost::SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues val
     for (std::size_t j = 0; j < engine::kEntry104Count; ++j) {
         Store(engine_.data(), engine::Entry104First(j), std::uint8_t{1});
     }
+    for (std::size_t i = 0; i < kMachineAxes; ++i) {
+        machine_.SetPosition(i, values_.position[i]);
+    }
     last_ = Snapshot();
     g_host = this;
 }
@@ -236,21 +242,96 @@ void SimHost::ReleaseScriptText() {
 void SimHost::Update() {
     EngineCycle();
     ++updates_;
+    lastUpdateMs_ = Now();
+    const Reading reading = decoder_.OnUpdate(lines_);
+    ++pressUpdates_;
+    if (reading == Reading::kHeld || reading == Reading::kIdle || reading == Reading::kTaken) {
+        pressRead_ = true;
+    }
+    const HostFacts facts = Facts();
+    const bool timerWasRunning = sim::RunningTimerCount() > 0;
+    const std::size_t before = timeline_.Events().size();
     lib_.update();
     Observe();
+    if (!timerWasRunning && sim::RunningTimerCount() > 0) {
+        timerStart_ = Now();
+        if (timerGaveUp_) {
+            timerGaveUp_ = false;
+            Note("timer", "the jog timer starts again with this Update",
+                 {{"state", std::string("started")}}, false);
+        }
+    }
+    NoteExplanation(ExplainUpdate(reading, lines_, facts, PluginKindsSince(before), pressRepeated_),
+                    lines_);
+    pressRepeated_ = false;
 }
 
 void SimHost::AdvanceClock(std::uint64_t ms) {
+    constexpr std::uint64_t kJogPeriodMs = 20;
     for (std::uint64_t i = 0; i < ms; ++i) {
+        const bool running = sim::RunningTimerCount() > 0;
+        const bool tickDue =
+            running && timerStart_ && (Now() + 1 - *timerStart_) % kJogPeriodMs == 0;
+        const HostFacts facts = Facts();
+        const std::size_t before = timeline_.Events().size();
         sim::AdvanceClock(1);
-        Observe();
+        if (tickDue && sim::RunningTimerCount() == 0) {
+            // The timer stopped itself: no Update for 21 ticks. What it asked on its way out
+            // follows this line.
+            timerStart_.reset();
+            timerGaveUp_ = true;
+            const RecordSnapshot now = Snapshot();
+            bool stops = false;
+            std::string jogsOn;
+            for (std::size_t a = 0; a < now.axes.size(); ++a) {
+                stops = stops || (now.axes[a].stopRequest && !last_.axes[a].stopRequest);
+                if (now.axes[a].jogging && !now.axes[a].stopRequest) {
+                    jogsOn += (jogsOn.empty() ? "" : ", ") + AxisName(a);
+                }
+            }
+            const std::string idle = std::to_string(Now() - lastUpdateMs_);
+            std::string text = "jog timer stopped: no Update for " + idle + " ms";
+            if (stops) {
+                text += ", the plug-in asked every axis to stop";
+            } else {
+                text += "; nothing reads the stick until the next Update";
+                if (!jogsOn.empty()) {
+                    text += ", and " + jogsOn + " jogs on";
+                }
+            }
+            Note("timer", text,
+                 {{"state", std::string("stopped")},
+                  {"idle_ms", static_cast<long long>(Now() - lastUpdateMs_)},
+                  {"stop_requests", stops},
+                  {"jogs_on", jogsOn}},
+                 false);
+            Observe();
+        } else if (tickDue) {
+            const Reading reading = decoder_.OnTick(lines_, !EngineBusy());
+            if (reading != Reading::kTickOff) {
+                pressRead_ = true;
+            }
+            Observe();
+            NoteExplanation(ExplainTick(reading, lines_, facts, PluginKindsSince(before)), lines_);
+        } else {
+            Observe();
+        }
+        MachineStep();
     }
 }
 
 void SimHost::Config(const std::function<void(sim::OpenDialog&)>& driver) {
-    sim::SetDialogDriver(driver);
+    bool saved = false;
+    sim::SetDialogDriver([&](sim::OpenDialog& d) {
+        driver(d);
+        saved = saved || (d.TemplateId() == kConfigDialog && d.Ended() && d.Result() == kIdOk);
+    });
     lib_.config();
     sim::SetDialogDriver({});
+    if (saved) {
+        // The plug-in sets the input lines up again at the next Update.
+        decoder_.OnConfigSaved();
+    }
     Observe();
     ObserveProfile();
 }
@@ -294,6 +375,7 @@ KeypadCaptions SimHost::ReadKeypad() {
 }
 
 void SimHost::Stop() {
+    EndSession();
     lib_.stopPlug();
     Note("call", "StopPlug()", {{"name", std::string("StopPlug")}});
     Observe();
@@ -301,26 +383,171 @@ void SimHost::Stop() {
 }
 
 void SimHost::SetLines(int code) {
+    if ((code & 63) == lines_) {
+        // The same code pressed again without a release in between.
+        pressRepeated_ = lines_ != 0;
+    } else {
+        EndPress();
+        pressSince_ = Now();
+        pressRead_ = false;
+        pressUpdates_ = 0;
+        codeHistory_.emplace_back(Now(), code & 63);
+    }
     lines_ = code & 63;
     tools::PresentCode(tools::PlainRecord{engine_.data()}, static_cast<unsigned>(lines_));
 }
 
 void SimHost::SetEngineBusy(bool busy) {
     busy_ = busy;
+    SyncEngineIdle();
+}
+
+void SimHost::SyncEngineIdle() {
     // A busy engine has a move under way: its idle-test count is up.
-    rec::Store(engine_.data(), rec::engine::kIdleCount, busy ? std::int32_t{1} : std::int32_t{0});
+    rec::Store(engine_.data(), rec::engine::kIdleCount,
+               EngineBusy() ? std::int32_t{1} : std::int32_t{0});
 }
 
 void SimHost::SetDro(int dro, double value) {
     dros_[dro] = value;
 }
 
+double SimHost::Dro(int dro) const {
+    const auto it = dros_.find(dro);
+    return it == dros_.end() ? 0.0 : it->second;
+}
+
 void SimHost::SetPosition(int axis, double value) {
-    rec::Store(planner_.data(), rec::planner::AxisPosition(static_cast<std::size_t>(axis)), value);
+    const auto a = static_cast<std::size_t>(axis);
+    machine_.SetPosition(a, value);
+    rec::Store(planner_.data(), rec::planner::AxisPosition(a), value);
+}
+
+void SimHost::SetLimits(int axis, double low, double high) {
+    machine_.SetLimits(static_cast<std::size_t>(axis), low, high);
+}
+
+void SimHost::ClearLimits(int axis) {
+    machine_.ClearLimits(static_cast<std::size_t>(axis));
 }
 
 void SimHost::SetStepIncrement(double value) {
     rec::Store(planner_.data(), rec::planner::kStepIncrement, value);
+}
+
+// ---- the machine and the reasons --------------------------------------------------------------
+
+void SimHost::MachineStep() {
+    std::array<JogFields, kMachineAxes> jogs{};
+    for (std::size_t a = 0; a < kMachineAxes; ++a) {
+        const auto& ax = last_.axes[a];
+        jogs[a] = JogFields{ax.jogging != 0, ax.stopRequest != 0, ax.velocity, ax.direction};
+    }
+    std::vector<MachineNote> notes;
+    machine_.Advance(Now(), jogs, notes);
+    NoteMachine(notes);
+    // The plug-in reads the positions from the planner: they follow the machine.
+    for (std::size_t a = 0; a < kMachineAxes; ++a) {
+        rec::Store(planner_.data(), rec::planner::AxisPosition(a), machine_.Position(a));
+    }
+}
+
+void SimHost::NoteMachine(std::vector<MachineNote>& notes) {
+    for (auto& n : notes) {
+        Note(std::move(n.kind), std::move(n.text), std::move(n.fields));
+    }
+    notes.clear();
+    if (machine_.Busy() != machineBusy_) {
+        machineBusy_ = machine_.Busy();
+        SyncEngineIdle();
+        if (!busy_) {
+            Note("engine",
+                 machineBusy_ ? "the engine is busy with the G-code" : "the engine is idle again",
+                 {{"busy", machineBusy_}});
+        }
+    }
+}
+
+HostFacts SimHost::Facts() const {
+    HostFacts f;
+    f.profileKey = [this](const std::string& key) { return ProfileKey(key); };
+    f.valueName = [this](long long value) { return ButtonName(static_cast<int>(value)); };
+    f.dro = [this](int dro) { return Dro(dro); };
+    f.flag = last_.flag;
+    f.engineBusy = EngineBusy();
+    f.stickMode = decoder_.StickMode();
+    f.slow = decoder_.Slow();
+    for (std::size_t a = 0; a < last_.axes.size(); ++a) {
+        f.jogging[a] = last_.axes[a].jogging != 0;
+        f.stopRequest[a] = last_.axes[a].stopRequest != 0;
+        f.direction[a] = last_.axes[a].direction;
+    }
+    return f;
+}
+
+std::set<std::string> SimHost::PluginKindsSince(std::size_t event) const {
+    std::set<std::string> kinds;
+    const auto& events = timeline_.Events();
+    for (std::size_t i = event; i < events.size(); ++i) {
+        if (!events[i].fromScript && !IsRemark(events[i])) {
+            kinds.insert(events[i].kind);
+        }
+    }
+    return kinds;
+}
+
+void SimHost::NoteExplanation(const std::optional<Explanation>& e, int code) {
+    if (!e) {
+        return;
+    }
+    Note("ignored", e->text,
+         {{"code", static_cast<long long>(code)}, {"why", e->why}, {"text", e->text}}, false);
+}
+
+void SimHost::EndPress() {
+    if (lines_ == 0 || pressRead_) {
+        return;
+    }
+    const std::uint64_t held = Now() - pressSince_;
+    std::string because = "it was on the lines for " + std::to_string(held) + " ms and ";
+    if (decoder_.StickMode()) {
+        because += sim::RunningTimerCount() > 0
+                       ? "came and went between two ticks of the jog timer (every 20 ms)"
+                       : "the jog timer was not running to read it";
+    } else if (pressUpdates_ == 0) {
+        because += "no Update call came in that time (the host calls Update every " +
+                   std::to_string(1000 / std::max(1, updatesPerSecond_)) + " ms)";
+    } else {
+        because += "the only Update call then set the input lines up and read no code";
+    }
+    const std::string text = "nothing done with code " + std::to_string(lines_) + " (" +
+                             CodeName(lines_, decoder_.StickMode()) + "): " + because;
+    Note("ignored", text,
+         {{"code", static_cast<long long>(lines_)},
+          {"why", std::string("not-seen")},
+          {"text", text}},
+         false);
+    pressRead_ = true;
+}
+
+void SimHost::EndSession() {
+    EndPress();
+    machine_.CloseHistory(Now());
+}
+
+std::optional<long long> SimHost::ProfileKey(const std::string& key) const {
+    const auto keys = ReadProfileKeys();
+    const auto it = keys.find(key);
+    if (it == keys.end()) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    const char* end = it->second.data() + it->second.size();
+    const auto [ptr, ec] = std::from_chars(it->second.data(), end, value);
+    if (ec != std::errc{} || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 // ---- callbacks ------------------------------------------------------------------------------
@@ -335,6 +562,9 @@ void SimHost::CbDoButton(std::int32_t code) {
     g_host->Note("do-button",
                  "DoButton(" + std::to_string(code) + ")" + (name.empty() ? "" : "  " + name),
                  {{"code", static_cast<long long>(code)}, {"name", name}}, false);
+    std::vector<MachineNote> notes;
+    g_host->machine_.HostButton(code, notes);
+    g_host->NoteMachine(notes);
 }
 
 double SimHost::CbGetDro(std::int32_t dro) {
@@ -345,8 +575,11 @@ double SimHost::CbGetDro(std::int32_t dro) {
     g_host->Observe();
     const auto it = g_host->dros_.find(dro);
     const double value = it == g_host->dros_.end() ? 0.0 : it->second;
-    g_host->Note("dro-read", "GetDRO(" + std::to_string(dro) + ") -> " + Timeline::Number(value),
-                 {{"dro", static_cast<long long>(dro)}, {"value", value}}, false);
+    const std::string name = DroName(dro);
+    g_host->Note("dro-read",
+                 "GetDRO(" + std::to_string(dro) + ") -> " + Timeline::Number(value) +
+                     (name.empty() ? "" : "  " + name),
+                 {{"dro", static_cast<long long>(dro)}, {"value", value}, {"name", name}}, false);
     return value;
 }
 
@@ -357,9 +590,11 @@ void SimHost::CbSetDro(std::int32_t dro, double value) {
     // What the plug-in wrote into the records before this call comes first.
     g_host->Observe();
     g_host->dros_[dro] = value;
+    const std::string name = DroName(dro);
     g_host->Note("dro-write",
-                 "SetDRO(" + std::to_string(dro) + ", " + Timeline::Number(value) + ")",
-                 {{"dro", static_cast<long long>(dro)}, {"value", value}}, false);
+                 "SetDRO(" + std::to_string(dro) + ", " + Timeline::Number(value) + ")" +
+                     (name.empty() ? "" : "  " + name),
+                 {{"dro", static_cast<long long>(dro)}, {"value", value}, {"name", name}}, false);
 }
 
 void SimHost::CbCode(const char* line) {
@@ -370,6 +605,9 @@ void SimHost::CbCode(const char* line) {
     g_host->Observe();
     const std::string text = line != nullptr ? line : "";
     g_host->Note("gcode", "G-code \"" + text + "\"", {{"line", text}}, false);
+    std::vector<MachineNote> notes;
+    g_host->machine_.RunLine(text, notes);
+    g_host->NoteMachine(notes);
 }
 
 void SimHost::CbLed() {}
@@ -442,7 +680,8 @@ void SimHost::Diff(const RecordSnapshot& before, const RecordSnapshot& after) {
         if (a.jogging && !b.jogging) {
             Note("jog-start",
                  axis + " jog starts, direction " + (a.direction == 0 ? "+" : "-") + " (value A " +
-                     std::to_string(a.valueA) + ", value B " + std::to_string(a.valueB) + ")",
+                     std::to_string(a.valueA) + ", the full-scale jog velocity; value B " +
+                     std::to_string(a.valueB) + ", from the second table)",
                  {{"axis", axis},
                   {"direction", static_cast<long long>(a.direction)},
                   {"value_a", static_cast<long long>(a.valueA)},

@@ -9,12 +9,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "plugin/exports.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/plugin_library.h"
+#include "tools/pendant-sim/explain.h"
+#include "tools/pendant-sim/machine.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace sim {
@@ -89,11 +92,28 @@ class SimHost {
     void SetLines(int code);
     int Lines() const { return lines_; }
 
+    // The engine as the session sets it; it is busy too while the machine runs a G-code move.
     void SetEngineBusy(bool busy);
-    bool EngineBusy() const { return busy_; }
+    bool EngineBusy() const { return busy_ || machine_.Busy(); }
     void SetDro(int dro, double value);
+    double Dro(int dro) const;
     void SetPosition(int axis, double value);
     void SetStepIncrement(double value);
+    void SetLimits(int axis, double low, double high);
+    void ClearLimits(int axis);
+    // How often the host calls Update, for the timeline's reasons.
+    void SetUpdateRate(int perSecond) { updatesPerSecond_ = perSecond; }
+
+    const Machine& MachineState() const { return machine_; }
+    const std::vector<Event>& Events() const { return timeline_.Events(); }
+    // What the plug-in makes of the lines now, as far as the host can tell.
+    const DecoderModel& Decoder() const { return decoder_; }
+    // Each change of the code on the lines: (time, code).
+    const std::vector<std::pair<std::uint64_t, int>>& CodeHistory() const { return codeHistory_; }
+    // A key of the plug-in's section as the profile file holds it now.
+    std::optional<long long> ProfileKey(const std::string& key) const;
+    // The session ends: the last press is accounted for and the motion history closed.
+    void EndSession();
 
     // Adds an event at the current time; script events are marked as such.
     void Note(std::string kind, std::string text, std::vector<EventField> fields,
@@ -113,6 +133,7 @@ class SimHost {
     void SetButtonNames(std::map<int, std::string> names) { buttonNames_ = std::move(names); }
     void LearnButtonName(int code, const std::string& name) { buttonNames_.emplace(code, name); }
     std::string ButtonName(int code) const;
+    const std::map<int, std::string>& ButtonNames() const { return buttonNames_; }
 
   private:
     static void CbDoButton(std::int32_t code);
@@ -123,6 +144,15 @@ class SimHost {
 
     RecordSnapshot Snapshot() const;
     void Diff(const RecordSnapshot& before, const RecordSnapshot& after);
+    // The machine's part of a millisecond, the jog timer's life, and the reasons why the plug-in
+    // did nothing with a code (see explain.h).
+    void MachineStep();
+    void NoteMachine(std::vector<MachineNote>& notes);
+    void SyncEngineIdle();
+    HostFacts Facts() const;
+    std::set<std::string> PluginKindsSince(std::size_t event) const;
+    void NoteExplanation(const std::optional<Explanation>& e, int code);
+    void EndPress();
     void ObserveProfile();
     void EngineCycle();
     void ReleaseScriptText();
@@ -143,6 +173,20 @@ class SimHost {
     std::map<std::string, std::string> profileKeys_;
     std::unique_ptr<ProfileWatch> watch_;
     std::map<int, std::string> buttonNames_;
+
+    Machine machine_;
+    bool machineBusy_ = false;
+    DecoderModel decoder_;
+    int updatesPerSecond_ = 10;
+    std::uint64_t lastUpdateMs_ = 0;
+    std::optional<std::uint64_t> timerStart_;
+    bool timerGaveUp_ = false;
+    // The code on the lines since pressSince_, and whether the plug-in read it.
+    std::uint64_t pressSince_ = 0;
+    bool pressRead_ = false;
+    int pressUpdates_ = 0;
+    bool pressRepeated_ = false;
+    std::vector<std::pair<std::uint64_t, int>> codeHistory_;
 };
 
 }  // namespace pendant_sim

@@ -1,6 +1,7 @@
 #include "tools/pendant-sim/interactive.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/pendant-sim/explain.h"
 #include "tools/pendant-sim/keypad.h"
 
 namespace pendant_sim {
@@ -98,73 +100,149 @@ constexpr std::string_view kButtonKeys = "1234qwerasdfzxcv";
 constexpr std::string_view kStickForward = "5678";
 constexpr std::string_view kStickBack = "tyui";
 
-constexpr int kScreenWidth = 80;
+constexpr int kMinColumns = 80;
+constexpr int kMinRows = 24;
 constexpr std::uint64_t kButtonHoldMs = 300;
+constexpr std::uint64_t kPauseMs = 1000;
+// The rows of the screen besides the log.
+constexpr int kFixedRows = 18;
 
 std::string Fit(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
 }
 
-std::string Seconds(std::uint64_t ms) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
-                  static_cast<unsigned long long>(ms % 1000));
-    return buf;
+std::string Shorten(const std::string& text, std::size_t width) {
+    if (text.size() <= width) {
+        return text;
+    }
+    return text.substr(0, width - 1) + "~";
 }
 
-std::vector<std::string> Wrap(const std::string& text, std::size_t width, std::size_t lines) {
-    std::vector<std::string> out;
-    std::string rest = text;
-    while (!rest.empty() && out.size() < lines) {
-        if (rest.size() <= width) {
-            out.push_back(rest);
-            rest.clear();
-            break;
-        }
-        std::size_t cut = rest.rfind(' ', width);
-        if (cut == std::string::npos || cut == 0) {
-            cut = width;
-        }
-        out.push_back(rest.substr(0, cut));
-        rest = rest.substr(std::min(rest.size(), cut == width ? cut : cut + 1));
-    }
-    if (!rest.empty() && !out.empty()) {
-        std::string& last = out.back();
-        last = last.substr(0, std::min(last.size(), width - 1)) + "~";
-    }
-    while (out.size() < lines) {
-        out.emplace_back();
-    }
-    return out;
-}
-
+// The live pendant: keys act as the pendant's buttons and stick; the screen shows the input lines
+// as lamps, what the code means now, the keypad of the page, the axes and the latest events.
 class Screen {
   public:
-    Screen(SimHost& host, const UpdateSchedule& schedule, KeypadCaptions captions)
-        : host_(host), schedule_(schedule), hand_(host, schedule), captions_(std::move(captions)) {}
+    Screen(SimHost& host, const UpdateSchedule& schedule, KeypadCaptions captions,
+           ScriptRecorder* recorder)
+        : host_(host),
+          schedule_(schedule),
+          hand_(host, schedule),
+          captions_(std::move(captions)),
+          recorder_(recorder) {}
 
     void OnEvent(const Event& e) {
-        // The keys' own effect on the lines shows in the status line; the rest is the host's.
+        // The keys' own effect on the lines shows in the code line; the rest is the host's.
         if (e.kind == "pendant") {
             return;
         }
-        calls_.push_back(Seconds(e.timeMs) + " " + e.text);
-        while (calls_.size() > 6) {
-            calls_.pop_front();
+        log_.push_back(Timeline::Seconds(e.timeMs) + (e.fromScript ? " > " : "   ") + e.text);
+        while (log_.size() > 200) {
+            log_.pop_front();
         }
         dirty_ = true;
     }
 
-    // One key of the terminal; returns false to quit.
-    bool OnKey(unsigned char key) {
+    // The session's first millisecond, as a script's: the host's first Update.
+    void Begin() {
+        const std::uint64_t now = host_.Now();
+        hand_.Tick(now);
+        if (schedule_.IsDue(now) && pause_.Allows(host_, now)) {
+            host_.Update();
+        }
+    }
+
+    // A key of the terminal; it acts at the next millisecond of the host.
+    void Key(unsigned char key) { keys_.push_back(key); }
+
+    // One millisecond of the host, in the order a session script runs: the jog timer's tick, the
+    // keys, the end of a button's hold, the stick's move to its deflection, the host's Update.
+    // Returns false once the user has quit (the host then stops at this millisecond).
+    bool Step() {
+        host_.AdvanceClock(1);
+        const std::uint64_t now = host_.Now();
+        bool quit = false;
+        while (!keys_.empty() && !quit) {
+            quit = !OnKey(keys_.front(), now);
+            keys_.pop_front();
+        }
+        keys_.clear();
+        if (!quit && releaseAt_ && now >= *releaseAt_) {
+            releaseAt_.reset();
+            hand_.Release(0);
+            Record(now, "release");
+        }
+        hand_.Tick(now);
+        const bool updates = pause_.Allows(host_, now);
+        if (quit) {
+            return false;
+        }
+        if (schedule_.IsDue(now) && updates) {
+            host_.Update();
+        }
+        return true;
+    }
+
+    bool Dirty() const { return dirty_; }
+
+    std::string Render(int columns, int rows) {
+        dirty_ = false;
+        if (columns < kMinColumns || rows < kMinRows) {
+            return "\x1b[H\x1b[2J" + std::string("terminal too small: ") + std::to_string(columns) +
+                   " x " + std::to_string(rows) + "; pendant-sim needs " +
+                   std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) + " (Esc quits)";
+        }
+        const auto width = static_cast<std::size_t>(columns);
+        std::vector<std::string> out;
+        const std::uint64_t now = host_.Now();
+        out.push_back(Fit("pendant-sim  " + host_.DisplayName(), width - 18) +
+                      Fit("time " + Timeline::Seconds(now) + " s", 18));
+        out.push_back(Lamps());
+        out.push_back(CodeLine(width));
+        Keypad(out);
+        Axes(out);
+        out.push_back(std::string(width, '-'));
+        const int logRows = rows - kFixedRows;
+        const std::size_t shown = std::min(log_.size(), static_cast<std::size_t>(logRows));
+        for (int i = 0; i < logRows; ++i) {
+            const std::size_t index = log_.size() - shown + static_cast<std::size_t>(i);
+            out.push_back(static_cast<std::size_t>(i) < shown ? Shorten(log_[index], width) : "");
+        }
+        out.push_back(std::string(width, '-'));
+        out.push_back(
+            "keys 1-4 q-r a-f z-v  Tab shift  stick 5-8 fwd, t y u i back  - + deflection");
+        out.push_back(
+            "g slow  Space release  Bksp reset  Enter run  p host pause 1s  Esc/Ctrl-C quit");
+        std::string text = "\x1b[H";
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            text += Fit(out[i], width);
+            if (i + 1 < out.size()) {
+                text += "\r\n";
+            }
+        }
+        return text;
+    }
+
+  private:
+    void Record(std::uint64_t now, std::string command) {
+        if (recorder_ != nullptr) {
+            recorder_->Add(now, std::move(command));
+        }
+    }
+
+    void Present(int code, std::uint64_t now) {
+        hand_.Present(code, 0);
+        Record(now, ScriptRecorder::PressCommand(code));
+    }
+
+    bool OnKey(unsigned char key, std::uint64_t now) {
         dirty_ = true;
         if (const auto i = kButtonKeys.find(static_cast<char>(key)); i != std::string_view::npos) {
             const int code = static_cast<int>(i) + (upper_ ? kUpperPageOffset : 0);
             if (host_.Lines() != code || hand_.StickHeld()) {
-                hand_.Present(code, 0);
+                Present(code, now);
             }
-            releaseAt_ = host_.Now() + kButtonHoldMs;
+            releaseAt_ = now + kButtonHoldMs;
             return true;
         }
         for (int slot = 1; slot <= 4; ++slot) {
@@ -174,6 +252,8 @@ class Screen {
             if (forward || back) {
                 if (!(hand_.StickHeld() && hand_.Slot() == slot && hand_.Backward() == back)) {
                     hand_.PushStick(slot, back, slow_, deflection_, 0);
+                    Record(now, "stick " + std::to_string(slot) + (back ? "-" : "+") +
+                                    (slow_ ? " slow " : " ") + std::to_string(deflection_));
                 }
                 releaseAt_.reset();
                 return true;
@@ -189,24 +269,34 @@ class Screen {
                 deflection_ = std::clamp(deflection_ + (key == '-' ? -5 : 5), 1, 31);
                 if (hand_.StickHeld()) {
                     hand_.Deflect(deflection_);
+                    Record(now, "deflect " + std::to_string(deflection_));
                 }
                 return true;
             case 'g':
                 slow_ = !slow_;
                 return true;
+            case 'p':
+                if (!pause_.Paused()) {
+                    pause_.Start(now, kPauseMs);
+                    host_.Note("host", "the host calls no Update for 1000 ms",
+                               {{"pause_ms", static_cast<long long>(kPauseMs)}});
+                    Record(now, "host pause for 1s");
+                }
+                return true;
             case ' ':
                 hand_.Release(0);
                 releaseAt_.reset();
+                Record(now, "release");
                 return true;
             case 127:
             case 8:
-                hand_.Present(63, 0);
-                releaseAt_ = host_.Now() + kButtonHoldMs;
+                Present(63, now);
+                releaseAt_ = now + kButtonHoldMs;
                 return true;
             case '\r':
             case '\n':
-                hand_.Present(62, 0);
-                releaseAt_ = host_.Now() + kButtonHoldMs;
+                Present(62, now);
+                releaseAt_ = now + kButtonHoldMs;
                 return true;
             case 27:
             case 3:
@@ -217,108 +307,133 @@ class Screen {
         }
     }
 
-    // One millisecond of the host: the jog timer's tick, the hand, the host's Update.
-    void Step() {
-        host_.AdvanceClock(1);
-        const std::uint64_t now = host_.Now();
-        if (releaseAt_ && now >= *releaseAt_) {
-            releaseAt_.reset();
-            hand_.Release(0);
+    // The six input lines as lamps, each with the port and pin the plug-in set it up with.
+    std::string Lamps() const {
+        const auto& rec = host_.Records();
+        std::string row = "lines";
+        for (std::size_t k = 0; k < rec.inputs.size(); ++k) {
+            const bool on = ((host_.Lines() >> k) & 1) != 0;
+            const auto& in = rec.inputs[k];
+            char cell[32];
+            if (in.inUse != 0) {
+                std::snprintf(cell, sizeof cell, "  %s%zu P%u.%-2u", on ? "[*]" : "[ ]", k,
+                              static_cast<unsigned>(in.port), static_cast<unsigned>(in.pin));
+            } else {
+                std::snprintf(cell, sizeof cell, "  %s%zu -    ", on ? "[*]" : "[ ]", k);
+            }
+            row += cell;
         }
-        hand_.Tick(now);
-        if (schedule_.IsDue(now)) {
-            host_.Update();
-        }
+        return row;
     }
 
-    bool Dirty() const { return dirty_; }
-
-    std::string Render() {
-        dirty_ = false;
-        std::vector<std::string> rows;
-        const std::uint64_t now = host_.Now();
-        rows.push_back(Fit("pendant-sim  " + host_.DisplayName(), 64) +
-                       Fit("time " + Seconds(now) + " s", 16));
-        std::string stick = "centred";
-        if (hand_.StickHeld()) {
-            stick = "slot " + std::to_string(hand_.Slot()) + (hand_.Backward() ? " back" : " fwd");
+    std::string CodeLine(std::size_t width) const {
+        const int code = host_.Lines();
+        const bool stick = host_.Decoder().StickMode();
+        std::string meaning = "code " + std::to_string(code) + ": " + CodeName(code, stick);
+        if (code >= 1 && code <= 31 && !stick) {
+            const auto& page = code >= kUpperPageOffset ? captions_.upper : captions_.lower;
+            meaning += " -> " + page[static_cast<std::size_t>(code % kUpperPageOffset)].caption;
         }
-        char status[160];
-        std::snprintf(status, sizeof status,
-                      "page %s   lines: code %2d   stick: %-11s deflection %2d/31 %s",
-                      upper_ ? "UPPER" : "lower", host_.Lines(), stick.c_str(), deflection_,
-                      slow_ ? "SLOW" : "normal");
-        rows.push_back(status);
+        // The plug-in's state as the host sees it, and the keys' own: page, deflection, speed.
+        const char* mode = !stick                   ? "          "
+                           : host_.Decoder().Slow() ? "STICK slow"
+                                                    : "STICK     ";
+        char state[96];
+        std::snprintf(state, sizeof state, "%s %s  page %s %2d/31 %s",
+                      pause_.Paused() ? "PAUSED" : "      ", mode, upper_ ? "UPPER" : "lower",
+                      deflection_, slow_ ? "slow  " : "normal");
+        const std::string right = state;
+        return Fit(Shorten(meaning, width - right.size() - 1), width - right.size()) + right;
+    }
+
+    void Keypad(std::vector<std::string>& out) const {
         const auto& page = upper_ ? captions_.upper : captions_.lower;
         for (int r = 0; r < 4; ++r) {
-            std::array<std::string, 3> lines;
+            std::string heads;
+            std::string functions;
             for (int c = 0; c < 4; ++c) {
                 const auto i = static_cast<std::size_t>(r * 4 + c);
                 const int code = static_cast<int>(i) + (upper_ ? kUpperPageOffset : 0);
                 const bool down = host_.Lines() == code && code != 0 && !hand_.StickHeld();
-                char head[32];
+                char head[40];
                 std::snprintf(head, sizeof head, "%c%c %2d %s", down ? '>' : ' ', kButtonKeys[i],
                               code, std::string(kKeypad[i].name).c_str());
                 const bool fixed = !page[i].enabled || i == 0;
-                const auto fn = Wrap(page[i].caption + (fixed ? " *" : ""), 17, 2);
-                lines[0] += Fit(head, 20);
-                lines[1] += Fit("   " + fn[0], 20);
-                lines[2] += Fit("   " + fn[1], 20);
+                heads += Fit(head, 20);
+                functions += Fit("     " + Shorten(page[i].caption + (fixed ? " *" : ""), 14), 20);
             }
-            for (auto& l : lines) {
-                rows.push_back(l);
-            }
+            out.push_back(heads);
+            out.push_back(functions);
         }
-        rows.push_back(Fit("Axis jog  dir velocity stop", 28) + "| last host calls");
-        const auto& rec = host_.Records();
-        for (std::size_t a = 0; a < 6; ++a) {
-            const auto& ax = rec.axes[a];
-            char left[64];
-            std::snprintf(left, sizeof left, " %c   %-4s  %c %8d  %-4s", kAxisLetters[a],
-                          ax.jogging ? "JOG" : "-",
-                          ax.jogging ? (ax.direction == 0 ? '+' : '-') : ' ',
-                          static_cast<int>(ax.velocity), ax.stopRequest ? "REQ" : "-");
-            const std::string call = a < calls_.size() ? calls_[a] : "";
-            rows.push_back(Fit(left, 28) + "| " + Fit(call, 50));
-        }
-        rows.push_back(std::string(kScreenWidth, '-'));
-        rows.push_back(
-            "keys 1-4 q-r a-f z-v  Tab shift  stick 5-8 fwd, t y u i back  - + deflection");
-        rows.push_back(
-            "g slow  Space release  Backspace reset  Enter run  Esc/Ctrl-C quit  * fixed");
-        std::string out = "\x1b[H";
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            out += Fit(rows[i], kScreenWidth);
-            if (i + 1 < rows.size()) {
-                out += "\r\n";
-            }
-        }
-        return out;
     }
 
-  private:
+    // The six axes: where each is, and its jog as the engine's fields hold it.
+    void Axes(std::vector<std::string>& out) const {
+        const auto& rec = host_.Records();
+        const Machine& m = host_.MachineState();
+        std::string names = "axis    ";
+        std::string positions = "position";
+        std::string jogs = "jog     ";
+        for (std::size_t a = 0; a < kMachineAxes; ++a) {
+            const auto& ax = rec.axes[a];
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%11c ", kAxisLetters[a]);
+            names += cell;
+            std::snprintf(cell, sizeof cell, "%11.4f ", m.Position(a));
+            positions += cell;
+            std::string jog = ax.jogging ? std::string(ax.direction == 0 ? "+" : "-") +
+                                               std::to_string(ax.velocity)
+                                         : "-";
+            if (ax.stopRequest) {
+                jog += " stop";
+            }
+            std::snprintf(cell, sizeof cell, "%11s ", jog.c_str());
+            jogs += cell;
+        }
+        out.push_back(names);
+        out.push_back(positions);
+        out.push_back(jogs + (host_.EngineBusy() ? " BUSY" : ""));
+    }
+
     SimHost& host_;
     const UpdateSchedule& schedule_;
     PendantHand hand_;
     KeypadCaptions captions_;
+    ScriptRecorder* recorder_;
+    UpdatePause pause_;
     bool upper_ = false;
     bool slow_ = false;
     int deflection_ = 16;
     std::optional<std::uint64_t> releaseAt_;
-    std::deque<std::string> calls_;
+    std::deque<unsigned char> keys_;
+    std::deque<std::string> log_;
     bool dirty_ = true;
 };
+
+// The terminal's size now.
+void TerminalSize(int& columns, int& rows) {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        columns = ws.ws_col;
+        rows = ws.ws_row;
+    } else {
+        columns = kMinColumns;
+        rows = kMinRows;
+    }
+}
 
 }  // namespace
 
 int RunInteractive(SimHost& host, Timeline& timeline, const UpdateSchedule& schedule,
-                   const std::string& profile) {
+                   const std::string& profile, ScriptRecorder* recorder, KeypadCaptions& keypad) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::cerr << "pendant-sim: --interactive needs a terminal\n";
         return 2;
     }
+    host.SetUpdateRate(schedule.PerSecond());
     host.Start(profile);
-    Screen screen(host, schedule, host.ReadKeypad());
+    keypad = host.ReadKeypad();
+    Screen screen(host, schedule, keypad, recorder);
     timeline.SetListener([&screen](const Event& e) { screen.OnEvent(e); });
     {
         RawTerminal terminal;
@@ -328,17 +443,23 @@ int RunInteractive(SimHost& host, Timeline& timeline, const UpdateSchedule& sche
             return 1;
         }
         g_quit = 0;
+        screen.Begin();
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();
         const std::uint64_t base = host.Now();
         auto lastDraw = Clock::now() - std::chrono::seconds(1);
+        int lastColumns = 0;
+        int lastRows = 0;
         bool running = true;
-        while (running && g_quit == 0) {
+        while (running) {
+            if (g_quit != 0) {
+                screen.Key(3);
+            }
             pollfd in{STDIN_FILENO, POLLIN, 0};
             if (poll(&in, 1, 5) > 0 && (in.revents & POLLIN) != 0) {
                 unsigned char buf[64];
                 const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-                for (ssize_t i = 0; i < n && running; ++i) {
+                for (ssize_t i = 0; i < n; ++i) {
                     if (buf[i] == 27 && i + 1 < n) {
                         // An escape sequence (an arrow or function key): not one of ours.
                         ++i;
@@ -347,26 +468,37 @@ int RunInteractive(SimHost& host, Timeline& timeline, const UpdateSchedule& sche
                         }
                         continue;
                     }
-                    running = screen.OnKey(buf[i]);
+                    screen.Key(buf[i]);
                 }
             }
-            // The virtual clock follows the wall clock, a millisecond at a time.
+            // The virtual clock follows the wall clock, a millisecond at a time; keys act at the
+            // next millisecond.
             const auto elapsed = static_cast<std::uint64_t>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
                     .count());
-            while (host.Now() < base + elapsed) {
-                screen.Step();
+            while (running && host.Now() < base + elapsed) {
+                running = screen.Step();
             }
-            if (screen.Dirty() || Clock::now() - lastDraw > std::chrono::milliseconds(100)) {
-                RawTerminal::Write(screen.Render());
+            int columns = 0;
+            int rows = 0;
+            TerminalSize(columns, rows);
+            const bool resized = columns != lastColumns || rows != lastRows;
+            if (resized) {
+                RawTerminal::Write("\x1b[2J");
+                lastColumns = columns;
+                lastRows = rows;
+            }
+            if (running && (resized || screen.Dirty() ||
+                            Clock::now() - lastDraw > std::chrono::milliseconds(100))) {
+                RawTerminal::Write(screen.Render(columns, rows));
                 lastDraw = Clock::now();
             }
         }
     }
     host.Stop();
     timeline.SetListener({});
-    std::cout << "pendant-sim: interactive session ended after " << Seconds(host.Now()) << " s, "
-              << host.UpdateCount() << " Update calls\n";
+    std::cout << "pendant-sim: interactive session ended after " << Timeline::Seconds(host.Now())
+              << " s, " << host.UpdateCount() << " Update calls\n";
     return 0;
 }
 

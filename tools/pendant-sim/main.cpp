@@ -1,23 +1,30 @@
 // pendant-sim: a host of our own for the pendant plug-in. It loads the native plug-in library by
 // file name, drives it through its exports as the host does, and shows what the host receives.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
+#include "tools/pendant-sim/catalogue_probe.h"
+#include "tools/pendant-sim/checks.h"
 #include "tools/pendant-sim/demo_data.h"
 #include "tools/pendant-sim/host.h"
 #include "tools/pendant-sim/interactive.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/names.h"
+#include "tools/pendant-sim/report.h"
 #include "tools/pendant-sim/script.h"
 #include "tools/pendant-sim/session.h"
+#include "tools/pendant-sim/temp_dir.h"
 #include "tools/pendant-sim/timeline.h"
 
 #ifndef ZDL_PENDANT_PLUGIN_PATH
@@ -34,13 +41,16 @@ its exports in the host's order (callbacks, InitControl, SetProName, then
 Update at a steady rate while the 20 ms jog timer runs on a virtual clock) and
 prints what the host receives: DoButton calls, G-code lines, DRO reads and
 writes, posted keys, jog starts, velocities and stop requests per axis, the
-input-line set-up, the flag byte, message boxes and profile writes.
+input-line set-up, the flag byte, message boxes and profile writes. A
+simulated machine follows the jogs and the G-code lines, and the timeline says
+why when the plug-in does nothing with a press, a step or a stick push.
 
 With no SCRIPT it runs the built-in demo session on a temporary copy of the
 built-in profile (factory plasma layout) and first prints the keypad of both
 pages as the configuration dialog captions it. Exit status: 0 done, 1 the
-plug-in or the profile could not be set up, 2 a mistake in the command line or
-the script (nothing of the session runs then).
+plug-in or the profile could not be set up, a check failed (an "expect" line,
+--check) or a file could not be written, 2 a mistake in the command line or the script (nothing of the session
+runs then).
 
 Options
   SCRIPT             a session script to run ('-' reads standard input)
@@ -51,10 +61,22 @@ Options
                      program: @PLUGIN@)
   --rate N           Update calls per second, 1 to 1000 (default 10)
   --json             the timeline as JSON lines, one event per line
+  --check FILE       compare the run's JSON timeline (as --json writes it) with
+                     a reviewed one; a difference names the line, what the file
+                     expects and what the run has, and the exit status is 1
+  --report FILE      write a session report: one HTML file with the keypad of
+                     both pages, plots over time of the code on the lines and of
+                     each axis's position and velocity, the checks and the
+                     timeline (it reads the keypad as --keypad does)
   --keypad           print the keypad of both pages before a SCRIPT's session
                      (read from the configuration dialog: the host calls Config
                      once and cancels it, as the demo does)
-  --interactive      a live pendant on the terminal (see below)
+  --json-file FILE   write the JSON timeline (as --json) to FILE as well; with
+                     --interactive too
+  --interactive      a live pendant on the terminal, a diagnostics screen (see
+                     below); it takes --report, --json-file and --record
+  --record FILE      with --interactive: write what you do as a session script
+                     that replays it (pendant-sim --keypad FILE)
   --print-demo       print the built-in demo session and exit
   --print-profile    print the built-in profile and exit
   --help             this text
@@ -67,6 +89,7 @@ Interactive keys
   - +           less or more deflection (1 to 31)      g   slow speed on/off
   Space         release: button up, stick centred      Backspace   reset code
   Enter         the Run code                           Esc, Ctrl-C quit
+  p             the host pauses its Update calls for 1 s
 
 )";
 
@@ -81,6 +104,10 @@ struct Options {
     bool printDemo = false;
     bool printProfile = false;
     bool help = false;
+    std::string check;
+    std::string report;
+    std::string record;
+    std::string jsonFile;
 };
 
 // Reads the command line; on a mistake says what was expected.
@@ -112,6 +139,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.profile = v;
+        } else if (arg == "--check" || arg == "--report" || arg == "--record" ||
+                   arg == "--json-file") {
+            const char* v = value(arg == "--check" ? "a reviewed JSON timeline" : "a file name");
+            if (v == nullptr) {
+                return false;
+            }
+            (arg == "--check"    ? o.check
+             : arg == "--report" ? o.report
+             : arg == "--record" ? o.record
+                                 : o.jsonFile) = v;
         } else if (arg == "--plugin") {
             const char* v = value("the plug-in library's path");
             if (v == nullptr) {
@@ -143,58 +180,6 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    return true;
-}
-
-// A folder of its own under the system's temporary folder, removed with its files at the end.
-class TempDir {
-  public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pendant-sim.XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) != nullptr) {
-            path_ = buf.data();
-        }
-    }
-    ~TempDir() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    bool Ok() const { return !path_.empty(); }
-    // Writes a file into the folder and returns its path, or "" on failure.
-    std::string Write(const std::string& name, const std::string& content) {
-        const std::string path = path_ + "/" + name;
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-        return out ? path : std::string();
-    }
-
-  private:
-    std::string path_;
-};
-
-bool ReadAll(const std::string& path, std::string& text) {
-    if (path == "-") {
-        std::ostringstream s;
-        s << std::cin.rdbuf();
-        text = s.str();
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
     return true;
 }
 
@@ -280,6 +265,63 @@ void PrintKeypad(std::ostream& out, const KeypadCaptions& keypad, Format format)
     out << '\n';
 }
 
+// The run's JSON timeline as --json writes it: the keypad, the events, the summary.
+std::string RunJson(const SimHost& host, const Timeline& timeline, const KeypadCaptions* keypad) {
+    std::ostringstream run;
+    if (keypad != nullptr) {
+        PrintKeypad(run, *keypad, Format::kJson);
+    }
+    for (const auto& e : timeline.Events()) {
+        run << Timeline::JsonLine(e) << '\n';
+    }
+    run << timeline.SummaryJson(host.Now(), host.UpdateCount()) << '\n';
+    return run.str();
+}
+
+// Whether a file can be written (it is created empty); says why not.
+bool CanWrite(const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The files a session leaves besides its output: the report and the JSON timeline.
+bool WriteOutputs(const Options& o, const SimHost& host, const Timeline& timeline,
+                  const KeypadCaptions* keypad, const std::string& session) {
+    bool ok = true;
+    std::string error;
+    if (!o.report.empty()) {
+        ReportInput in;
+        in.session = session;
+        in.host = host.DisplayName();
+        in.rate = o.rate;
+        in.durationMs = host.Now();
+        in.updates = host.UpdateCount();
+        in.keypad = keypad;
+        in.events = &timeline.Events();
+        in.codes = &host.CodeHistory();
+        in.motion = &host.MachineState().History();
+        if (!WriteReport(o.report, in, error)) {
+            std::cerr << "pendant-sim: " << error << '\n';
+            ok = false;
+        }
+    }
+    if (!o.jsonFile.empty()) {
+        std::ofstream out(o.jsonFile, std::ios::binary | std::ios::trunc);
+        out << RunJson(host, timeline, keypad);
+        out.close();
+        if (!out) {
+            std::cerr << "pendant-sim: cannot write " << o.jsonFile << ": " << std::strerror(errno)
+                      << '\n';
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 std::string UsageText(const std::string& plugin) {
     std::string usage = kUsage;
     const auto at = usage.find("@PLUGIN@");
@@ -306,10 +348,22 @@ int Main(int argc, char** argv) {
         std::cout << kDemoProfile;
         return 0;
     }
-    if (o.interactive && (!o.script.empty() || o.json)) {
-        std::cerr << "pendant-sim: --interactive runs the live screen; it takes no script and no "
-                     "--json\n";
+    if (o.interactive && (!o.script.empty() || o.json || !o.check.empty())) {
+        std::cerr << "pendant-sim: --interactive runs the live screen; it takes no script, no "
+                     "--json and no --check\n";
         return 2;
+    }
+    if (!o.record.empty() && !o.interactive) {
+        std::cerr << "pendant-sim: --record records the interactive screen: it needs "
+                     "--interactive\n";
+        return 2;
+    }
+    // The files to write are checked before the session, so that it is not run for nothing.
+    for (const std::string* file : {&o.record, &o.report, &o.jsonFile}) {
+        if (!file->empty() && !CanWrite(*file, error)) {
+            std::cerr << "pendant-sim: " << error << '\n';
+            return 2;
+        }
     }
     const bool demo = o.script.empty() && !o.interactive;
 
@@ -321,20 +375,38 @@ int Main(int argc, char** argv) {
         if (demo) {
             text = kDemoSession;
             name = kDemoSessionName;
-        } else if (std::error_code ec;
-                   std::filesystem::is_directory(o.script, ec) || !ReadAll(o.script, text)) {
-            std::cerr << "pendant-sim: cannot read the session script " << o.script << '\n';
+        } else if (!ReadScriptText(o.script, text, error)) {
+            std::cerr << "pendant-sim: " << error << '\n';
             return 2;
         }
         if (name == "-") {
             name = "<stdin>";
         }
-        auto parsed = ParseScript(text, name);
-        if (const auto* e = std::get_if<ScriptError>(&parsed)) {
-            std::cerr << e->Text() << '\n';
+        ScriptContext context;
+        ParsedScript parsed = ParseScript(text, name, context);
+        if (parsed.picksCommands) {
+            // The names a "config pick" may choose are the plug-in's own: read from its picker.
+            if (ReadCommandNames(o.plugin, kDemoProfile, kDemoProfileName, context.commandNames,
+                                 error)) {
+                parsed = ParseScript(text, name, context);
+            } else {
+                std::cerr << "pendant-sim: the names of 'config pick' lines are not checked: "
+                          << error << '\n';
+            }
+        }
+        if (!parsed.Ok()) {
+            for (const auto& e : parsed.errors) {
+                std::cerr << e.Text() << '\n';
+            }
+            if (parsed.moreErrors > 0) {
+                std::cerr << name << ": " << parsed.moreErrors << " more mistakes not shown\n";
+            }
             return 2;
         }
-        script = std::move(std::get<Script>(parsed));
+        script = std::move(parsed.script);
+        for (const auto& w : ShortPressWarnings(script, UpdateSchedule(o.rate))) {
+            std::cerr << w.Text() << '\n';
+        }
     }
 
     TempDir temp;
@@ -367,7 +439,28 @@ int Main(int argc, char** argv) {
         timeline.SetEcho(false);
         SimHost host(*library, timeline);
         host.SetButtonNames(KnownButtonNames());
-        return RunInteractive(host, timeline, schedule, profile);
+        std::optional<ScriptRecorder> recorder;
+        if (!o.record.empty()) {
+            recorder.emplace(o.rate);
+        }
+        KeypadCaptions keypad;
+        const int status = RunInteractive(host, timeline, schedule, profile,
+                                          recorder ? &*recorder : nullptr, keypad);
+        if (status != 0) {
+            return status;
+        }
+        bool ok = WriteOutputs(o, host, timeline, &keypad, "the interactive session");
+        if (recorder) {
+            std::ofstream out(o.record, std::ios::binary | std::ios::trunc);
+            out << recorder->Text(host.Now());
+            out.close();
+            if (!out) {
+                std::cerr << "pendant-sim: cannot write the recording " << o.record << ": "
+                          << std::strerror(errno) << '\n';
+                ok = false;
+            }
+        }
+        return ok ? 0 : 1;
     }
 
     Timeline timeline(std::cout, format);
@@ -383,7 +476,7 @@ int Main(int argc, char** argv) {
     timeline.SetListener([&](const Event& e) { start.push_back(e); });
     host.Start(profile);
     KeypadCaptions keypad;
-    const bool showKeypad = demo || o.keypad;
+    const bool showKeypad = demo || o.keypad || !o.report.empty();
     if (showKeypad) {
         keypad = host.ReadKeypad();
     }
@@ -398,10 +491,29 @@ int Main(int argc, char** argv) {
                   << '\n';
     }
 
-    RunSession(host, script, schedule);
+    const SessionResult result = RunSession(host, script, schedule);
     host.Stop();
     timeline.WriteSummary(host.Now(), host.UpdateCount());
-    return 0;
+    std::cout.flush();
+    int status = 0;
+    for (const auto& f : result.failures) {
+        std::cerr << f.Text() << '\n';
+        status = 1;
+    }
+    if (!WriteOutputs(o, host, timeline, showKeypad ? &keypad : nullptr,
+                      demo ? "the built-in demo session" : script.file)) {
+        status = 1;
+    }
+    if (!o.check.empty()) {
+        std::string report;
+        const bool same = CompareWithGolden(
+            o.check, RunJson(host, timeline, showKeypad ? &keypad : nullptr), report);
+        std::cerr << report << '\n';
+        if (!same) {
+            status = 1;
+        }
+    }
+    return status;
 }
 
 }  // namespace

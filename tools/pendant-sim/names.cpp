@@ -42,7 +42,22 @@ constexpr NamedCode kNames[] = {
 };
 // clang-format on
 
+// The DROs of the plug-in's own functions.
+constexpr NamedCode kDros[] = {
+    {54, "Z height of Ref XY"}, {1010, "torch tip volts"}, {1017, "load position X"},
+    {1018, "load position Y"},  {1019, "load position Z"},
+};
+
 }  // namespace
+
+std::string DroName(int dro) {
+    for (const auto& d : kDros) {
+        if (d.code == dro) {
+            return std::string(d.name);
+        }
+    }
+    return {};
+}
 
 std::map<int, std::string> KnownButtonNames() {
     std::map<int, std::string> names;

@@ -11,4 +11,7 @@ namespace pendant_sim {
 // picker when a session picks them.
 std::map<int, std::string> KnownButtonNames();
 
+// What a host DRO that the plug-in reads or writes holds ("load position X"); "" for others.
+std::string DroName(int dro);
+
 }  // namespace pendant_sim

@@ -1,13 +1,20 @@
 #include "tools/pendant-sim/script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {
 
@@ -44,6 +51,23 @@ Host
   dro N VALUE                host DRO N takes VALUE
   position AXIS VALUE        axis X, Y, Z, A, B or C is at VALUE
   increment VALUE            the host's step increment
+  host pause for DURATION    the host calls no Update for that long (a modal window,
+                             a long load); the clock and the plug-in's jog timer run on
+  limit AXIS MIN MAX         soft limits of an axis: a jog stops there, and the host
+                             refuses a line that would cross one; limit AXIS off
+Checks (a failed one names its line and what was seen; the exit status is then 1)
+  expect [no] DoButton [CODE|NAME]   since the expect lines of an earlier moment
+  expect [no] gcode [LINE]           (or the start): a call, a G-code line,
+  expect [no] jog [AXIS [+|-]]       a jog start, a stop request ("stop all":
+  expect [no] stop [AXIS|all]        every axis), a key posted to the host
+  expect [no] key [LETTER]           window
+  expect nothing                     the plug-in did nothing at all since then
+  expect position AXIS VALUE [within TOLERANCE]   now (tolerance 0.0001)
+  expect velocity AXIS N             the axis's jog velocity field now
+  expect dro N VALUE [within TOLERANCE]
+  expect flag 0|1                    the pendant flag byte now
+  expect profile key KEY VALUE       the profile file now
+  A check sees what happened before the host's Update of its millisecond.
 Configuration (the lines after "config open" come without a time)
   config open                the host's Config call: the configuration dialog opens
   config click CONTROL       click a control of the dialog shown, by its text
@@ -67,6 +91,22 @@ Example
 
 std::string ScriptError::Text() const {
     return file + ":" + std::to_string(line) + ": " + message;
+}
+
+std::string Cut(std::string_view text, std::size_t most) {
+    if (text.size() <= most) {
+        return std::string(text);
+    }
+    std::size_t end = most;
+    // Not inside a character of several bytes.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string Quote(std::string_view text) {
+    return "'" + Cut(text) + "'";
 }
 
 namespace {
@@ -107,6 +147,39 @@ std::string_view Trim(std::string_view text) {
     }
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// The name of the list nearest to a misspelt one (a few letters off, case aside), if any.
+std::optional<std::string> NearestName(std::string_view name,
+                                       const std::vector<std::string>& names) {
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    std::optional<std::string> best;
+    std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 4) + 1;
+    std::vector<std::size_t> row;
+    for (const auto& known : names) {
+        // Edit distance, one row at a time.
+        row.resize(known.size() + 1);
+        for (std::size_t j = 0; j <= known.size(); ++j) {
+            row[j] = j;
+        }
+        for (std::size_t i = 1; i <= name.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= known.size(); ++j) {
+                const std::size_t above = row[j];
+                const std::size_t change = lower(name[i - 1]) == lower(known[j - 1]) ? 0 : 1;
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
+                diagonal = above;
+            }
+        }
+        if (row[known.size()] < bestDistance) {
+            bestDistance = row[known.size()];
+            best = known;
+        }
+    }
+    return best;
 }
 
 // A parse failure inside one line; the caller adds file and line.
@@ -153,11 +226,13 @@ std::optional<std::uint64_t> Milliseconds(std::string_view word) {
     if (!number) {
         return std::nullopt;
     }
+    // 2.03 s is 2030 ms, though 2.03 * 1000 is not quite a whole number in binary.
     const double ms = *number * scale;
-    if (ms < 0 || ms > static_cast<double>(kMaxSessionMs) || std::floor(ms) != ms) {
+    const double whole = std::round(ms);
+    if (ms < 0 || whole > static_cast<double>(kMaxSessionMs) || std::fabs(ms - whole) > 1e-6) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(ms);
+    return static_cast<std::uint64_t>(whole);
 }
 
 // Reads the words of one command, naming what it expected when a word is missing or wrong.
@@ -177,7 +252,7 @@ class Words {
 
     std::string_view Take(const std::string& what) {
         if (Done()) {
-            throw LineError{"expected " + what + " after '" + SoFar() + "'"};
+            throw LineError{"expected " + what + " after " + Quote(SoFar())};
         }
         return words_[next_++];
     }
@@ -187,7 +262,7 @@ class Words {
         const auto value = WholeNumber(word);
         if (!value || *value < low || *value > high) {
             throw LineError{"expected " + what + " (" + std::to_string(low) + " to " +
-                            std::to_string(high) + "), got '" + std::string(word) + "'"};
+                            std::to_string(high) + "), got " + Quote(word)};
         }
         return *value;
     }
@@ -196,7 +271,7 @@ class Words {
         const std::string_view word = Take(what);
         const auto value = RealNumber(word);
         if (!value) {
-            throw LineError{"expected a number for " + what + ", got '" + std::string(word) + "'"};
+            throw LineError{"expected a number for " + what + ", got " + Quote(word)};
         }
         return *value;
     }
@@ -216,14 +291,14 @@ class Words {
             list += choices[i];
             list += "'";
         }
-        throw LineError{"expected " + list + " after '" + Join(words_, first_, next_ - 1) +
-                        "', got '" + std::string(word) + "'"};
+        throw LineError{"expected " + list + " after " + Quote(Join(words_, first_, next_ - 1)) +
+                        ", got " + Quote(word)};
     }
 
     // The rest of the line as one name.
     std::string Rest(const std::string& what) {
         if (Done()) {
-            throw LineError{"expected " + what + " after '" + SoFar() + "'"};
+            throw LineError{"expected " + what + " after " + Quote(SoFar())};
         }
         std::string rest = Join(words_, next_, words_.size());
         next_ = words_.size();
@@ -232,8 +307,7 @@ class Words {
 
     void End() const {
         if (!Done()) {
-            throw LineError{"unexpected '" + std::string(words_[next_]) + "' after '" + SoFar() +
-                            "'"};
+            throw LineError{"unexpected " + Quote(words_[next_]) + " after " + Quote(SoFar())};
         }
     }
 
@@ -253,7 +327,7 @@ SlotDirection TakeSlot(Words& words) {
     const std::string what = "a stick slot and direction (1+ to 4-)";
     const std::string_view word = words.Take(what);
     if (word.size() != 2 || word[0] < '1' || word[0] > '4' || (word[1] != '+' && word[1] != '-')) {
-        throw LineError{"expected " + what + ", got '" + std::string(word) + "'"};
+        throw LineError{"expected " + what + ", got " + Quote(word)};
     }
     return {word[0] - '0', word[1] == '-'};
 }
@@ -279,30 +353,53 @@ struct DialogFrame {
 
 class Parser {
   public:
-    Parser(const std::string& file, const CommandNameCheck& knownCommand)
-        : file_(file), knownCommand_(knownCommand) {}
+    Parser(const std::string& file, const ScriptContext& context)
+        : file_(file), context_(context) {}
 
-    std::variant<Script, ScriptError> Run(std::string_view text) {
+    ParsedScript Run(std::string_view text) {
+        // Editors on Windows start a UTF-8 file with a byte-order mark.
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            text.remove_prefix(kByteOrderMark.size());
+        }
         int lineNo = 0;
         std::size_t pos = 0;
-        try {
-            while (pos <= text.size()) {
-                const std::size_t eol = std::min(text.find('\n', pos), text.size());
-                ++lineNo;
-                line_ = lineNo;
-                ParseLine(text.substr(pos, eol - pos));
-                pos = eol + 1;
+        while (pos <= text.size()) {
+            const std::size_t eol = std::min(text.find('\n', pos), text.size());
+            ++lineNo;
+            line_ = lineNo;
+            const std::string_view raw = text.substr(pos, eol - pos);
+            try {
+                ParseLine(raw);
+            } catch (const LineError& e) {
+                Report(line_, e.message);
+                // A mistake inside a configuration leaves the dialog shown unknown: the rest of
+                // its steps are not checked against it, so that one mistake is told once.
+                if (IsConfigLine(raw)) {
+                    unsure_ = true;
+                }
             }
-            if (!dialogs_.empty()) {
-                line_ = dialogs_.front().openedOnLine;
-                throw LineError{
-                    "the configuration opened here is never closed: expected "
-                    "'config ok' or 'config cancel' until every dialog is closed"};
-            }
-        } catch (const LineError& e) {
-            return ScriptError{file_, line_, e.message};
+            pos = eol + 1;
         }
-        return Finish();
+        if (!dialogs_.empty() && !unsure_) {
+            Report(dialogs_.front().openedOnLine,
+                   "the configuration opened here is never closed: expected "
+                   "'config ok' or 'config cancel' until every dialog is closed");
+        }
+        ParsedScript out;
+        out.picksCommands = picks_;
+        std::stable_sort(
+            errors_.begin(), errors_.end(),
+            [](const ScriptError& x, const ScriptError& y) { return x.line < y.line; });
+        if (errors_.size() > kMaxReportedErrors) {
+            out.moreErrors = static_cast<int>(errors_.size() - kMaxReportedErrors);
+            errors_.resize(kMaxReportedErrors);
+        }
+        out.errors = std::move(errors_);
+        if (out.errors.empty()) {
+            out.script = Finish();
+        }
+        return out;
     }
 
   private:
@@ -322,39 +419,56 @@ class Parser {
             const bool relative = lead == '+';
             const auto ms = Milliseconds(relative ? words[0].substr(1) : words[0]);
             if (!ms) {
-                throw LineError{"expected a time such as 1.5s, 1500ms or +200ms, got '" +
-                                std::string(words[0]) + "'"};
+                throw LineError{"expected a time such as 1.5s, 1500ms or +200ms, got " +
+                                Quote(words[0])};
             }
             const std::uint64_t when = relative ? now_ + *ms : *ms;
             if (when < now_) {
-                throw LineError{"the time " + std::string(words[0]) +
-                                " comes before the line before it"};
+                throw LineError{"the time " + Cut(words[0]) + " comes before the line before it"};
             }
             if (when > kMaxSessionMs) {
-                throw LineError{"the time " + std::string(words[0]) +
+                throw LineError{"the time " + Cut(words[0]) +
                                 " is beyond the longest session (3600s)"};
             }
             at = when;
             first = 1;
         }
         if (first >= words.size()) {
-            throw LineError{"expected a command after the time '" + std::string(words[0]) + "'"};
+            throw LineError{"expected a command after the time " + Quote(words[0])};
         }
         if (ended_) {
-            throw LineError{"nothing may follow 'end'"};
+            // Told once: every line after it would say the same.
+            if (!afterEndTold_) {
+                afterEndTold_ = true;
+                throw LineError{"nothing may follow 'end'"};
+            }
+            return;
         }
         const std::string_view command = words[first];
         const bool isConfig = SameName(command, "config");
+        if (isConfig && words.size() > first + 1 && SameName(words[first + 1], "pick")) {
+            picks_ = true;
+        }
+        if (unsure_) {
+            // After a mistake inside a configuration: its steps end with the first other line.
+            if (isConfig && !(words.size() > first + 1 && SameName(words[first + 1], "open"))) {
+                return;
+            }
+            unsure_ = false;
+            dialogs_.clear();
+        }
         if (!dialogs_.empty() && !isConfig) {
-            throw LineError{"the configuration opened on line " +
-                            std::to_string(dialogs_.front().openedOnLine) +
+            const int opened = dialogs_.front().openedOnLine;
+            dialogs_.clear();
+            throw LineError{"the configuration opened on line " + std::to_string(opened) +
                             " is still open: expected 'config ok' or 'config cancel' first"};
         }
         const Handler handler = FindHandler(command);
         if (handler == nullptr) {
-            throw LineError{"unknown command '" + std::string(command) +
-                            "': expected press, release, centre, run, reset, flag, step, code, "
-                            "stick, deflect, engine, dro, position, increment, config or end"};
+            throw LineError{"unknown command " + Quote(command) +
+                            ": expected press, release, centre, run, reset, flag, step, code, "
+                            "stick, deflect, engine, dro, position, increment, host, limit, "
+                            "expect, config or end"};
         }
         if (isConfig && at && !dialogs_.empty()) {
             throw LineError{
@@ -390,6 +504,9 @@ class Parser {
             {"dro", &Parser::Dro},
             {"position", &Parser::Position},
             {"increment", &Parser::Increment},
+            {"host", &Parser::Host},
+            {"limit", &Parser::Limit},
+            {"expect", &Parser::Expect},
             {"config", &Parser::Config},
             {"end", &Parser::End},
         };
@@ -412,8 +529,8 @@ class Parser {
         if (end >= words.Position() + 2 && SameName(all[end - 2], "for")) {
             const auto ms = Milliseconds(all[end - 1]);
             if (!ms || *ms == 0) {
-                throw LineError{"expected a duration such as 200ms or 1.5s after 'for', got '" +
-                                std::string(all[end - 1]) + "'"};
+                throw LineError{"expected a duration such as 200ms or 1.5s after 'for', got " +
+                                Quote(all[end - 1])};
             }
             end -= 2;
             return ms;
@@ -475,7 +592,8 @@ class Parser {
                 names += names.empty() ? "" : ", ";
                 names += b.name;
             }
-            throw LineError{"expected " + what + ", got '" + name + "'; the buttons are " + names};
+            throw LineError{"expected " + what + ", got " + Quote(name) + "; the buttons are " +
+                            names};
         }
         const int code = *index + (upper ? kUpperPageOffset : 0);
         PutCode(at, code,
@@ -576,7 +694,7 @@ class Parser {
         const std::string_view letter = words.Take(what);
         const auto axis = AxisOfLetter(letter);
         if (!axis) {
-            throw LineError{"expected " + what + ", got '" + std::string(letter) + "'"};
+            throw LineError{"expected " + what + ", got " + Quote(letter)};
         }
         const double value = words.Real("the position");
         words.End();
@@ -589,6 +707,171 @@ class Parser {
         Add(at, IncrementAction{value});
     }
 
+    void Host(Words& words, std::uint64_t at) {
+        std::size_t end = 0;
+        const auto hold = TakeHold(words, end);
+        words.OneOf("'pause'", std::array<std::string_view, 1>{"pause"});
+        EndAt(words, end);
+        if (!hold) {
+            throw LineError{
+                "expected 'for' and a duration after 'host pause', as in 'host pause "
+                "for 1s'"};
+        }
+        if (at + *hold > kMaxSessionMs) {
+            throw LineError{"the pause ends beyond the longest session (3600s)"};
+        }
+        Add(at, HostPauseAction{*hold});
+        lastPauseEnd_ = at + *hold;
+    }
+
+    void Limit(Words& words, std::uint64_t at) {
+        const std::string what = "an axis X, Y, Z, A, B or C";
+        const std::string_view letter = words.Take(what);
+        const auto axis = AxisOfLetter(letter);
+        if (!axis) {
+            throw LineError{"expected " + what + ", got " + Quote(letter)};
+        }
+        if (!words.Done() && SameName(words.All()[words.Position()], "off")) {
+            words.Take("off");
+            words.End();
+            Add(at, LimitAction{*axis, true, 0, 0});
+            return;
+        }
+        const double low = words.Real("the lower limit");
+        const double high = words.Real("the upper limit");
+        words.End();
+        if (low > high) {
+            throw LineError{"the lower limit " + Timeline::Number(low) + " lies above the upper " +
+                            Timeline::Number(high)};
+        }
+        Add(at, LimitAction{*axis, false, low, high});
+    }
+
+    void Expect(Words& words, std::uint64_t at) {
+        using K = Expectation::Kind;
+        struct Form {
+            std::string_view word;
+            K kind;
+            bool mayBeNone;
+        };
+        static constexpr Form kForms[] = {
+            {"DoButton", K::kDoButton, true},  {"gcode", K::kGcode, true},
+            {"G-code", K::kGcode, true},       {"jog", K::kJog, true},
+            {"stop", K::kStop, true},          {"key", K::kKey, true},
+            {"nothing", K::kNothing, false},   {"position", K::kPosition, false},
+            {"velocity", K::kVelocity, false}, {"dro", K::kDro, false},
+            {"flag", K::kFlag, false},         {"profile", K::kProfileKey, false},
+        };
+        const std::string what =
+            "what to expect: DoButton, gcode, jog, stop, key, nothing, position, velocity, dro, "
+            "flag or profile key";
+        Expectation e;
+        std::string_view word = words.Take(what);
+        if (SameName(word, "no")) {
+            e.none = true;
+            word = words.Take(what);
+        }
+        const Form* form = nullptr;
+        for (const auto& f : kForms) {
+            if (SameName(f.word, word)) {
+                form = &f;
+            }
+        }
+        if (form == nullptr || (e.none && !form->mayBeNone)) {
+            throw LineError{"expected " + what +
+                            (e.none ? " (after 'no': DoButton, gcode, jog, "
+                                      "stop or key)"
+                                    : "") +
+                            ", got " + Quote(word)};
+        }
+        e.kind = form->kind;
+        auto axis = [&] {
+            const std::string axisWhat = "an axis X, Y, Z, A, B or C";
+            const std::string_view letter = words.Take(axisWhat);
+            const auto a = AxisOfLetter(letter);
+            if (!a) {
+                throw LineError{"expected " + axisWhat + ", got " + Quote(letter)};
+            }
+            return *a;
+        };
+        auto within = [&] {
+            if (!words.Done()) {
+                words.OneOf("'within'", std::array<std::string_view, 1>{"within"});
+                e.tolerance = words.Real("the tolerance");
+                if (e.tolerance < 0) {
+                    throw LineError{"expected a tolerance of 0 or more, got " +
+                                    Timeline::Number(e.tolerance)};
+                }
+            }
+        };
+        switch (e.kind) {
+            case K::kDoButton:
+                if (!words.Done()) {
+                    const std::string rest = words.Rest("a host button code or name");
+                    if (const auto n = WholeNumber(rest)) {
+                        e.number = *n;
+                    } else {
+                        e.text = rest;
+                    }
+                }
+                break;
+            case K::kGcode:
+                if (!words.Done()) {
+                    e.text = words.Rest("a G-code line");
+                }
+                break;
+            case K::kJog:
+                if (!words.Done()) {
+                    e.axis = axis();
+                    if (!words.Done()) {
+                        const auto dir =
+                            words.OneOf("'+' or '-'", std::array<std::string_view, 2>{"+", "-"});
+                        e.direction = dir == "-" ? 1 : 0;
+                    }
+                }
+                break;
+            case K::kStop:
+                if (!words.Done() && SameName(words.All()[words.Position()], "all")) {
+                    words.Take("all");
+                    e.text = "all";
+                } else if (!words.Done()) {
+                    e.axis = axis();
+                }
+                break;
+            case K::kKey:
+                if (!words.Done()) {
+                    e.text = std::string(words.Take("a key letter"));
+                }
+                break;
+            case K::kNothing:
+                break;
+            case K::kPosition:
+                e.axis = axis();
+                e.value = words.Real("the position");
+                within();
+                break;
+            case K::kVelocity:
+                e.axis = axis();
+                e.value = static_cast<double>(words.Int("the jog velocity", INT32_MIN, INT32_MAX));
+                break;
+            case K::kDro:
+                e.number = words.Int("a DRO number", 0, INT32_MAX);
+                e.value = words.Real("the DRO value");
+                within();
+                break;
+            case K::kFlag:
+                e.value = static_cast<double>(words.Int("the flag byte", 0, 255));
+                break;
+            case K::kProfileKey:
+                words.OneOf("'key'", std::array<std::string_view, 1>{"key"});
+                e.text = std::string(words.Take("a profile key such as BUTTON27"));
+                e.number = words.Int("the key's value", INT32_MIN, INT32_MAX);
+                break;
+        }
+        words.End();
+        Add(at, ExpectAction{std::move(e)});
+    }
+
     void End(Words& words, std::uint64_t at) {
         words.End();
         Add(at, EndAction{});
@@ -597,8 +880,8 @@ class Parser {
 
     void EndAt(Words& words, std::size_t end) const {
         if (words.Position() < end) {
-            throw LineError{"unexpected '" + std::string(words.All()[words.Position()]) +
-                            "' after '" + words.SoFar() + "'"};
+            throw LineError{"unexpected " + Quote(words.All()[words.Position()]) + " after " +
+                            Quote(words.SoFar())};
         }
     }
 
@@ -632,9 +915,7 @@ class Parser {
                     "'" +
                     std::string(DialogTitle(top.dialog)) + "'"};
             }
-            if (knownCommand_ && !knownCommand_(name)) {
-                throw LineError{"expected a command name of the catalogue, got '" + name + "'"};
-            }
+            CheckCommandName(name);
             Add(at, ConfigPickAction{name});
         } else if (verb == "axis") {
             const int slot = static_cast<int>(words.Int("a stick slot", 1, 4));
@@ -642,7 +923,7 @@ class Parser {
             const std::string_view letter = words.Take(what);
             const auto axis = AxisOfLetter(letter);
             if (!axis) {
-                throw LineError{"expected " + what + ", got '" + std::string(letter) + "'"};
+                throw LineError{"expected " + what + ", got " + Quote(letter)};
             }
             words.End();
             if (top.dialog != kConfigDialog) {
@@ -655,6 +936,24 @@ class Parser {
         } else {
             Click(words.Rest("a control's text or number"), at);
         }
+    }
+
+    // A "config pick" name against the catalogue's names, when they are known.
+    void CheckCommandName(const std::string& name) const {
+        const auto& names = context_.commandNames;
+        if (names.empty()) {
+            return;
+        }
+        for (const auto& known : names) {
+            if (SameName(known, name)) {
+                return;
+            }
+        }
+        std::string message = "expected a command name of the catalogue, got " + Quote(name);
+        if (const auto near = NearestName(name, names)) {
+            message += "; did you mean '" + *near + "'?";
+        }
+        throw LineError{message};
     }
 
     void Click(const std::string& name, std::uint64_t at) {
@@ -701,7 +1000,7 @@ class Parser {
         }
         if (!found) {
             throw LineError{"expected a control of the dialog '" +
-                            std::string(DialogTitle(top.dialog)) + "', got '" + name + "'"};
+                            std::string(DialogTitle(top.dialog)) + "', got " + Quote(name)};
         }
         if (effect == ClickEffect::kDisabled) {
             throw LineError{"the button '" + shown + "' is disabled in the configuration dialog" +
@@ -736,6 +1035,7 @@ class Parser {
         for (const auto& h : holds_) {
             last = std::max(last, h.timeMs);
         }
+        last = std::max(last, lastPauseEnd_);
         const bool hasEnd = ended_;
         // The ends of holds go before the lines written for the same moment, so that a new press
         // at the moment a hold ends is not taken off again. Holds beyond "end" are dropped.
@@ -763,8 +1063,27 @@ class Parser {
         return script;
     }
 
+    void Report(int line, std::string message) {
+        errors_.push_back(ScriptError{file_, line, std::move(message)});
+    }
+
+    static bool IsConfigLine(std::string_view raw) {
+        const auto words = SplitWords(Trim(raw.substr(0, raw.find('#'))));
+        for (const auto word : words) {
+            if (SameName(word, "config")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     const std::string& file_;
-    const CommandNameCheck& knownCommand_;
+    const ScriptContext& context_;
+    std::vector<ScriptError> errors_;
+    bool unsure_ = false;
+    bool picks_ = false;
+    bool afterEndTold_ = false;
+    std::uint64_t lastPauseEnd_ = 0;
     int line_ = 0;
     std::string text_;
     std::uint64_t now_ = 0;
@@ -778,10 +1097,48 @@ class Parser {
 
 }  // namespace
 
-std::variant<Script, ScriptError> ParseScript(std::string_view text, const std::string& file,
-                                              const CommandNameCheck& knownCommand) {
-    Parser parser(file, knownCommand);
+ParsedScript ParseScript(std::string_view text, const std::string& file,
+                         const ScriptContext& context) {
+    Parser parser(file, context);
     return parser.Run(text);
+}
+
+bool ReadScriptText(const std::string& path, std::string& text, std::string& error) {
+    const bool stdinput = path == "-";
+    const int fd = stdinput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the session script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "cannot read the session script " + path + ": " + std::strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+            error = "the session script " + path + " is larger than " +
+                    std::to_string(kMaxScriptBytes / 1024) +
+                    " KiB: a session script is at most that long";
+            ok = false;
+            break;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (!stdinput) {
+        close(fd);
+    }
+    return ok;
 }
 
 }  // namespace pendant_sim

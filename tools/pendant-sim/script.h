@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "tools/pendant-sim/checks.h"
 
 namespace pendant_sim {
 
@@ -54,6 +55,19 @@ struct IncrementAction {
     double value = 0;
 };
 
+// The host calls no Update for a while; the virtual clock and the jog timer run on.
+struct HostPauseAction {
+    std::uint64_t ms = 0;
+};
+
+// Soft limits of an axis (or none any more).
+struct LimitAction {
+    int axis = 0;
+    bool off = false;
+    double low = 0;
+    double high = 0;
+};
+
 // Configuration steps: the host's Config call and what the operator does in the dialogs it shows.
 struct ConfigOpenAction {};
 
@@ -75,12 +89,17 @@ struct ConfigCloseAction {
     bool ok = false;
 };
 
+// A check of the session at this moment (see checks.h).
+struct ExpectAction {
+    Expectation expectation;
+};
+
 struct EndAction {};
 
-using Action =
-    std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction, DroAction,
-                 PositionAction, IncrementAction, ConfigOpenAction, ConfigClickAction,
-                 ConfigPickAction, ConfigAxisAction, ConfigCloseAction, EndAction>;
+using Action = std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction,
+                            DroAction, PositionAction, IncrementAction, HostPauseAction,
+                            LimitAction, ConfigOpenAction, ConfigClickAction, ConfigPickAction,
+                            ConfigAxisAction, ConfigCloseAction, ExpectAction, EndAction>;
 
 struct Step {
     std::uint64_t timeMs = 0;
@@ -95,6 +114,7 @@ struct Script {
     std::uint64_t endMs = 0;  // when the session ends
 };
 
+// A mistake (or a warning) of a script, by file and line.
 struct ScriptError {
     std::string file;
     int line = 0;
@@ -104,13 +124,38 @@ struct ScriptError {
     std::string Text() const;
 };
 
-// Answers whether a command name is one the catalogue offers (case as written); used to check
-// "config pick" lines before the session runs. An empty function accepts every name.
-using CommandNameCheck = std::function<bool(std::string_view)>;
+// What the reader knows beyond the script itself.
+struct ScriptContext {
+    // The names of the plug-in's command catalogue, for "config pick" lines; empty: not checked.
+    std::vector<std::string> commandNames;
+};
 
-// Reads a whole script. On any error nothing is returned but the first error.
-std::variant<Script, ScriptError> ParseScript(std::string_view text, const std::string& file,
-                                              const CommandNameCheck& knownCommand = {});
+// A whole script read: either the steps, or every mistake (up to kMaxReportedErrors of them).
+struct ParsedScript {
+    Script script;
+    std::vector<ScriptError> errors;  // by line
+    int moreErrors = 0;               // mistakes found beyond the ones kept
+    bool picksCommands = false;       // the script has "config pick" lines
+
+    bool Ok() const { return errors.empty(); }
+};
+
+inline constexpr std::size_t kMaxReportedErrors = 20;
+
+// Reads a whole script; a UTF-8 byte-order mark at its start is skipped.
+ParsedScript ParseScript(std::string_view text, const std::string& file,
+                         const ScriptContext& context = {});
+
+// The largest script read (a session script is a few hundred lines).
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// Reads a script file ("-" is standard input) of at most kMaxScriptBytes; on failure says why.
+bool ReadScriptText(const std::string& path, std::string& text, std::string& error);
+
+// A text from the user for a message: at most `most` bytes, cut with "..." when longer.
+std::string Cut(std::string_view text, std::size_t most = 40);
+// The same in single quotes.
+std::string Quote(std::string_view text);
 
 // The longest session a script may describe.
 inline constexpr std::uint64_t kMaxSessionMs = 3600 * 1000;

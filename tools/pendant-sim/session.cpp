@@ -4,6 +4,7 @@
 
 #include "platform/sim/sim_dialogs.h"
 #include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/names.h"
 
 namespace pendant_sim {
 
@@ -68,6 +69,47 @@ void PendantHand::Tick(std::uint64_t now) {
                    {{"action", std::string("deflected")},
                     {"code", static_cast<long long>(stick_->deflection)}});
     }
+}
+
+// ---- the host's pauses and the recording of a session -----------------------------------------
+
+bool UpdatePause::Allows(SimHost& host, std::uint64_t t) {
+    if (until_ && t >= *until_) {
+        until_.reset();
+        host.Note("host", "the host calls Update again", {{"pause_ms", 0LL}});
+    }
+    return !until_;
+}
+
+void ScriptRecorder::Add(std::uint64_t timeMs, std::string command) {
+    lines_.emplace_back(timeMs, std::move(command));
+}
+
+std::string ScriptRecorder::PressCommand(int code) {
+    if (code >= 1 && code <= 31) {
+        const auto& button = kKeypad[static_cast<std::size_t>(code % kUpperPageOffset)];
+        return "press " + std::string(button.name) + (code >= kUpperPageOffset ? " upper" : "");
+    }
+    if (code == 62) {
+        return "run";
+    }
+    if (code == 63) {
+        return "reset";
+    }
+    return "code " + std::to_string(code);
+}
+
+std::string ScriptRecorder::Text(std::uint64_t endMs) const {
+    std::string out = "# Recorded by pendant-sim --interactive at " + std::to_string(rate_) +
+                      " Update calls a second.\n"
+                      "# Replay: pendant-sim --keypad --rate " +
+                      std::to_string(rate_) +
+                      " THIS-FILE (the screen read the keypad at its start)\n";
+    for (const auto& [ms, command] : lines_) {
+        out += std::to_string(ms) + "ms " + command + "\n";
+    }
+    out += std::to_string(endMs) + "ms end\n";
+    return out;
 }
 
 // ---- the configuration dialogs ----------------------------------------------------------------
@@ -207,6 +249,49 @@ void ConfigDriver::operator()(sim::OpenDialog& d) {
 
 // ---- the session ----------------------------------------------------------------------------
 
+std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule) {
+    std::vector<ScriptError> warnings;
+    const std::uint64_t period = 1000 / static_cast<std::uint64_t>(schedule.PerSecond());
+    struct Press {
+        int line;
+        std::uint64_t from;
+    };
+    std::optional<Press> press;
+    auto ends = [&](std::uint64_t at) {
+        if (!press || at - press->from >= period) {
+            return;
+        }
+        const std::uint64_t next = schedule.NextAtOrAfter(press->from);
+        const bool seen = next < at;
+        warnings.push_back(
+            ScriptError{script.file, press->line,
+                        "warning: the press lasts " + std::to_string(at - press->from) +
+                            " ms, less than the host's Update period of " + std::to_string(period) +
+                            " ms (--rate " + std::to_string(schedule.PerSecond()) +
+                            "): the plug-in sees it only when an Update call falls inside it" +
+                            (seen ? "" : ", and in this run none does")});
+    };
+    for (const auto& step : script.steps) {
+        if (const auto* lines = std::get_if<LinesAction>(&step.action)) {
+            ends(step.timeMs);
+            press.reset();
+            if (lines->code != 0) {
+                press = Press{step.line, step.timeMs};
+            }
+        } else if (const auto* release = std::get_if<ReleaseAction>(&step.action)) {
+            if (press && (release->ofLine == 0 || release->ofLine == press->line)) {
+                ends(step.timeMs);
+                press.reset();
+            }
+        } else if (std::holds_alternative<StickAction>(step.action)) {
+            ends(step.timeMs);
+            press.reset();
+        }
+    }
+    ends(script.endMs);
+    return warnings;
+}
+
 namespace {
 
 bool IsDialogStep(const Action& a) {
@@ -216,16 +301,51 @@ bool IsDialogStep(const Action& a) {
            std::holds_alternative<ConfigCloseAction>(a);
 }
 
+// A script line without its time: "expect jog X" of "2s expect jog X".
+std::string WithoutTime(const std::string& text) {
+    const char lead = text.empty() ? ' ' : text[0];
+    if (!((lead >= '0' && lead <= '9') || lead == '+' || lead == '.')) {
+        return text;
+    }
+    const auto blank = text.find_first_of(" \t");
+    const auto rest = blank == std::string::npos ? blank : text.find_first_not_of(" \t", blank);
+    return rest == std::string::npos ? text : text.substr(rest);
+}
+
+CheckResult Check(const SimHost& host, const Expectation& e, std::size_t from,
+                  std::uint64_t since) {
+    CheckView view;
+    view.events = &host.Events();
+    view.from = from;
+    view.sinceMs = since;
+    for (std::size_t a = 0; a < view.position.size(); ++a) {
+        view.position[a] = host.MachineState().Position(a);
+        view.jogVelocity[a] = host.Records().axes[a].velocity;
+    }
+    view.flag = host.Records().flag;
+    view.dro = [&host](int dro) { return host.Dro(dro); };
+    view.profileKey = [&host](const std::string& key) { return host.ProfileKey(key); };
+    return Evaluate(e, view);
+}
+
 std::string SlotText(int slot, bool backward) {
     return std::to_string(slot) + (backward ? "-" : "+");
 }
 
 }  // namespace
 
-void RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule) {
+SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule) {
     PendantHand hand(host, schedule);
+    host.SetUpdateRate(schedule.PerSecond());
+    SessionResult result;
+    // The window of the expect lines: the events since the expect lines of an earlier moment.
+    std::size_t windowFrom = host.Events().size();
+    std::size_t windowNext = windowFrom;
+    std::uint64_t windowSince = host.Now();
+    std::optional<std::uint64_t> windowAt;
     std::size_t next = 0;
     const auto& steps = script.steps;
+    UpdatePause pause;
     for (std::uint64_t t = host.Now();;) {
         while (next < steps.size() && steps[next].timeMs <= t) {
             const Step& step = steps[next++];
@@ -277,9 +397,11 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                                   fields({{"engine", std::string(a.busy ? "busy" : "idle")}}));
                     } else if constexpr (std::is_same_v<A, DroAction>) {
                         host.SetDro(a.dro, a.value);
+                        const std::string name = DroName(a.dro);
                         host.Note(
                             "host",
-                            line + "DRO " + std::to_string(a.dro) + " = " +
+                            line + "DRO " + std::to_string(a.dro) +
+                                (name.empty() ? "" : " (" + name + ")") + " = " +
                                 Timeline::Number(a.value),
                             fields({{"dro", static_cast<long long>(a.dro)}, {"value", a.value}}));
                     } else if constexpr (std::is_same_v<A, PositionAction>) {
@@ -291,6 +413,26 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                         host.SetStepIncrement(a.value);
                         host.Note("host", line + "step increment " + Timeline::Number(a.value),
                                   fields({{"increment", a.value}}));
+                    } else if constexpr (std::is_same_v<A, HostPauseAction>) {
+                        pause.Start(t, a.ms);
+                        host.Note(
+                            "host",
+                            line + "the host calls no Update for " + std::to_string(a.ms) + " ms",
+                            fields({{"pause_ms", static_cast<long long>(a.ms)}}));
+                    } else if constexpr (std::is_same_v<A, LimitAction>) {
+                        const std::string letter(1, kAxisLetters[static_cast<std::size_t>(a.axis)]);
+                        if (a.off) {
+                            host.ClearLimits(a.axis);
+                            host.Note("host", line + letter + " has no soft limits",
+                                      fields({{"limit_axis", letter}}));
+                        } else {
+                            host.SetLimits(a.axis, a.low, a.high);
+                            host.Note(
+                                "host",
+                                line + letter + " soft limits " + Timeline::Number(a.low) + " to " +
+                                    Timeline::Number(a.high),
+                                fields({{"limit_axis", letter}, {"low", a.low}, {"high", a.high}}));
+                        }
                     } else if constexpr (std::is_same_v<A, ConfigOpenAction>) {
                         std::deque<Step> block;
                         while (next < steps.size() && IsDialogStep(steps[next].action)) {
@@ -300,6 +442,25 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                                   fields({{"name", std::string("Config")}}));
                         ConfigDriver driver(host, std::move(block));
                         host.Config([&driver](sim::OpenDialog& d) { driver(d); });
+                    } else if constexpr (std::is_same_v<A, ExpectAction>) {
+                        if (windowAt != t) {
+                            if (windowAt) {
+                                windowFrom = windowNext;
+                                windowSince = *windowAt;
+                            }
+                            windowAt = t;
+                        }
+                        const CheckResult r = Check(host, a.expectation, windowFrom, windowSince);
+                        ++result.checks;
+                        const std::string check = WithoutTime(step.text);
+                        host.Note(r.ok ? "check" : "check-failed",
+                                  line + check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
+                                  fields({{"ok", r.ok}, {"seen", r.seen}}));
+                        if (!r.ok) {
+                            result.failures.push_back(
+                                ScriptError{script.file, step.line, check + ": failed, " + r.seen});
+                        }
+                        windowNext = host.Events().size();
                     } else if constexpr (std::is_same_v<A, EndAction>) {
                         host.Note("session", line + "end", fields({}));
                     } else {
@@ -309,15 +470,17 @@ void RunSession(SimHost& host, const Script& script, const UpdateSchedule& sched
                 step.action);
         }
         hand.Tick(t);
+        const bool updates = pause.Allows(host, t);
         if (t >= script.endMs) {
             break;
         }
-        if (schedule.IsDue(t)) {
+        if (schedule.IsDue(t) && updates) {
             host.Update();
         }
         host.AdvanceClock(1);
         ++t;
     }
+    return result;
 }
 
 }  // namespace pendant_sim

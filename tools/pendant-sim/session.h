@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/pendant-sim/host.h"
 #include "tools/pendant-sim/script.h"
@@ -76,6 +77,36 @@ class PendantHand {
     std::optional<Stick> stick_;
 };
 
+// A pause of the host's Update calls (a modal window of its own, a long load): the clock and the
+// plug-in's jog timer run on.
+class UpdatePause {
+  public:
+    void Start(std::uint64_t now, std::uint64_t ms) { until_ = now + ms; }
+    // At moment t, before the host's Update: whether the host calls Update (when one is due).
+    // The pause's end goes to the timeline.
+    bool Allows(SimHost& host, std::uint64_t t);
+    bool Paused() const { return until_.has_value(); }
+
+  private:
+    std::optional<std::uint64_t> until_;
+};
+
+// Writes what an operator does on the interactive screen as a session script that replays it:
+// each action at its millisecond, in the order it happened.
+class ScriptRecorder {
+  public:
+    explicit ScriptRecorder(int updatesPerSecond) : rate_(updatesPerSecond) {}
+    void Add(std::uint64_t timeMs, std::string command);
+    // The script, ending at endMs.
+    std::string Text(std::uint64_t endMs) const;
+    // The script line that presents a code: "press Ref X upper", "run", "code 0".
+    static std::string PressCommand(int code);
+
+  private:
+    int rate_;
+    std::vector<std::pair<std::uint64_t, std::string>> lines_;
+};
+
 // Drives the dialogs of one Config call from the configuration steps of a script.
 class ConfigDriver {
   public:
@@ -87,9 +118,19 @@ class ConfigDriver {
     std::deque<Step> steps_;
 };
 
+// A press that is gone again before the host's next Update may never reach the plug-in: each
+// press shorter than the Update period, with whether an Update call falls inside it in this run.
+std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule);
+
+// What the checks of a session found.
+struct SessionResult {
+    int checks = 0;
+    std::vector<ScriptError> failures;  // each failed "expect" line, with what was seen
+};
+
 // Runs the script from the current virtual time to its end: per millisecond the jog timer's due
 // tick comes first, then the session's events of that millisecond, then the host's Update if one
 // is due.
-void RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
+SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
 
 }  // namespace pendant_sim

@@ -15,7 +15,7 @@ struct SummaryRow {
     std::string_view label;
 };
 
-constexpr std::array<SummaryRow, 17> kSummaryRows = {{
+constexpr std::array<SummaryRow, 19> kSummaryRows = {{
     {"do-button", "DoButton calls"},
     {"gcode", "G-code lines"},
     {"dro-read", "DRO reads"},
@@ -33,14 +33,9 @@ constexpr std::array<SummaryRow, 17> kSummaryRows = {{
     {"message-box", "message boxes"},
     {"profile-saved", "profile saves"},
     {"profile-key", "profile keys changed"},
+    {"check", "checks passed"},
+    {"check-failed", "checks failed"},
 }};
-
-std::string Seconds(std::uint64_t ms) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
-                  static_cast<unsigned long long>(ms % 1000));
-    return buf;
-}
 
 std::string Pad(std::string text, std::size_t width, bool right) {
     if (text.size() >= width) {
@@ -114,6 +109,13 @@ std::string Timeline::Number(double value) {
     return std::string(buf, ptr);
 }
 
+std::string Timeline::Seconds(std::uint64_t ms) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
+                  static_cast<unsigned long long>(ms % 1000));
+    return buf;
+}
+
 std::string Timeline::JsonLine(const Event& event) {
     std::string line = "{\"time_ms\":" + std::to_string(event.timeMs) +
                        ",\"lines\":" + std::to_string(event.lines) + ",\"event\":\"" +
@@ -157,44 +159,53 @@ void Timeline::Add(Event event) {
     if (listener_) {
         listener_(event);
     }
+    events_.push_back(std::move(event));
+}
+
+std::vector<std::pair<std::string, long long>> Timeline::Details(std::string_view kind) const {
+    // The breakdown of one kind by axis or by button name, in the order of the map.
+    std::vector<std::pair<std::string, long long>> out;
+    const std::string prefix = std::string(kind) + " ";
+    for (auto it = perAxis_.lower_bound(prefix);
+         it != perAxis_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        out.emplace_back(it->first.substr(prefix.size()), it->second);
+    }
+    return out;
+}
+
+long long Timeline::Count(std::string_view kind) const {
+    const auto it = counts_.find(std::string(kind));
+    return it == counts_.end() ? 0LL : it->second;
+}
+
+std::string Timeline::SummaryJson(std::uint64_t durationMs, long long updates) const {
+    std::string line = "{\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +
+                       ",\"updates\":" + std::to_string(updates) + ",\"counts\":{";
+    bool first = true;
+    for (const auto& row : kSummaryRows) {
+        line += (first ? "\"" : ",\"") + std::string(row.kind) +
+                "\":" + std::to_string(Count(row.kind));
+        first = false;
+    }
+    line += "}";
+    for (const std::string_view kind : {"do-button", "jog-start", "stop-request"}) {
+        line += ",\"" + std::string(kind) + "\":{";
+        bool firstDetail = true;
+        for (const auto& [name, n] : Details(kind)) {
+            line += (firstDetail ? "\"" : ",\"") + JsonEscape(name) + "\":" + std::to_string(n);
+            firstDetail = false;
+        }
+        line += "}";
+    }
+    line += "}";
+    return line;
 }
 
 void Timeline::WriteSummary(std::uint64_t durationMs, long long updates) {
-    auto count = [&](std::string_view kind) {
-        const auto it = counts_.find(std::string(kind));
-        return it == counts_.end() ? 0LL : it->second;
-    };
-    // The breakdown of one kind by axis or by button name, in the order of the map.
-    auto details = [&](std::string_view kind) {
-        std::vector<std::pair<std::string, long long>> out;
-        const std::string prefix = std::string(kind) + " ";
-        for (auto it = perAxis_.lower_bound(prefix);
-             it != perAxis_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-            out.emplace_back(it->first.substr(prefix.size()), it->second);
-        }
-        return out;
-    };
+    auto count = [&](std::string_view kind) { return Count(kind); };
+    auto details = [&](std::string_view kind) { return Details(kind); };
     if (format_ == Format::kJson) {
-        std::string line = "{\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +
-                           ",\"updates\":" + std::to_string(updates) + ",\"counts\":{";
-        bool first = true;
-        for (const auto& row : kSummaryRows) {
-            line += (first ? "\"" : ",\"") + std::string(row.kind) +
-                    "\":" + std::to_string(count(row.kind));
-            first = false;
-        }
-        line += "}";
-        for (const std::string_view kind : {"do-button", "jog-start", "stop-request"}) {
-            line += ",\"" + std::string(kind) + "\":{";
-            bool firstDetail = true;
-            for (const auto& [name, n] : details(kind)) {
-                line += (firstDetail ? "\"" : ",\"") + JsonEscape(name) + "\":" + std::to_string(n);
-                firstDetail = false;
-            }
-            line += "}";
-        }
-        line += "}";
-        out_ << line << '\n';
+        out_ << SummaryJson(durationMs, updates) << '\n';
         return;
     }
     out_ << "\nSummary: " << Seconds(durationMs) << " s of session, " << updates

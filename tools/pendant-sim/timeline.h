@@ -7,6 +7,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -46,23 +48,39 @@ class Timeline {
     void WriteHeader(const std::string& title);
     // The summary of the session: counts by kind and by axis.
     void WriteSummary(std::uint64_t durationMs, long long updates);
+    // The summary as the JSON timeline's last line.
+    std::string SummaryJson(std::uint64_t durationMs, long long updates) const;
 
     const std::map<std::string, long long>& Counts() const { return counts_; }
+    // Every event so far, in order.
+    const std::vector<Event>& Events() const { return events_; }
 
     static std::string JsonLine(const Event& event);
     static std::string TextLine(const Event& event);
 
     // Formats a number for the host's text: shortest form that reads back the same.
     static std::string Number(double value);
+    // A time in seconds with its milliseconds: "12.340".
+    static std::string Seconds(std::uint64_t ms);
 
   private:
+    long long Count(std::string_view kind) const;
+    std::vector<std::pair<std::string, long long>> Details(std::string_view kind) const;
+
     std::ostream& out_;
     Format format_;
     bool echo_ = true;
     std::function<void(const Event&)> listener_;
     std::map<std::string, long long> counts_;
     std::map<std::string, long long> perAxis_;  // "X jog-start" -> n
+    std::vector<Event> events_;
 };
+
+// A line of the simulator's own about the plug-in (why it did nothing, its jog timer's life),
+// not something the plug-in did to the host.
+inline bool IsRemark(const Event& e) {
+    return e.kind == "ignored" || e.kind == "timer";
+}
 
 // Escapes a text for a JSON string literal (without the quotes).
 std::string JsonEscape(const std::string& text);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Checks in a session: expect lines that hold pass, one that fails names its line and what was
+# seen, and the exit status is 1; --check compares a run with a reviewed timeline and names the
+# first line that differs.
+set -euo pipefail
+sim="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cat >"$dir/good.txt" <<'SCRIPT'
+0.5s press Ref X for 200ms
+0.55s expect DoButton 1022
+     expect DoButton Ref X
+     expect no jog
+     expect position X 0.5 within 0.01    # Ref X sends X home at 10 units a second
+1s   stick 1+ 16
+2s   expect jog X +
+     expect velocity X 516
+     expect no DoButton
+2.5s centre
+2.6s expect stop all
+2.8s press Zero Z upper for 100ms       # map value None: a reason in the timeline, nothing done
+3s   expect nothing
+     expect profile key BUTTON27 0
+     expect flag 0
+     expect dro 1010 120
+SCRIPT
+"$sim" "$dir/good.txt" >"$dir/out" 2>"$dir/err" || fail "checks that hold failed: $(cat "$dir/err")"
+grep -q 'checks passed *12' "$dir/out" || fail "the summary does not count 12 checks: $(tail -5 "$dir/out")"
+
+# Each failing check: the expect line, then the message on standard error.
+bad() {
+  printf '%b' "$1" >"$dir/bad.txt"
+  set +e
+  "$sim" "$dir/bad.txt" >"$dir/out" 2>"$dir/err"
+  local status=$?
+  set -e
+  [ "$status" = 1 ] || fail "exit status $status for a failing check: $1"
+  grep -qxF "$dir/bad.txt:$2" "$dir/err" || fail "expected '$dir/bad.txt:$2', got '$(cat "$dir/err")'"
+  grep -qF "FAILED" "$dir/out" || fail "the timeline does not show the failed check"
+}
+bad '0.5s press Zero Y for 200ms\n0.6s expect DoButton 1022\n' \
+  "2: expect DoButton 1022: failed, since 0 s only: DoButton(1009)  Zero Y"
+bad '0.5s press Ref X for 200ms\n1s expect position X 0.9 within 0.001\n' \
+  "2: expect position X 0.9 within 0.001: failed, X is at 0.0000"
+bad '1s stick 1+ 16 for 500ms\n2s expect no jog\n' \
+  "2: expect no jog: failed, since 0 s: X jog starts, direction + (value A 1000, the full-scale jog velocity; ..."
+bad '1s press Ref X upper for 200ms\n2s expect profile key BUTTON21 1022\n' \
+  "2: expect profile key BUTTON21 1022: failed, the profile has BUTTON21 109"
+# The window starts at the expect lines of an earlier moment.
+bad '0.5s press Ref X for 200ms\n1s expect DoButton 1022\n2s expect DoButton 1022\n' \
+  "3: expect DoButton 1022: failed, no DoButton call since 1 s"
+
+# A reviewed timeline: the same run passes, a changed line is named with both versions.
+"$sim" --json "$dir/good.txt" >"$dir/golden.jsonl"
+"$sim" --check "$dir/golden.jsonl" "$dir/good.txt" >/dev/null 2>"$dir/err" || fail "--check of the same run failed: $(cat "$dir/err")"
+grep -q 'events as reviewed' "$dir/err" || fail "--check did not confirm: $(cat "$dir/err")"
+line="$(grep -n '"event":"jog-velocity"' "$dir/golden.jsonl" | head -1 | cut -d: -f1)"
+sed -i "${line}s/\"velocity\":516/\"velocity\":600/" "$dir/golden.jsonl"
+set +e
+"$sim" --check "$dir/golden.jsonl" "$dir/good.txt" >/dev/null 2>"$dir/err"
+status=$?
+set -e
+[ "$status" = 1 ] || fail "--check of a changed timeline: exit status $status"
+grep -qxF "$dir/golden.jsonl:$line: the run differs from the reviewed timeline" "$dir/err" || fail "the line is not named: $(cat "$dir/err")"
+grep -qF '"velocity":600' "$dir/err" && grep -qF '"velocity":516' "$dir/err" || fail "the two versions are not shown: $(cat "$dir/err")"
+echo "checks: expect lines and --check pass and fail as they should"

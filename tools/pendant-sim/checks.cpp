@@ -1,0 +1,186 @@
+#include "tools/pendant-sim/checks.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/machine.h"
+#include "tools/pendant-sim/script.h"
+
+namespace pendant_sim {
+
+namespace {
+
+const Value* Field(const Event& e, const char* key) {
+    for (const auto& f : e.fields) {
+        if (f.key == key) {
+            return &f.value;
+        }
+    }
+    return nullptr;
+}
+
+std::string Text(const Event& e, const char* key) {
+    const Value* v = Field(e, key);
+    const auto* s = v != nullptr ? std::get_if<std::string>(v) : nullptr;
+    return s != nullptr ? *s : std::string();
+}
+
+std::optional<long long> Int(const Event& e, const char* key) {
+    const Value* v = Field(e, key);
+    const auto* n = v != nullptr ? std::get_if<long long>(v) : nullptr;
+    return n != nullptr ? std::optional<long long>(*n) : std::nullopt;
+}
+
+std::string Letter(int axis) {
+    return std::string(1, kAxisLetters[static_cast<std::size_t>(axis)]);
+}
+
+std::string Seconds(std::uint64_t ms) {
+    return Timeline::Number(static_cast<double>(ms) / 1000.0) + " s";
+}
+
+// Whether an event is one the expectation is about.
+bool Matches(const Expectation& e, const Event& ev) {
+    using K = Expectation::Kind;
+    switch (e.kind) {
+        case K::kDoButton:
+            return ev.kind == "do-button" && (!e.number || Int(ev, "code") == e.number) &&
+                   (e.text.empty() || SameName(Text(ev, "name"), e.text));
+        case K::kGcode:
+            return ev.kind == "gcode" && (e.text.empty() || Text(ev, "line") == e.text);
+        case K::kJog:
+            return ev.kind == "jog-start" && (!e.axis || Text(ev, "axis") == Letter(*e.axis)) &&
+                   (!e.direction || Int(ev, "direction") == *e.direction);
+        case K::kStop:
+            return ev.kind == "stop-request" && (!e.axis || Text(ev, "axis") == Letter(*e.axis));
+        case K::kKey:
+            return ev.kind == "key" && Text(ev, "message") == "down" &&
+                   (e.text.empty() || SameName(Text(ev, "key"), e.text));
+        case K::kNothing:
+            return !ev.fromScript && !IsRemark(ev);
+        default:
+            return false;
+    }
+}
+
+// The events of the same kind as the expectation, as the timeline words them.
+std::string Listed(const Expectation& e, const CheckView& view) {
+    Expectation any = e;
+    any.number.reset();
+    any.text.clear();
+    any.axis.reset();
+    any.direction.reset();
+    std::string list;
+    int n = 0;
+    for (std::size_t i = view.from; i < view.events->size(); ++i) {
+        const Event& ev = (*view.events)[i];
+        if (!Matches(any, ev)) {
+            continue;
+        }
+        if (++n <= 4) {
+            list += (list.empty() ? "" : "; ") + Cut(ev.text, 70);
+        }
+    }
+    if (n > 4) {
+        list += "; and " + std::to_string(n - 4) + " more";
+    }
+    return list;
+}
+
+bool Near(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+}  // namespace
+
+CheckResult Evaluate(const Expectation& e, const CheckView& view) {
+    using K = Expectation::Kind;
+    const std::string since = "since " + Seconds(view.sinceMs);
+    switch (e.kind) {
+        case K::kPosition: {
+            const double at = view.position[static_cast<std::size_t>(*e.axis)];
+            return {Near(at, e.value, e.tolerance), Letter(*e.axis) + " is at " + PositionText(at)};
+        }
+        case K::kVelocity: {
+            const auto v = view.jogVelocity[static_cast<std::size_t>(*e.axis)];
+            return {v == e.value, Letter(*e.axis) + "'s jog velocity is " + std::to_string(v)};
+        }
+        case K::kDro: {
+            const double v = view.dro ? view.dro(static_cast<int>(*e.number)) : 0.0;
+            return {Near(v, e.value, e.tolerance),
+                    "DRO " + std::to_string(*e.number) + " is " + Timeline::Number(v)};
+        }
+        case K::kFlag:
+            return {view.flag == e.value, "the flag byte is " + std::to_string(view.flag)};
+        case K::kProfileKey: {
+            const auto v = view.profileKey ? view.profileKey(e.text) : std::nullopt;
+            return {v && *v == *e.number, v ? "the profile has " + e.text + " " + std::to_string(*v)
+                                            : "the profile has no " + e.text};
+        }
+        default:
+            break;
+    }
+    if (e.kind == K::kStop && e.text == "all") {
+        std::string missing;
+        for (int a = 0; a < 6; ++a) {
+            Expectation one = e;
+            one.text.clear();
+            one.axis = a;
+            bool found = false;
+            for (std::size_t i = view.from; i < view.events->size() && !found; ++i) {
+                found = Matches(one, (*view.events)[i]);
+            }
+            if (!found) {
+                missing += Letter(a);
+            }
+        }
+        return {missing.empty(), "no stop request for " + missing + " " + since};
+    }
+    bool found = false;
+    for (std::size_t i = view.from; i < view.events->size() && !found; ++i) {
+        found = Matches(e, (*view.events)[i]);
+    }
+    const bool wantNone = e.none || e.kind == K::kNothing;
+    if (found == !wantNone) {
+        return {true, {}};
+    }
+    const std::string list = Listed(e, view);
+    if (wantNone) {
+        return {false, since + ": " + list};
+    }
+    static constexpr std::array<const char*, 5> kNouns = {
+        "DoButton call", "G-code line", "jog start", "stop request", "key posted"};
+    const auto kind = static_cast<std::size_t>(e.kind);
+    const std::string noun = kind < kNouns.size() ? kNouns[kind] : "such event";
+    return {false, list.empty() ? "no " + noun + " " + since : since + " only: " + list};
+}
+
+bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report) {
+    std::ifstream in(goldenPath, std::ios::binary);
+    if (!in) {
+        report = goldenPath + ": cannot read the reviewed timeline";
+        return false;
+    }
+    std::istringstream seen(run);
+    std::string want;
+    std::string got;
+    for (int line = 1;; ++line) {
+        const bool haveWant = static_cast<bool>(std::getline(in, want));
+        const bool haveGot = static_cast<bool>(std::getline(seen, got));
+        if (!haveWant && !haveGot) {
+            report = goldenPath + ": " + std::to_string(line - 1) + " events as reviewed";
+            return true;
+        }
+        if (haveWant && haveGot && want == got) {
+            continue;
+        }
+        report = goldenPath + ":" + std::to_string(line) + ": the run differs from the reviewed " +
+                 "timeline\n  expected: " + (haveWant ? want : "(the end of the timeline)") +
+                 "\n  seen:     " + (haveGot ? got : "(the end of the run)");
+        return false;
+    }
+}
+
+}  // namespace pendant_sim

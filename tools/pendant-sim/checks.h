@@ -1,0 +1,65 @@
+// Checks of a session: the "expect" lines of a script, judged against what the host received
+// and the state it is in, and the comparison of a run's JSON timeline with a reviewed one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/pendant-sim/timeline.h"
+
+namespace pendant_sim {
+
+// One "expect" line. Those about calls and jogs look at what happened since the expect lines of
+// an earlier moment (or the session's start); those about a value look at it now.
+struct Expectation {
+    enum class Kind {
+        kDoButton,    // expect [no] DoButton [CODE | NAME]
+        kGcode,       // expect [no] gcode [LINE]
+        kJog,         // expect [no] jog [AXIS [+|-]]
+        kStop,        // expect [no] stop [AXIS]
+        kKey,         // expect [no] key [LETTER]
+        kNothing,     // expect nothing: the plug-in did nothing at all
+        kPosition,    // expect position AXIS VALUE [within TOLERANCE]
+        kVelocity,    // expect velocity AXIS N: the axis's jog velocity field
+        kDro,         // expect dro N VALUE [within TOLERANCE]
+        kFlag,        // expect flag 0 | 1
+        kProfileKey,  // expect profile key KEY VALUE
+    };
+    Kind kind = Kind::kNothing;
+    bool none = false;  // "expect no ..."
+    std::optional<long long> number;
+    std::string text;  // a button name, a G-code line, a key letter or a profile key
+    std::optional<int> axis;
+    std::optional<int> direction;  // 0 for +, 1 for -
+    double value = 0;
+    double tolerance = 0.0001;
+};
+
+// What a check looks at.
+struct CheckView {
+    const std::vector<Event>* events = nullptr;
+    std::size_t from = 0;       // the first event of the window
+    std::uint64_t sinceMs = 0;  // the window's start, for the message
+    std::array<double, 6> position{};
+    std::array<std::int32_t, 6> jogVelocity{};
+    int flag = 0;
+    std::function<double(int dro)> dro;
+    std::function<std::optional<long long>(const std::string& key)> profileKey;
+};
+
+struct CheckResult {
+    bool ok = false;
+    std::string seen;  // what was there instead, when it failed
+};
+
+CheckResult Evaluate(const Expectation& e, const CheckView& view);
+
+// Compares the lines of a run's JSON timeline with a reviewed file. On a difference says where,
+// what the file expects and what the run has, and returns false.
+bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report);
+
+}  // namespace pendant_sim
