@@ -13,7 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 (
   cd "$root"
-  bash scripts/install-deps.sh native
+  bash scripts/install-deps.sh build
   cmake --preset native >/dev/null
   cmake --build --preset native --target pendant-sim
 ) >&2

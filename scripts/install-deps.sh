@@ -3,15 +3,21 @@
 # packages already installed are skipped, and nothing is asked on standard input.
 set -euo pipefail
 
-# chromium: the host simulator's session report is tested in the headless browser.
-native_pkgs="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev clang-format tmux chromium"
+#   install-deps.sh build    what the native build (and so the host simulator) needs
+#   install-deps.sh native   that, and what its tests need
+#   install-deps.sh all      that, and the Windows cross-build with wine (the default)
+# The native configure finds GoogleTest even when only the simulator is built.
+build_pkgs="cmake ninja-build g++ libpugixml-dev libgtest-dev"
+# clang for the fuzz targets; tmux for the simulator's interactive screen test; chromium: the
+# simulator's session report is tested in the headless browser.
+native_pkgs="$build_pkgs clang libclang-rt-14-dev libgmock-dev libbenchmark-dev clang-format tmux chromium"
 win32_pkgs="g++-mingw-w64-i686-win32 mingw-w64-tools wine wine32:i386 xvfb fonts-wine x11-apps imagemagick"
 
-want="$native_pkgs"
 case "${1:-all}" in
-  native) ;;
+  build) want="$build_pkgs" ;;
+  native) want="$native_pkgs" ;;
   all|win32) want="$native_pkgs $win32_pkgs" ;;
-  *) echo "usage: $0 [native|win32|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|native|win32|all]" >&2; exit 2 ;;
 esac
 
 sudo=""
