@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/records.h"
+#include "pendant/code_space.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "platform/xml_document.h"
@@ -383,7 +384,8 @@ void SimHost::Stop() {
 }
 
 void SimHost::SetLines(int code) {
-    if ((code & 63) == lines_) {
+    code &= pendant::codes::kHighest;  // six lines
+    if (code == lines_) {
         // The same code pressed again without a release in between.
         pressRepeated_ = lines_ != 0;
     } else {
@@ -391,9 +393,9 @@ void SimHost::SetLines(int code) {
         pressSince_ = Now();
         pressRead_ = false;
         pressUpdates_ = 0;
-        codeHistory_.emplace_back(Now(), code & 63);
+        codeHistory_.emplace_back(Now(), code);
     }
-    lines_ = code & 63;
+    lines_ = code;
     tools::PresentCode(tools::PlainRecord{engine_.data()}, static_cast<unsigned>(lines_));
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pendant/code_space.h"
 #include "tools/pendant-sim/explain.h"
 #include "tools/pendant-sim/keypad.h"
 
@@ -290,12 +291,12 @@ class Screen {
                 return true;
             case 127:
             case 8:
-                Present(63, now);
+                Present(pendant::codes::kReset, now);
                 releaseAt_ = now + kButtonHoldMs;
                 return true;
             case '\r':
             case '\n':
-                Present(62, now);
+                Present(pendant::codes::kRun, now);
                 releaseAt_ = now + kButtonHoldMs;
                 return true;
             case 27:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dialogs/control_ids.h"
+#include "pendant/code_space.h"
 #include "platform/dialog.h"
 
 namespace pendant_sim {
@@ -43,7 +44,7 @@ inline constexpr std::array<KeypadButton, 16> kKeypad = {{
     {"Reset/Estop", ZDL_IDC_KEY_RESET_ESTOP, false, false},
 }};
 
-inline constexpr int kUpperPageOffset = 16;
+inline constexpr int kUpperPageOffset = pendant::codes::kPageSize;
 
 // Dialog resources the plug-in runs.
 inline constexpr int kConfigDialog = ZDL_IDD_CONFIG;

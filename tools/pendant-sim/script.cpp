@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pendant/code_space.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/timeline.h"
 
@@ -332,17 +333,17 @@ SlotDirection TakeSlot(Words& words) {
     return {word[0] - '0', word[1] == '-'};
 }
 
-int StickCode(int block, SlotDirection sd) {
-    return block + 2 * (sd.slot - 1) + (sd.backward ? 1 : 0);
+int StickCode(const pendant::codes::Block& block, SlotDirection sd) {
+    return block.Of(sd.slot, sd.backward);
 }
 
-constexpr int kRunCode = 62;
-constexpr int kResetCode = 63;
-constexpr int kFlagOnCode = 61;
-constexpr int kFlagOffCode = 12;
-constexpr int kStickBlock = 32;
-constexpr int kSlowStickBlock = 40;
-constexpr int kStepBlock = 48;
+constexpr int kRunCode = pendant::codes::kRun;
+constexpr int kResetCode = pendant::codes::kReset;
+constexpr int kFlagOnCode = pendant::codes::kFlagOn;
+constexpr int kFlagOffCode = pendant::codes::kSpindleLower;
+constexpr const pendant::codes::Block& kStickBlock = pendant::codes::kJog;
+constexpr const pendant::codes::Block& kSlowStickBlock = pendant::codes::kSlowJog;
+constexpr const pendant::codes::Block& kStepBlock = pendant::codes::kStep;
 
 // What the parser knows of the dialogs the configuration steps walk through.
 struct DialogFrame {
@@ -645,7 +646,7 @@ class Parser {
     void Code(Words& words, std::uint64_t at) {
         std::size_t end = 0;
         const auto hold = TakeHold(words, end);
-        const int code = static_cast<int>(words.Int("a pendant code", 0, 63));
+        const int code = static_cast<int>(words.Int("a pendant code", 0, pendant::codes::kHighest));
         EndAt(words, end);
         PutCode(at, code, "code " + std::to_string(code), hold);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pendant/code_space.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/names.h"
@@ -86,14 +87,14 @@ void ScriptRecorder::Add(std::uint64_t timeMs, std::string command) {
 }
 
 std::string ScriptRecorder::PressCommand(int code) {
-    if (code >= 1 && code <= 31) {
+    if (code >= pendant::codes::kFirstKey && code <= pendant::codes::kLastKey) {
         const auto& button = kKeypad[static_cast<std::size_t>(code % kUpperPageOffset)];
         return "press " + std::string(button.name) + (code >= kUpperPageOffset ? " upper" : "");
     }
-    if (code == 62) {
+    if (code == pendant::codes::kRun) {
         return "run";
     }
-    if (code == 63) {
+    if (code == pendant::codes::kReset) {
         return "reset";
     }
     return "code " + std::to_string(code);

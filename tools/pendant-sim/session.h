@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pendant/code_space.h"
 #include "tools/pendant-sim/host.h"
 #include "tools/pendant-sim/script.h"
 
@@ -60,7 +61,7 @@ class PendantHand {
 
     // The selection code of a slot and direction at normal or slow speed.
     static int SelectionCode(int slot, bool backward, bool slow) {
-        return (slow ? 40 : 32) + 2 * (slot - 1) + (backward ? 1 : 0);
+        return (slow ? pendant::codes::kSlowJog : pendant::codes::kJog).Of(slot, backward);
     }
 
   private:
