@@ -65,8 +65,27 @@ done < <(find platform host pendant profile dialogs plugin -type f \
            \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' -o -name '*.rc' -o -name '*.in' \) | sort)
 
 if [ "$edges" = 1 ]; then
-  printf '%s\n' "${seen[@]}" | sort | uniq -c | sort -k2,2 -k4,4 |
-    awk '{ printf "%-9s -> %-9s %3d includes\n", $2, $4, $1 }'
+  # One row a layer, from the bottom; a number is how many includes that row makes into the
+  # layer of its column. All of them lie left of the diagonal when the layers hold.
+  layers=(platform host pendant profile dialogs plugin)
+  printf '%-10s' "includes"
+  printf '%9s' "${layers[@]}"
+  printf '\n'
+  for from in "${layers[@]}"; do
+    printf '%-10s' "$from"
+    for to in "${layers[@]}"; do
+      if [ "$from" = "$to" ]; then
+        printf '%9s' '\'
+        continue
+      fi
+      n=0
+      for edge in "${seen[@]}"; do
+        [ "$edge" = "$from -> $to" ] && n=$((n + 1))
+      done
+      if [ "$n" = 0 ]; then printf '%9s' '.'; else printf '%9d' "$n"; fi
+    done
+    printf '\n'
+  done
   exit 0
 fi
 if [ "$bad" = 0 ]; then
