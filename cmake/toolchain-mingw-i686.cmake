@@ -26,8 +26,11 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # The plug-in calls nothing that Windows XP lacks; declaring that keeps newer calls out.
-set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501")
-set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501")
+# Doubles are computed as doubles, in SSE2 registers: with the x87 unit an intermediate result
+# keeps the precision the host's process left the unit in (64 bits in many programs), and a jog
+# velocity of full deflection came out one below the axis's full scale.
+set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -msse2 -mfpmath=sse")
 
 # ctest (and gtest discovery) start the test programs through wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
