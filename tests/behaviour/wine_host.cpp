@@ -1,0 +1,149 @@
+// The behaviour tests' host on zdl_pendant.dll under wine: the DLL is found beside the test
+// program, as the host finds its plug-ins, its records name a main window of the host's that
+// takes the posted key messages, and the plug-in's jog timer (a thread timer) ticks only while
+// the host's own loop dispatches messages. A sample of the jog timer is the dispatch of its next
+// timer message, waited for with a bound; nothing is timed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/behaviour/host.h"
+#include "tests/win32/dialog_gui_user.h"
+#include "tests/win32/win32_test_support.h"
+
+namespace behaviour {
+namespace {
+
+constexpr const char* kMainWindowClass = "ZdlBehaviourHostMain";
+constexpr const char* kConfigTitle = "Zandrel VRK-420 Config";
+// Only a test that would otherwise hang ever reaches it.
+constexpr DWORD kTickBoundMs = 10000;
+
+std::vector<KeyPost>& PostedKeys() {
+    static std::vector<KeyPost> keys;
+    return keys;
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+        PostedKeys().push_back(
+            KeyPost{static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)), message,
+                    wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::uint32_t CreateMainWindow() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kMainWindowClass;
+    RegisterClassA(&windowClass);
+    // The host's frame window; without a display, a message-only window takes the posted keys.
+    HWND window = CreateWindowExA(0, kMainWindowClass, "Behaviour host", WS_OVERLAPPEDWINDOW, 0, 0,
+                                  400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (window == nullptr) {
+        window = CreateWindowExA(0, kMainWindowClass, "Behaviour host", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+class WineHost final : public Host {
+  public:
+    explicit WineHost(std::unique_ptr<win32_test::ScratchDir> folder)
+        : Host("zdl_pendant.dll", folder->File("profile.xml"), CreateMainWindow()),
+          folder_(std::move(folder)) {
+        PostedKeys().clear();
+    }
+    ~WineHost() override {
+        Shutdown();
+        DestroyWindow(Window());
+    }
+
+    const char* Name() const override { return "the DLL under wine"; }
+
+    void ConfigOk() override {
+        ASSERT_TRUE(win32_test::HasDisplay()) << "the configuration dialog needs a display";
+        dialog_gui::User::Run([this] { Library().config(); },
+                              [](dialog_gui::User& user) {
+                                  const dialog_gui::Window config = user.WaitFor(kConfigTitle);
+                                  ASSERT_TRUE(config.IsOpen());
+                                  ASSERT_TRUE(config.Click(IDOK));
+                                  EXPECT_TRUE(config.WaitClosed());
+                              });
+    }
+
+    // Dispatches this thread's messages until the plug-in's timer message has been dispatched
+    // once; the host has no timer of its own, so every thread timer with a callback is the
+    // plug-in's.
+    bool Tick() override {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                const bool jogTick =
+                    msg.message == WM_TIMER && msg.hwnd == nullptr && msg.lParam != 0;
+                if (jogTick) {
+                    jogTimer_ = msg.wParam;
+                }
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+                if (jogTick) {
+                    return true;
+                }
+            }
+            const DWORD waited = GetTickCount() - start;
+            if (waited >= kTickBoundMs) {
+                return false;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kTickBoundMs - waited, QS_ALLINPUT);
+        }
+    }
+
+    // The system ends a thread timer only if it still exists.
+    bool JogTimerStillRuns() override {
+        return jogTimer_ != 0 && KillTimer(nullptr, jogTimer_) != FALSE;
+    }
+
+    // Posted messages are in this thread's queue as soon as PostMessage returns: the main
+    // window's are taken without waiting.
+    std::vector<KeyPost> TakeKeys() override {
+        MSG msg;
+        while (PeekMessageA(&msg, Window(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+            DispatchMessageA(&msg);
+        }
+        std::vector<KeyPost> keys;
+        keys.swap(PostedKeys());
+        return keys;
+    }
+
+  protected:
+    std::string ReadFile(const std::string& path) const override {
+        return win32_test::ReadFile(path);
+    }
+    void WriteFile(const std::string& path, const std::string& text) const override {
+        win32_test::WriteFile(path, text);
+    }
+
+  private:
+    HWND Window() const { return reinterpret_cast<HWND>(std::uintptr_t{MainWindow()}); }
+
+    std::unique_ptr<win32_test::ScratchDir> folder_;
+    UINT_PTR jogTimer_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeHost() {
+    auto host = std::make_unique<WineHost>(std::make_unique<win32_test::ScratchDir>());
+    if (!host->Load()) {
+        return nullptr;
+    }
+    return host;
+}
+
+}  // namespace behaviour
