@@ -214,7 +214,7 @@ inline JogStep EngineStops(const char* jogs = nullptr) {
 inline JogStep Busy(int way) {
     return {Act::kBusy, way, 0, nullptr, {}};
 }
-inline JogStep Host(Act act, int axis, int value, const char* jogs = nullptr) {
+inline JogStep HostSets(Act act, int axis, int value, const char* jogs = nullptr) {
     return {act, value, axis, jogs, {}};
 }
 // Every axis asked to stop, beside what the axes named first show.
@@ -255,21 +255,21 @@ inline const std::vector<JogSequence>& JogSequences() {
           S(36, "X: jog stop v=516 a=1000 b=11; Y: jog v=516 a=2000 b=22; Z: jog a=3000 b=33")}},
         {"any other jogging axis is stopped at a selection",
          "",
-         {Host(Act::kHostJogging, 5, 1, "C: jog"), U(34),
+         {HostSets(Act::kHostJogging, 5, 1, "C: jog"), U(34),
           S(34, "Y: jog a=2000 b=22; C: jog stop")}},
         {"the opposite direction stops the axis instead of reversing it",
          "",
          {U(32), S(32), S(16), S(33, "X: jog stop v=516 a=1000 b=11"),
           // The host's engine brings the axis to rest; its stop request is still pending.
-          Host(Act::kHostJogging, 0, 0, "X: stop v=516 a=1000 b=11"), S(0),
-          Host(Act::kHostFullScale, 0, 7777),
+          HostSets(Act::kHostJogging, 0, 0, "X: stop v=516 a=1000 b=11"), S(0),
+          HostSets(Act::kHostFullScale, 0, 7777),
           S(33, "X: stop v=516 a=1000 b=11"),  // a pending stop is left to finish
-          Host(Act::kHostStop, 0, 0, "X: v=516 a=1000 b=11"), S(0),
+          HostSets(Act::kHostStop, 0, 0, "X: v=516 a=1000 b=11"), S(0),
           S(33, "X: jog dir- v=516 a=7777 b=11")}},
         {"the same selection again rewrites the start fields but not the velocity",
          "",
-         {U(32), S(32), S(16, "X: jog v=516 a=1000 b=11"), Host(Act::kHostFullScale, 0, 1500),
-          Host(Act::kHostSecond, 0, 99), S(0), S(32, "X: jog v=516 a=1500 b=99")}},
+         {U(32), S(32), S(16, "X: jog v=516 a=1000 b=11"), HostSets(Act::kHostFullScale, 0, 1500),
+          HostSets(Act::kHostSecond, 0, 99), S(0), S(32, "X: jog v=516 a=1500 b=99")}},
         {"two centred samples release the stick and stop all axes",
          "",
          {U(40), S(40), S(16), S(0, "X: jog v=129 a=1000 b=11"),
@@ -313,8 +313,8 @@ inline const std::vector<JogSequence>& JogSequences() {
          {Busy(1), U(48, "", {}), Busy(0), U(48, "", {}), U(0), U(48, "", {"Code X1.1000 G1"})}},
         {"a slot on an axis the machine does not have drives nothing",
          "<AXIS1>9</AXIS1>",
-         {Host(Act::kHostJogging, 3, 1), U(32), S(32, "A: jog"), S(16, "A: jog"), S(31, "A: jog"),
-          S(0), S(34, "Y: jog a=2000 b=22; A: jog stop")}},
+         {HostSets(Act::kHostJogging, 3, 1), U(32), S(32, "A: jog"), S(16, "A: jog"),
+          S(31, "A: jog"), S(0), S(34, "Y: jog a=2000 b=22; A: jog stop")}},
     };
     return sequences;
 }

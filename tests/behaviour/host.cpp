@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/behaviour/cases.h"
+
 namespace behaviour {
 
 namespace {
+
+constexpr char kAxisLetters[] = "XYZABC";
 
 Calls& CallLog() {
     static Calls log;
@@ -202,6 +206,57 @@ std::string Host::CheckOtherRecords() const {
         return "the view record changed";
     }
     return {};
+}
+
+std::string ProfileWith(const std::string& settings) {
+    return "<?xml version=\"1.0\"?>\r\n<profile><Host><Units>1</Units></Host><ZdlVrk420>" +
+           settings + "</ZdlVrk420></profile>\r\n";
+}
+
+std::unique_ptr<Host> Started(const std::string& settings) {
+    std::unique_ptr<Host> host = MakeHost();
+    if (host == nullptr) {
+        return nullptr;
+    }
+    Host::Dros()[54] = kRefHeight;
+    Host::Dros()[1010] = kTipVolts;
+    host->Start(ProfileWith(settings));
+    host->UpdateWith(0);
+    EXPECT_EQ(Host::TakeCalls(), Calls{}) << "the first Update decodes nothing";
+    return host;
+}
+
+std::string JogFields(const Host& h) {
+    std::string out;
+    for (std::size_t i = 0; i < rec::engine::kAxisCount; ++i) {
+        std::string axis;
+        auto add = [&](const std::string& token) { axis += " " + token; };
+        const std::uint8_t active = h.Engine(rec::engine::JogActive(i));
+        const std::int32_t direction = h.Engine(rec::engine::JogDirection(i));
+        const std::uint8_t stop = h.Engine(rec::engine::JogStopRequest(i));
+        if (active != 0) {
+            add(active == 1 ? "jog" : "jog=" + std::to_string(active));
+        }
+        if (direction != 0) {
+            add(direction == 1 ? "dir-" : "dir=" + std::to_string(direction));
+        }
+        if (stop != 0) {
+            add(stop == 1 ? "stop" : "stop=" + std::to_string(stop));
+        }
+        if (const std::int32_t v = h.Engine(rec::engine::JogVelocity(i)); v != 0) {
+            add("v=" + std::to_string(v));
+        }
+        if (const std::int32_t a = h.Engine(rec::engine::JogValueA(i)); a != 0) {
+            add("a=" + std::to_string(a));
+        }
+        if (const std::int32_t b = h.Engine(rec::engine::JogValueB(i)); b != 0) {
+            add("b=" + std::to_string(b));
+        }
+        if (!axis.empty()) {
+            out += (out.empty() ? "" : "; ") + std::string(1, kAxisLetters[i]) + ":" + axis;
+        }
+    }
+    return out;
 }
 
 }  // namespace behaviour

@@ -169,6 +169,18 @@ class Host {
 // when the library cannot be loaded.
 std::unique_ptr<Host> MakeHost();
 
+// A host profile with the pendant's section holding these keys, e.g. "<AXIS1NEG>1</AXIS1NEG>".
+std::string ProfileWith(const std::string& settings);
+
+// A host of this build started with these settings in its profile, the DROs the tables assume
+// (tests/behaviour/cases.h) and the first Update done (it routes the input lines and decodes
+// nothing); nullptr when the library cannot be loaded.
+std::unique_ptr<Host> Started(const std::string& settings = "");
+
+// The jog fields of every axis that has any set, as "<axis>: [jog] [dir-] [stop] [v=<velocity>]
+// [a=<value A>] [b=<value B>]" joined by "; " ("" when none is).
+std::string JogFields(const Host& h);
+
 // The host's values in the planner record: each axis's full-scale velocity and second table
 // differ, so that a value taken from the wrong axis shows.
 tools::HostValues HostTables();

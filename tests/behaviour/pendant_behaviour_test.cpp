@@ -22,62 +22,6 @@ namespace {
 namespace e = rec::engine;
 namespace p = rec::planner;
 
-constexpr char kAxisLetters[] = "XYZABC";
-
-std::string Profile(const std::string& settings) {
-    return "<?xml version=\"1.0\"?>\r\n<profile><Host><Units>1</Units></Host><ZdlVrk420>" +
-           settings + "</ZdlVrk420></profile>\r\n";
-}
-
-// A host started with these settings in its profile and the host's values, the first Update done
-// (it routes the input lines and decodes nothing).
-std::unique_ptr<Host> Started(const std::string& settings = "") {
-    std::unique_ptr<Host> host = MakeHost();
-    if (host == nullptr) {
-        return nullptr;
-    }
-    Host::Dros()[54] = kRefHeight;
-    Host::Dros()[1010] = kTipVolts;
-    host->Start(Profile(settings));
-    host->UpdateWith(0);
-    EXPECT_EQ(Host::TakeCalls(), Calls{}) << "the first Update decodes nothing";
-    return host;
-}
-
-// The jog fields of every axis that has any set, as the tables write them.
-std::string JogFields(const Host& h) {
-    std::string out;
-    for (std::size_t i = 0; i < e::kAxisCount; ++i) {
-        std::string axis;
-        auto add = [&](const std::string& token) { axis += " " + token; };
-        const std::uint8_t active = h.Engine(e::JogActive(i));
-        const std::int32_t direction = h.Engine(e::JogDirection(i));
-        const std::uint8_t stop = h.Engine(e::JogStopRequest(i));
-        if (active != 0) {
-            add(active == 1 ? "jog" : "jog=" + std::to_string(active));
-        }
-        if (direction != 0) {
-            add(direction == 1 ? "dir-" : "dir=" + std::to_string(direction));
-        }
-        if (stop != 0) {
-            add(stop == 1 ? "stop" : "stop=" + std::to_string(stop));
-        }
-        if (const std::int32_t v = h.Engine(e::JogVelocity(i)); v != 0) {
-            add("v=" + std::to_string(v));
-        }
-        if (const std::int32_t a = h.Engine(e::JogValueA(i)); a != 0) {
-            add("a=" + std::to_string(a));
-        }
-        if (const std::int32_t b = h.Engine(e::JogValueB(i)); b != 0) {
-            add("b=" + std::to_string(b));
-        }
-        if (!axis.empty()) {
-            out += (out.empty() ? "" : "; ") + std::string(1, kAxisLetters[i]) + ":" + axis;
-        }
-    }
-    return out;
-}
-
 void RunStep(Host& h, const JogStep& step, const std::string& where) {
     const auto axis = static_cast<std::size_t>(step.axis);
     switch (step.act) {
@@ -252,8 +196,8 @@ TEST(PendantBehaviour, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
                 h->EngineStore(e::InputByte(entry, b), 0xEE);
             }
         }
-        h->Start(Profile("<HARDWARE_CONNECTION>" + std::to_string(k.connection) +
-                         "</HARDWARE_CONNECTION>"));
+        h->Start(ProfileWith("<HARDWARE_CONNECTION>" + std::to_string(k.connection) +
+                             "</HARDWARE_CONNECTION>"));
         h->UpdateWith(5);
         for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
             EXPECT_EQ(h->Engine(e::InputInUse(entry)), 1) << "entry " << entry;
@@ -282,7 +226,7 @@ TEST(PendantBehaviour, UnknownConnectionOnlyClearsThe104ByteEntries) {
             h->EngineStore(e::InputByte(entry, b), 0xEE);
         }
     }
-    h->Start(Profile("<HARDWARE_CONNECTION>5</HARDWARE_CONNECTION>"));
+    h->Start(ProfileWith("<HARDWARE_CONNECTION>5</HARDWARE_CONNECTION>"));
     h->UpdateWith(0);
     for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
         for (std::size_t b = 0; b < 4; ++b) {
