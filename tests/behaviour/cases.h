@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace behaviour {
@@ -96,6 +97,25 @@ inline const std::map<unsigned, CodeCase>& CodeSpace() {
         {63, {{"DoButton 1021"}}},
     };
     return table;
+}
+
+// Button-map values on pendant code 1: 0 nothing, 10000 to 10005 the plug-in's own functions
+// (10004 and 10005 post the torch keys, no call), anything else goes to the host unchanged.
+inline const std::vector<std::pair<std::int32_t, Calls>>& MapValueCases() {
+    static const std::vector<std::pair<std::int32_t, Calls>> cases = {
+        {0, {}},
+        {10000, {"GetDRO 54", "Code G00 Z2", "Code G28.1 X1Y1"}},
+        {10001, {"GetDRO 1017", "GetDRO 1018", "GetDRO 1019"}},
+        {10002, {"GetDRO 1010", "SetDRO 1010 100"}},
+        {10003, {"GetDRO 1010", "SetDRO 1010 98"}},
+        {10004, {}},
+        {10005, {}},
+        {9999, {"DoButton 9999"}},
+        {10006, {"DoButton 10006"}},
+        {-5, {"DoButton -5"}},
+        {1, {"DoButton 1"}},
+    };
+    return cases;
 }
 
 // --- The repeat rule ---------------------------------------------------------------------------

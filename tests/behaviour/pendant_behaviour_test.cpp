@@ -140,20 +140,7 @@ TEST(PendantBehaviour, SameSelectionIsTakenUpAgainOnceTheCountReachesFour) {
 // Map values: 0 nothing, 10000 to 10005 the plug-in's own functions, anything else goes to the
 // host unchanged.
 TEST(PendantBehaviour, MapValuesRunOwnFunctionsOrGoToTheHost) {
-    const std::vector<std::pair<std::int32_t, Calls>> cases = {
-        {0, {}},
-        {10000, {"GetDRO 54", "Code G00 Z2", "Code G28.1 X1Y1"}},
-        {10001, {"GetDRO 1017", "GetDRO 1018", "GetDRO 1019"}},
-        {10002, {"GetDRO 1010", "SetDRO 1010 100"}},
-        {10003, {"GetDRO 1010", "SetDRO 1010 98"}},
-        {10004, {}},
-        {10005, {}},
-        {9999, {"DoButton 9999"}},
-        {10006, {"DoButton 10006"}},
-        {-5, {"DoButton -5"}},
-        {1, {"DoButton 1"}},
-    };
-    for (const auto& [value, calls] : cases) {
+    for (const auto& [value, calls] : MapValueCases()) {
         const auto h = Started("<BUTTON1>" + std::to_string(value) + "</BUTTON1>");
         ASSERT_NE(h, nullptr);
         h->UpdateWith(1);
