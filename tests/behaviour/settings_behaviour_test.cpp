@@ -10,6 +10,7 @@
 
 #include "tests/behaviour/cases.h"
 #include "tests/behaviour/host.h"
+#include "tests/support/factory_layouts.h"
 #include "tests/support/setting_keys.h"
 
 namespace behaviour {
@@ -146,11 +147,9 @@ TEST(SettingsBehaviour, OkWithTheFactorySettingsWritesTheFactoryValues) {
     ASSERT_NE(h, nullptr);
     h->ConfigOk();
     std::vector<std::pair<std::string, int>> factory;
-    const int plasma[32] = {0,    0,    0,     0,    10000, 1022, 1023, 1024, 113,  1008,  1009,
-                            1010, 110,  10001, 1003, 1021,  0,    0,    0,    0,    10002, 109,
-                            108,  1014, 10003, 123,  221,   0,    110,  1001, 1003, 1021};
     for (int n = 0; n < 32; ++n) {
-        factory.emplace_back("BUTTON" + std::to_string(n), plasma[n]);
+        factory.emplace_back("BUTTON" + std::to_string(n),
+                             testsupport::kPlasmaTorchButtons[static_cast<std::size_t>(n)]);
     }
     for (int slot = 0; slot < 4; ++slot) {
         factory.emplace_back("AXIS" + std::to_string(slot + 1), slot);
