@@ -13,6 +13,9 @@ namespace behaviour {
 namespace {
 
 constexpr char kAxisLetters[] = "XYZABC";
+// Room past the records' last fields: every field of the engine record then lies in a whole page
+// of the record, which the store trace can make read-only.
+constexpr std::size_t kTraceRoom = 8192;
 
 Calls& CallLog() {
     static Calls log;
@@ -78,7 +81,7 @@ Host::Host(std::string libraryPath, std::string profilePath, std::uint32_t mainW
     : libraryPath_(std::move(libraryPath)),
       profilePath_(std::move(profilePath)),
       mainWindow_(mainWindow),
-      records_(strings_, ValuesWith(mainWindow)),
+      records_(strings_, ValuesWith(mainWindow), kTraceRoom),
       engineBase_(records_.Engine()),
       plannerBase_(records_.Planner()),
       viewBase_(records_.View()) {
@@ -188,18 +191,46 @@ void Host::SetScriptText(host::HostString text) {
     tools::SetScriptField(PlannerRecord(), text);
 }
 
+std::vector<std::size_t> Host::TraceEngineStores(const std::function<void()>& work) {
+    const std::vector<fuzz::WritableField> fields = fuzz::EngineWritableFields();
+    std::vector<std::size_t> stores;
+    for (const std::size_t at :
+         TrapWrites(records_.Engine().data(), records_.Engine().size(), work)) {
+        const fuzz::WritableField* field = nullptr;
+        for (const fuzz::WritableField& f : fields) {
+            if (at >= f.offset && at < f.offset + f.width) {
+                field = &f;
+            }
+        }
+        // A write that faults inside a field past its first byte is the rest of a store that
+        // went byte by byte, or ran over a page's end.
+        if (field == nullptr || at == field->offset) {
+            stores.push_back(at);
+        }
+    }
+    return stores;
+}
+
 std::string Host::TakeWriteSetViolation() {
     return writeSet_.TakeViolation(records_.Engine().data(), engineBase_.data(),
                                    records_.Planner().data());
 }
 
 std::string Host::CheckOtherRecords() const {
+    // The planner record beyond its script-text field, the engine record past its last field and
+    // the view record are as the host left them.
     const std::vector<std::uint8_t>& planner = records_.Planner();
     const std::size_t script = rec::planner::kScriptText;
     for (std::size_t at = 0; at < planner.size(); ++at) {
         const bool scriptText = at >= script && at < script + rec::planner::kScriptTextWidth;
         if (!scriptText && planner[at] != plannerBase_[at]) {
             return "planner byte " + std::to_string(at) + " changed";
+        }
+    }
+    const std::vector<std::uint8_t>& engine = records_.Engine();
+    for (std::size_t at = rec::engine::kMinSize; at < engine.size(); ++at) {
+        if (engine[at] != engineBase_[at]) {
+            return "engine byte " + std::to_string(at) + " past the record's last field changed";
         }
     }
     if (records_.View() != viewBase_) {

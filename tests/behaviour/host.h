@@ -116,6 +116,12 @@ class Host {
     void SetScriptText(host::HostString text);
     tools::HeapStringManager& Strings() { return strings_; }
 
+    // The plug-in's stores into the engine record while work runs, in their order: for each store,
+    // the offset of the field it writes (a store into no field the plug-in may write is given by
+    // its own offset). The host's engine reads the jog fields on its own schedule and relies on
+    // the order. work must not write the record itself.
+    std::vector<std::size_t> TraceEngineStores(const std::function<void()>& work);
+
     // What the plug-in changed in the engine record since the last call: empty when every
     // changed byte lies in a field it may write and holds a value that field may hold.
     std::string TakeWriteSetViolation();
@@ -140,6 +146,12 @@ class Host {
     // After the library is unloaded: whatever the platform keeps of it goes (natively the
     // virtual clock's timers).
     virtual void AfterUnload() {}
+
+    // Runs work with the whole pages of [record, record + size) read-only, and gives the offset
+    // in the record of every write that faulted there, in order; each faulting write is let
+    // through. Empty, with a test failure, where the platform cannot do it.
+    virtual std::vector<std::size_t> TrapWrites(std::uint8_t* record, std::size_t size,
+                                                const std::function<void()>& work) = 0;
 
     virtual std::string ReadFile(const std::string& path) const = 0;
     virtual void WriteFile(const std::string& path, const std::string& text) const = 0;

@@ -2,7 +2,11 @@
 // timer ticks when the test moves the virtual clock on, posted messages wait in the simulated
 // queue, and the configuration dialog runs headless with a driver that presses OK.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +29,61 @@ std::filesystem::path MakeScratchFolder() {
         ADD_FAILURE() << "no scratch folder";
     }
     return pattern;
+}
+
+// The write trap: the record's whole pages read-only; a write that faults there is noted, its
+// page opened and the writing instruction single-stepped, and the page closed again after it.
+// The signal handlers see only this fixed storage.
+struct WriteTrap {
+    std::uintptr_t record = 0;
+    std::uintptr_t begin = 0;  // the whole pages: [begin, end)
+    std::uintptr_t end = 0;
+    std::uintptr_t open[2] = {};  // pages opened for the instruction being stepped
+    std::size_t offsets[4096] = {};
+    std::size_t count = 0;
+    bool overflow = false;
+};
+WriteTrap g_trap;
+constexpr unsigned long kTrapFlag = 0x100;
+
+std::uintptr_t PageSize() {
+    return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+}
+
+void OnWriteFault(int signal, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    if (at < g_trap.begin || at >= g_trap.end) {
+        // Not the trap's: the fault it is, with the default action.
+        ::signal(signal, SIG_DFL);
+        return;
+    }
+    if (g_trap.count < std::size(g_trap.offsets)) {
+        g_trap.offsets[g_trap.count++] = at - g_trap.record;
+    } else {
+        g_trap.overflow = true;
+    }
+    const std::uintptr_t page = at & ~(PageSize() - 1);
+    g_trap.open[g_trap.open[0] == 0 ? 0 : 1] = page;
+    mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ | PROT_WRITE);
+#if defined(__x86_64__)
+    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] |= kTrapFlag;
+#else
+    (void)context;
+#endif
+}
+
+void OnStep(int /*signal*/, siginfo_t* /*info*/, void* context) {
+    for (std::uintptr_t& page : g_trap.open) {
+        if (page != 0) {
+            mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ);
+            page = 0;
+        }
+    }
+#if defined(__x86_64__)
+    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~kTrapFlag;
+#else
+    (void)context;
+#endif
 }
 
 class NativeHost final : public Host {
@@ -76,6 +135,39 @@ class NativeHost final : public Host {
   protected:
     // The virtual clock's timers go with the library that started them.
     void AfterUnload() override { sim::Reset(); }
+
+    std::vector<std::size_t> TrapWrites(std::uint8_t* record, std::size_t size,
+                                        const std::function<void()>& work) override {
+#if !defined(__x86_64__)
+        ADD_FAILURE() << "the write trap steps instructions on x86-64 only";
+        return {};
+#else
+        const std::uintptr_t page = PageSize();
+        const auto first = reinterpret_cast<std::uintptr_t>(record);
+        g_trap = WriteTrap{};
+        g_trap.record = first;
+        g_trap.begin = (first + page - 1) & ~(page - 1);
+        g_trap.end = (first + size) & ~(page - 1);
+        struct sigaction fault {};
+        fault.sa_sigaction = OnWriteFault;
+        fault.sa_flags = SA_SIGINFO;
+        sigemptyset(&fault.sa_mask);
+        struct sigaction step = fault;
+        step.sa_sigaction = OnStep;
+        struct sigaction oldFault {};
+        struct sigaction oldStep {};
+        sigaction(SIGSEGV, &fault, &oldFault);
+        sigaction(SIGTRAP, &step, &oldStep);
+        const auto length = static_cast<std::size_t>(g_trap.end - g_trap.begin);
+        mprotect(reinterpret_cast<void*>(g_trap.begin), length, PROT_READ);
+        work();
+        mprotect(reinterpret_cast<void*>(g_trap.begin), length, PROT_READ | PROT_WRITE);
+        sigaction(SIGSEGV, &oldFault, nullptr);
+        sigaction(SIGTRAP, &oldStep, nullptr);
+        EXPECT_FALSE(g_trap.overflow) << "more writes than the trap can note";
+        return {g_trap.offsets, g_trap.offsets + g_trap.count};
+#endif
+    }
 
     std::string ReadFile(const std::string& path) const override {
         std::ifstream in(path, std::ios::binary);

@@ -292,6 +292,49 @@ TEST(PendantBehaviour, NoJogTimerOutlivesStopPlug) {
     EXPECT_FALSE(h->JogTimerStillRuns()) << h->Name();
 }
 
+// The host's engine reads the records on its own schedule, so the order of the plug-in's stores
+// matters: the input setup writes each entry in turn (in-use flag, port, pin, second flag) and
+// then the 104-byte entries; a jog start writes value B, value A, the stop request, the jogging
+// flag and the direction; a deflection only the velocity; a release the six stop requests in axis
+// order. The stores are seen as they happen: the record's pages are read-only meanwhile.
+TEST(PendantBehaviour, StoresReachTheEngineInTheOrderItReadsThem) {
+    const auto h = MakeHost();
+    ASSERT_NE(h, nullptr);
+    h->Start(ProfileWith("<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION>"));
+    std::vector<std::size_t> setup;
+    for (std::size_t k = 0; k < e::kInputEntryCount; ++k) {
+        setup.insert(setup.end(), {e::InputInUse(k).offset, e::InputPort(k).offset,
+                                   e::InputPin(k).offset, e::InputSecondFlag(k).offset});
+    }
+    for (std::size_t j = 0; j < e::kEntry104Count; ++j) {
+        setup.push_back(e::Entry104First(j).offset);
+    }
+    EXPECT_EQ(h->TraceEngineStores([&] { h->Update(); }), setup) << h->Name();
+
+    h->UpdateWith(36);  // slot 3 forward: Z
+    h->Present(36);
+    bool ticked = false;
+    EXPECT_EQ(h->TraceEngineStores([&] { ticked = h->Tick(); }),
+              (std::vector<std::size_t>{e::JogValueB(2).offset, e::JogValueA(2).offset,
+                                        e::JogStopRequest(2).offset, e::JogActive(2).offset,
+                                        e::JogDirection(2).offset}))
+        << h->Name();
+    ASSERT_TRUE(ticked);
+    h->Present(20);
+    EXPECT_EQ(h->TraceEngineStores([&] { ticked = h->Tick(); }),
+              std::vector<std::size_t>{e::JogVelocity(2).offset});
+    ASSERT_TRUE(ticked);
+    ASSERT_TRUE(h->Sample(0));
+    std::vector<std::size_t> stops;
+    for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
+        stops.push_back(e::JogStopRequest(axis).offset);
+    }
+    EXPECT_EQ(h->TraceEngineStores([&] { ticked = h->Tick(); }), stops);
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(JogFields(*h),
+              "X: stop; Y: stop; Z: jog stop v=1935 a=3000 b=33; A: stop; B: stop; C: stop");
+}
+
 // --- The macro functions ---------------------------------------------------------------------
 
 TEST(PendantBehaviour, RefXYRaisesZThenReferencesXAndY) {

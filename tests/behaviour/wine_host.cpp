@@ -52,6 +52,59 @@ std::uint32_t CreateMainWindow() {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window));
 }
 
+// The write trap: the record's whole pages read-only; a write that faults there is noted, its
+// page opened and the writing instruction single-stepped, and the page closed again after it.
+// The exception handler sees only this fixed storage.
+struct WriteTrap {
+    std::uintptr_t record = 0;
+    std::uintptr_t begin = 0;  // the whole pages: [begin, end)
+    std::uintptr_t end = 0;
+    std::uintptr_t open[2] = {};  // pages opened for the instruction being stepped
+    std::size_t offsets[4096] = {};
+    std::size_t count = 0;
+    bool overflow = false;
+};
+WriteTrap g_trap;
+constexpr std::uintptr_t kPage = 4096;
+constexpr DWORD kTrapFlag = 0x100;
+
+void Protect(std::uintptr_t page, std::size_t length, DWORD protection) {
+    DWORD old = 0;
+    VirtualProtect(reinterpret_cast<void*>(page), length, protection, &old);
+}
+
+LONG CALLBACK OnTrapException(EXCEPTION_POINTERS* e) {
+    const EXCEPTION_RECORD& r = *e->ExceptionRecord;
+    if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2 &&
+        r.ExceptionInformation[0] == 1) {
+        const std::uintptr_t at = r.ExceptionInformation[1];
+        if (at < g_trap.begin || at >= g_trap.end) {
+            return EXCEPTION_CONTINUE_SEARCH;
+        }
+        if (g_trap.count < std::size(g_trap.offsets)) {
+            g_trap.offsets[g_trap.count++] = at - g_trap.record;
+        } else {
+            g_trap.overflow = true;
+        }
+        const std::uintptr_t page = at & ~(kPage - 1);
+        g_trap.open[g_trap.open[0] == 0 ? 0 : 1] = page;
+        Protect(page, kPage, PAGE_READWRITE);
+        e->ContextRecord->EFlags |= kTrapFlag;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    if (r.ExceptionCode == EXCEPTION_SINGLE_STEP && g_trap.open[0] != 0) {
+        for (std::uintptr_t& page : g_trap.open) {
+            if (page != 0) {
+                Protect(page, kPage, PAGE_READONLY);
+                page = 0;
+            }
+        }
+        e->ContextRecord->EFlags &= ~kTrapFlag;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 class WineHost final : public Host {
   public:
     explicit WineHost(std::unique_ptr<win32_test::ScratchDir> folder)
@@ -122,6 +175,23 @@ class WineHost final : public Host {
     }
 
   protected:
+    std::vector<std::size_t> TrapWrites(std::uint8_t* record, std::size_t size,
+                                        const std::function<void()>& work) override {
+        const auto first = reinterpret_cast<std::uintptr_t>(record);
+        g_trap = WriteTrap{};
+        g_trap.record = first;
+        g_trap.begin = (first + kPage - 1) & ~(kPage - 1);
+        g_trap.end = (first + size) & ~(kPage - 1);
+        void* handler = AddVectoredExceptionHandler(1, OnTrapException);
+        const auto length = static_cast<std::size_t>(g_trap.end - g_trap.begin);
+        Protect(g_trap.begin, length, PAGE_READONLY);
+        work();
+        Protect(g_trap.begin, length, PAGE_READWRITE);
+        RemoveVectoredExceptionHandler(handler);
+        EXPECT_FALSE(g_trap.overflow) << "more writes than the trap can note";
+        return {g_trap.offsets, g_trap.offsets + g_trap.count};
+    }
+
     std::string ReadFile(const std::string& path) const override {
         return win32_test::ReadFile(path);
     }
