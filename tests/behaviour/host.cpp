@@ -126,12 +126,7 @@ std::string Host::Start(const std::string& profileText) {
     if (!profileText.empty()) {
         WriteProfile(profileText);
     }
-    library_->setDoButton(&LogDoButton);
-    library_->setGetDro(&LogGetDro);
-    library_->setSetDro(&LogSetDro);
-    library_->setGetLed(&LogLed);
-    library_->setSetLed(&LogLed);
-    library_->setCode(&LogCode);
+    library_->RegisterCallbacks({&LogDoButton, &LogGetDro, &LogSetDro, &LogLed, &LogLed, &LogCode});
     running_ = true;
     EXPECT_TRUE(library_->initControl(records_.Engine().data(), records_.Setup().data(),
                                       records_.Planner().data(), records_.View().data()));

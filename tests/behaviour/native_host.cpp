@@ -15,6 +15,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
+#include "tests/behaviour/write_trap.h"
 
 namespace behaviour {
 namespace {
@@ -31,40 +32,17 @@ std::filesystem::path MakeScratchFolder() {
     return pattern;
 }
 
-// The write trap: the record's whole pages read-only; a write that faults there is noted, its
-// page opened and the writing instruction single-stepped, and the page closed again after it.
-// The signal handlers see only this fixed storage.
-struct WriteTrap {
-    std::uintptr_t record = 0;
-    std::uintptr_t begin = 0;  // the whole pages: [begin, end)
-    std::uintptr_t end = 0;
-    std::uintptr_t open[2] = {};  // pages opened for the instruction being stepped
-    std::size_t offsets[4096] = {};
-    std::size_t count = 0;
-    bool overflow = false;
-};
 WriteTrap g_trap;
 constexpr unsigned long kTrapFlag = 0x100;
 
-std::uintptr_t PageSize() {
-    return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-}
-
 void OnWriteFault(int signal, siginfo_t* info, void* context) {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    if (at < g_trap.begin || at >= g_trap.end) {
+    if (!g_trap.Holds(at)) {
         // Not the trap's: the fault it is, with the default action.
         ::signal(signal, SIG_DFL);
         return;
     }
-    if (g_trap.count < std::size(g_trap.offsets)) {
-        g_trap.offsets[g_trap.count++] = at - g_trap.record;
-    } else {
-        g_trap.overflow = true;
-    }
-    const std::uintptr_t page = at & ~(PageSize() - 1);
-    g_trap.open[g_trap.open[0] == 0 ? 0 : 1] = page;
-    mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ | PROT_WRITE);
+    mprotect(reinterpret_cast<void*>(g_trap.Note(at)), g_trap.page, PROT_READ | PROT_WRITE);
 #if defined(__x86_64__)
     static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] |= kTrapFlag;
 #else
@@ -75,7 +53,7 @@ void OnWriteFault(int signal, siginfo_t* info, void* context) {
 void OnStep(int /*signal*/, siginfo_t* /*info*/, void* context) {
     for (std::uintptr_t& page : g_trap.open) {
         if (page != 0) {
-            mprotect(reinterpret_cast<void*>(page), PageSize(), PROT_READ);
+            mprotect(reinterpret_cast<void*>(page), g_trap.page, PROT_READ);
             page = 0;
         }
     }
@@ -142,12 +120,7 @@ class NativeHost final : public Host {
         ADD_FAILURE() << "the write trap steps instructions on x86-64 only";
         return {};
 #else
-        const std::uintptr_t page = PageSize();
-        const auto first = reinterpret_cast<std::uintptr_t>(record);
-        g_trap = WriteTrap{};
-        g_trap.record = first;
-        g_trap.begin = (first + page - 1) & ~(page - 1);
-        g_trap.end = (first + size) & ~(page - 1);
+        g_trap.Set(record, size, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)));
         struct sigaction fault {};
         fault.sa_sigaction = OnWriteFault;
         fault.sa_flags = SA_SIGINFO;
@@ -158,14 +131,13 @@ class NativeHost final : public Host {
         struct sigaction oldStep {};
         sigaction(SIGSEGV, &fault, &oldFault);
         sigaction(SIGTRAP, &step, &oldStep);
-        const auto length = static_cast<std::size_t>(g_trap.end - g_trap.begin);
-        mprotect(reinterpret_cast<void*>(g_trap.begin), length, PROT_READ);
+        mprotect(reinterpret_cast<void*>(g_trap.begin), g_trap.Length(), PROT_READ);
         work();
-        mprotect(reinterpret_cast<void*>(g_trap.begin), length, PROT_READ | PROT_WRITE);
+        mprotect(reinterpret_cast<void*>(g_trap.begin), g_trap.Length(), PROT_READ | PROT_WRITE);
         sigaction(SIGSEGV, &oldFault, nullptr);
         sigaction(SIGTRAP, &oldStep, nullptr);
         EXPECT_FALSE(g_trap.overflow) << "more writes than the trap can note";
-        return {g_trap.offsets, g_trap.offsets + g_trap.count};
+        return g_trap.Offsets();
 #endif
     }
 

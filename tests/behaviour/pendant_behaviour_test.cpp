@@ -170,19 +170,24 @@ TEST(PendantBehaviour, SpindleCodesIgnoreTheirMapEntries) {
 
 // --- The input lines ---------------------------------------------------------------------------
 
+// The host's own values in the entries that the pendant's input setup takes over.
+void HostUsesTheEntries(Host& h) {
+    for (std::size_t j = 0; j < e::kEntry104Count; ++j) {
+        h.EngineStore(e::Entry104First(j), 0xA5);
+    }
+    for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
+        for (std::size_t b = 0; b < 4; ++b) {
+            h.EngineStore(e::InputByte(entry, b), 0xEE);
+        }
+    }
+}
+
 TEST(PendantBehaviour, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing) {
     for (const LineCase& k : kLineCases) {
         SCOPED_TRACE(testing::Message() << "connection " << k.connection);
         const auto h = MakeHost();
         ASSERT_NE(h, nullptr);
-        for (std::size_t j = 0; j < e::kEntry104Count; ++j) {
-            h->EngineStore(e::Entry104First(j), 0xA5);
-        }
-        for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
-            for (std::size_t b = 0; b < 4; ++b) {
-                h->EngineStore(e::InputByte(entry, b), 0xEE);
-            }
-        }
+        HostUsesTheEntries(*h);
         h->Start(ProfileWith("<HARDWARE_CONNECTION>" + std::to_string(k.connection) +
                              "</HARDWARE_CONNECTION>"));
         h->UpdateWith(5);
@@ -205,14 +210,7 @@ TEST(PendantBehaviour, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
 TEST(PendantBehaviour, UnknownConnectionOnlyClearsThe104ByteEntries) {
     const auto h = MakeHost();
     ASSERT_NE(h, nullptr);
-    for (std::size_t j = 0; j < e::kEntry104Count; ++j) {
-        h->EngineStore(e::Entry104First(j), 0xA5);
-    }
-    for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
-        for (std::size_t b = 0; b < 4; ++b) {
-            h->EngineStore(e::InputByte(entry, b), 0xEE);
-        }
-    }
+    HostUsesTheEntries(*h);
     h->Start(ProfileWith("<HARDWARE_CONNECTION>5</HARDWARE_CONNECTION>"));
     h->UpdateWith(0);
     for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {

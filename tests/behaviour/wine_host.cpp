@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tests/behaviour/host.h"
+#include "tests/behaviour/write_trap.h"
 #include "tests/win32/dialog_gui_user.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -52,18 +53,6 @@ std::uint32_t CreateMainWindow() {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window));
 }
 
-// The write trap: the record's whole pages read-only; a write that faults there is noted, its
-// page opened and the writing instruction single-stepped, and the page closed again after it.
-// The exception handler sees only this fixed storage.
-struct WriteTrap {
-    std::uintptr_t record = 0;
-    std::uintptr_t begin = 0;  // the whole pages: [begin, end)
-    std::uintptr_t end = 0;
-    std::uintptr_t open[2] = {};  // pages opened for the instruction being stepped
-    std::size_t offsets[4096] = {};
-    std::size_t count = 0;
-    bool overflow = false;
-};
 WriteTrap g_trap;
 constexpr std::uintptr_t kPage = 4096;
 constexpr DWORD kTrapFlag = 0x100;
@@ -78,17 +67,10 @@ LONG CALLBACK OnTrapException(EXCEPTION_POINTERS* e) {
     if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2 &&
         r.ExceptionInformation[0] == 1) {
         const std::uintptr_t at = r.ExceptionInformation[1];
-        if (at < g_trap.begin || at >= g_trap.end) {
+        if (!g_trap.Holds(at)) {
             return EXCEPTION_CONTINUE_SEARCH;
         }
-        if (g_trap.count < std::size(g_trap.offsets)) {
-            g_trap.offsets[g_trap.count++] = at - g_trap.record;
-        } else {
-            g_trap.overflow = true;
-        }
-        const std::uintptr_t page = at & ~(kPage - 1);
-        g_trap.open[g_trap.open[0] == 0 ? 0 : 1] = page;
-        Protect(page, kPage, PAGE_READWRITE);
+        Protect(g_trap.Note(at), kPage, PAGE_READWRITE);
         e->ContextRecord->EFlags |= kTrapFlag;
         return EXCEPTION_CONTINUE_EXECUTION;
     }
@@ -177,19 +159,14 @@ class WineHost final : public Host {
   protected:
     std::vector<std::size_t> TrapWrites(std::uint8_t* record, std::size_t size,
                                         const std::function<void()>& work) override {
-        const auto first = reinterpret_cast<std::uintptr_t>(record);
-        g_trap = WriteTrap{};
-        g_trap.record = first;
-        g_trap.begin = (first + kPage - 1) & ~(kPage - 1);
-        g_trap.end = (first + size) & ~(kPage - 1);
+        g_trap.Set(record, size, kPage);
         void* handler = AddVectoredExceptionHandler(1, OnTrapException);
-        const auto length = static_cast<std::size_t>(g_trap.end - g_trap.begin);
-        Protect(g_trap.begin, length, PAGE_READONLY);
+        Protect(g_trap.begin, g_trap.Length(), PAGE_READONLY);
         work();
-        Protect(g_trap.begin, length, PAGE_READWRITE);
+        Protect(g_trap.begin, g_trap.Length(), PAGE_READWRITE);
         RemoveVectoredExceptionHandler(handler);
         EXPECT_FALSE(g_trap.overflow) << "more writes than the trap can note";
-        return {g_trap.offsets, g_trap.offsets + g_trap.count};
+        return g_trap.Offsets();
     }
 
     std::string ReadFile(const std::string& path) const override {

@@ -46,14 +46,8 @@ TEST(DialogTemplates, EachDialogMatchesItsLayout) {
             const platform::ControlTemplate& w = want.controls[i];
             const platform::ControlTemplate& g = got.controls[i];
             SCOPED_TRACE(testing::Message() << "control " << i << " (" << w.id << ")");
-            EXPECT_EQ(g.id, w.id);
             EXPECT_EQ(g.kind, w.kind);
-            EXPECT_EQ(g.text, w.text);
-            EXPECT_EQ(g.x, w.x);
-            EXPECT_EQ(g.y, w.y);
-            EXPECT_EQ(g.width, w.width);
-            EXPECT_EQ(g.height, w.height);
-            EXPECT_EQ(g.style, w.style) << std::hex << g.style << " != " << w.style;
+            testsupport::ExpectControlIs(g, w);
         }
     }
 }

@@ -71,12 +71,8 @@ void ReliabilityHost::Unload() {
 }
 
 void ReliabilityHost::Start() {
-    library_->setDoButton(&RecordButton);
-    library_->setGetDro(&ReadDro);
-    library_->setSetDro(&WriteDro);
-    library_->setGetLed(&RecordLed);
-    library_->setSetLed(&RecordLed);
-    library_->setCode(&RecordLine);
+    library_->RegisterCallbacks(
+        {&RecordButton, &ReadDro, &WriteDro, &RecordLed, &RecordLed, &RecordLine});
     EXPECT_TRUE(InitControl());
 }
 

@@ -4,6 +4,8 @@
 // dialogs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -165,6 +167,19 @@ inline const ExpectedDialog& ExpectedDialogOf(int id) {
         }
     }
     return ExpectedDialogs().front();
+}
+
+// A control as some build holds it (a template line, a resource entry) has the expected ID,
+// text, rectangle and style; its kind or window class is the caller's to check.
+template <typename Control>
+void ExpectControlIs(const Control& got, const platform::ControlTemplate& want) {
+    EXPECT_EQ(got.id, want.id);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.style, want.style) << std::hex << got.style << " != " << want.style;
 }
 
 }  // namespace testsupport
