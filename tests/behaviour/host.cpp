@@ -212,8 +212,6 @@ std::string Host::TakeWriteSetViolation() {
 }
 
 std::string Host::CheckOtherRecords() const {
-    // The planner record beyond its script-text field, the engine record past its last field and
-    // the view record are as the host left them.
     const std::vector<std::uint8_t>& planner = records_.Planner();
     const std::size_t script = rec::planner::kScriptText;
     for (std::size_t at = 0; at < planner.size(); ++at) {

@@ -7,7 +7,8 @@
 //  - under wine, on zdl_pendant.dll with its real thread timer, which ticks only while the host's
 //    own message loop dispatches messages, so a test waits for each tick it needs (with a bound)
 //    and nothing depends on how fast the machine is.
-// What differs between the two is the few members a platform's host defines (PlatformHost).
+// What differs between the two is the few virtual members each platform's host defines
+// (tests/behaviour/native_host.cpp, tests/behaviour/wine_host.cpp).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,8 +86,8 @@ class Host {
     virtual bool JogTimerStillRuns() = 0;
 
     // --- The host's side of the machine ----------------------------------------------------------
-    // The host's engine idle (0) or busy in one of its four ways: value B differs from value A
-    // (1), value A differs from value B (2), the flag set (3), the count up (4).
+    // The host's engine idle (0), or busy in one of its four ways: its value B (1) or its value A
+    // (2) moved away from the other, its flag set (3), its count up (4).
     void SetBusy(int way);
     // The host's engine has stopped every axis it was asked to stop.
     void EngineStopsRequestedAxes();
@@ -125,8 +127,8 @@ class Host {
     // What the plug-in changed in the engine record since the last call: empty when every
     // changed byte lies in a field it may write and holds a value that field may hold.
     std::string TakeWriteSetViolation();
-    // The planner record outside its script-text field and the view record are as the host left
-    // them; empty when they are.
+    // The planner record outside its script-text field, the engine record past its last field
+    // and the view record are as the host left them; empty when they are.
     std::string CheckOtherRecords() const;
 
     // The profile file, as the plug-in left it.

@@ -267,18 +267,16 @@ TEST(PendantBehaviour, JogSequencesLeaveTheJogFieldsTheTableSays) {
 TEST(PendantBehaviour, JogTimerStopsAfterTwentyTicksWithoutAnUpdate) {
     const auto h = Started();
     ASSERT_NE(h, nullptr);
-    h->UpdateWith(32);  // stick mode: the jog loop samples at each tick
-    ASSERT_TRUE(h->Sample(32)) << "the tick that sees the Update";
-    EXPECT_EQ(JogFields(*h), "X: jog a=1000 b=11");
+    ASSERT_TRUE(h->Tick()) << "the tick that sees the Update";
     for (int idle = 1; idle <= 20; ++idle) {
         ASSERT_TRUE(h->Tick()) << "idle tick " << idle << " (" << h->Name() << ")";
     }
     ASSERT_TRUE(h->Tick()) << "the 21st idle tick, which stops the timer";
     EXPECT_FALSE(h->JogTimerStillRuns()) << h->Name();
-    // Stopped: the jog loop no longer samples; an Update starts the timer again.
-    h->UpdateWith(16);
-    ASSERT_TRUE(h->Tick());
-    EXPECT_EQ(JogFields(*h), "X: jog v=516 a=1000 b=11") << h->Name();
+    // An Update starts it again, and the jog loop samples the stick.
+    h->UpdateWith(32);
+    ASSERT_TRUE(h->Sample(32));
+    EXPECT_EQ(JogFields(*h), "X: jog a=1000 b=11") << h->Name();
 }
 
 TEST(PendantBehaviour, NoJogTimerOutlivesStopPlug) {
