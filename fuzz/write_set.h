@@ -192,4 +192,34 @@ inline long FirstStrayByte(const std::vector<std::pair<std::size_t, std::size_t>
     return -1;
 }
 
+// The write-set check as a host of our own runs it between its calls into the plug-in: base holds
+// what the host last put into the engine record (its own writes go into both).
+class EngineWriteSet {
+  public:
+    EngineWriteSet() : writable_(EngineWritableFields()), protected_(EngineProtectedRanges()) {}
+
+    // What the plug-in changed in the engine record since the last call: empty when every
+    // changed byte lies in a field it may write and holds a value that field may hold; otherwise
+    // what is wrong. The changes are then taken into base as the record's new state.
+    std::string TakeViolation(const std::uint8_t* engine, std::uint8_t* base,
+                              const void* planner) const {
+        std::string error;
+        const long stray = FirstStrayByte(protected_, engine, base);
+        if (stray >= 0) {
+            error = "engine byte " + std::to_string(stray) + " changed outside the writable fields";
+        }
+        for (const WritableField& f : writable_) {
+            if (error.empty() && std::memcmp(engine + f.offset, base + f.offset, f.width) != 0) {
+                error = CheckFieldValue(f, engine, planner);
+            }
+        }
+        std::memcpy(base, engine, rec::engine::kMinSize);
+        return error;
+    }
+
+  private:
+    std::vector<WritableField> writable_;
+    std::vector<std::pair<std::size_t, std::size_t>> protected_;
+};
+
 }  // namespace fuzz

@@ -7,6 +7,7 @@
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "pendant/saturate.h"
+#include "platform/platform.h"
 
 namespace pendant {
 namespace {
@@ -61,6 +62,7 @@ void PendantController::JogTick() {
     // Deflection: the latest selected axis's velocity follows the stick.
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
         if (MachineAxis(d.jogAxis)) {
+            const platform::DoublePrecision exact;
             const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
             const double fullScale = host::FullScaleVelocity(d.jogAxis);
             host::SetJogVelocity(d.jogAxis, TruncateToInt32(code * (fullScale * factor)));

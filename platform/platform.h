@@ -57,4 +57,20 @@ bool IsNtFamily();
 // an address of its own to learn its file name), in 8-bit text; empty if it cannot be found.
 std::string ModulePathOf(const void* address);
 
+// While one lives, floating-point arithmetic on this thread rounds every result to double
+// precision, whatever the host's process left the processor's x87 unit set to (many programs
+// leave it at 64 bits, and a product that should be a whole number then truncates to one less);
+// the unit's setting comes back when it ends. Where doubles are computed as doubles anyway it
+// does nothing.
+class DoublePrecision {
+  public:
+    DoublePrecision() noexcept;
+    ~DoublePrecision();
+    DoublePrecision(const DoublePrecision&) = delete;
+    DoublePrecision& operator=(const DoublePrecision&) = delete;
+
+  private:
+    unsigned saved_ = 0;
+};
+
 }  // namespace platform

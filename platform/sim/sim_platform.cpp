@@ -74,6 +74,10 @@ std::string ModulePathOf(const void* address) {
     return info.dli_fname;
 }
 
+// The native builds compute doubles in SSE registers: nothing to set.
+DoublePrecision::DoublePrecision() noexcept = default;
+DoublePrecision::~DoublePrecision() = default;
+
 }  // namespace platform
 
 namespace sim {

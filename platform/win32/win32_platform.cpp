@@ -1,5 +1,6 @@
 // The platform services on the real Windows API: thread timers, posted window messages, the
 // message box, the Windows-family test and the file name of a loaded module.
+#include <float.h>
 #include <windows.h>
 
 #include <cstddef>
@@ -124,6 +125,14 @@ std::string ModulePathOf(const void* address) {
     } catch (...) {
         return {};
     }
+}
+
+DoublePrecision::DoublePrecision() noexcept : saved_(_controlfp(0, 0)) {
+    _controlfp(_PC_53, _MCW_PC);
+}
+
+DoublePrecision::~DoublePrecision() {
+    _controlfp(saved_ & _MCW_PC, _MCW_PC);
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 // The decoder at the host's Update: the input-line routing, the code space with the factory map,
-// the repeat rule and the reading of the six state bytes.
+// the repeat rule and the reading of the six state bytes. The tables are the behaviour tests'
+// (tests/behaviour/cases.h), run here on the core itself.
 #include <array>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
 
 namespace pendant_test {
@@ -28,70 +30,6 @@ class DecoderTest : public HostFixture {
     }
 };
 
-struct CodeExpectation {
-    Calls calls;
-    int flag = -1;  // the pendant flag byte afterwards; -1: left as the host had it
-    bool stick = false;
-    bool slow = false;
-};
-
-// Every code of the pendant with the factory map; codes not listed do nothing at all.
-const std::map<unsigned, CodeExpectation>& CodeSpace() {
-    static const std::map<unsigned, CodeExpectation> table = {
-        {4, {{"GetDRO 54", "Code G00 Z2", "Code G28.1 X1Y1"}}},
-        {5, {{"DoButton 1022"}}},
-        {6, {{"DoButton 1023"}}},
-        {7, {{"DoButton 1024"}}},
-        {8, {{"DoButton 113"}}},
-        {9, {{"DoButton 1008"}}},
-        {10, {{"DoButton 1009"}}},
-        {11, {{"DoButton 1010"}}},
-        {12, {{}, 0}},
-        {13, {{"GetDRO 1017", "GetDRO 1018", "GetDRO 1019"}}},
-        {14, {{"DoButton 1003"}}},
-        {15, {{"DoButton 1021"}}},
-        {20, {{"GetDRO 1010", "SetDRO 1010 100"}}},
-        {21, {{"DoButton 109"}}},
-        {22, {{"DoButton 108"}}},
-        {23, {{"DoButton 1014"}}},
-        {24, {{"GetDRO 1010", "SetDRO 1010 98"}}},
-        {25, {{"DoButton 123"}}},
-        {26, {{"DoButton 221"}}},
-        {28, {{}, 0}},
-        {29, {{"DoButton 1001"}}},
-        {30, {{"DoButton 1003"}}},
-        {31, {{"DoButton 1021"}}},
-        {32, {{}, -1, true}},
-        {33, {{}, -1, true}},
-        {34, {{}, -1, true}},
-        {35, {{}, -1, true}},
-        {36, {{}, -1, true}},
-        {37, {{}, -1, true}},
-        {38, {{}, -1, true}},
-        {39, {{}, -1, true}},
-        {40, {{}, -1, true, true}},
-        {41, {{}, -1, true, true}},
-        {42, {{}, -1, true, true}},
-        {43, {{}, -1, true, true}},
-        {44, {{}, -1, true, true}},
-        {45, {{}, -1, true, true}},
-        {46, {{}, -1, true, true}},
-        {47, {{}, -1, true, true}},
-        {48, {{"Code X1.1000 G1"}}},
-        {49, {{"Code X0.9000 G1"}}},
-        {50, {{"Code Y2.1000 G1"}}},
-        {51, {{"Code Y1.9000 G1"}}},
-        {52, {{"Code Z3.1000 G1"}}},
-        {53, {{"Code Z2.9000 G1"}}},
-        {54, {{"Code A4.1000 G1"}}},
-        {55, {{"Code A3.9000 G1"}}},
-        {61, {{}, 1}},
-        {62, {{"DoButton 1000"}}},
-        {63, {{"DoButton 1021"}}},
-    };
-    return table;
-}
-
 TEST_F(DecoderTest, EachCodeOfThePendantActsAsItsTableSays) {
     constexpr std::uint8_t kHostFlag = 0x5A;
     for (unsigned code = 0; code < 64; ++code) {
@@ -101,15 +39,16 @@ TEST_F(DecoderTest, EachCodeOfThePendantActsAsItsTableSays) {
         Present(code);
         Update();
 
-        const auto it = CodeSpace().find(code);
-        const CodeExpectation none;
-        const CodeExpectation& expected = it == CodeSpace().end() ? none : it->second;
+        const auto it = behaviour::CodeSpace().find(code);
+        const behaviour::CodeCase none;
+        const behaviour::CodeCase& expected =
+            it == behaviour::CodeSpace().end() ? none : it->second;
         EXPECT_EQ(TakeCalls(), expected.calls) << "code " << code;
         EXPECT_EQ(EngineU8(kPendantFlag), expected.flag < 0 ? kHostFlag : expected.flag)
             << "code " << code;
         const pendant::DecoderState& d = pendant::decoderState;
         EXPECT_EQ(d.stickMode, expected.stick) << "code " << code;
-        EXPECT_EQ(d.slowStick, expected.slow) << "code " << code;
+        EXPECT_EQ(d.slowStick, expected.stick && expected.selection.slow) << "code " << code;
         EXPECT_EQ(d.currentCode, expected.stick ? 0u : code) << "code " << code;
         EXPECT_EQ(d.lastCode, code) << "code " << code;
         // Code 0 equals the last code at load, so that call is not even counted.
@@ -133,20 +72,7 @@ TEST_F(DecoderTest, SpindleCodesIgnoreTheirMapEntries) {
 // Map values: 0 nothing, 10000 to 10005 the plug-in's own, anything else to the host unchanged.
 TEST_F(DecoderTest, MapValuesDispatchToOwnFunctionsOrTheHost) {
     HostWindow(0x00C0FFEE);
-    const std::pair<std::int32_t, Calls> cases[] = {
-        {0, {}},
-        {10000, {"GetDRO 54", "Code G00 Z2", "Code G28.1 X1Y1"}},
-        {10001, {"GetDRO 1017", "GetDRO 1018", "GetDRO 1019"}},
-        {10002, {"GetDRO 1010", "SetDRO 1010 100"}},
-        {10003, {"GetDRO 1010", "SetDRO 1010 98"}},
-        {10004, {}},
-        {10005, {}},
-        {9999, {"DoButton 9999"}},
-        {10006, {"DoButton 10006"}},
-        {-5, {"DoButton -5"}},
-        {1, {"DoButton 1"}},
-    };
-    for (const auto& [value, calls] : cases) {
+    for (const auto& [value, calls] : behaviour::MapValueCases()) {
         Controller().buttonMap[1] = value;
         Present(1);
         Update();
@@ -161,31 +87,8 @@ TEST_F(DecoderTest, MapValuesDispatchToOwnFunctionsOrTheHost) {
     EXPECT_EQ(posted[2].wParam, 68u);
 }
 
-struct RepeatCase {
-    const char* name;
-    std::vector<unsigned> codes;  // presented at successive Updates
-    Calls calls;
-};
-
 TEST_F(DecoderTest, HeldButtonActsOnceAndReleaseRearmsIt) {
-    const std::vector<unsigned> held(10, 5);
-    std::vector<unsigned> twice = held;
-    twice.push_back(0);
-    twice.push_back(5);
-    twice.push_back(5);
-    const RepeatCase cases[] = {
-        {"held ten calls", held, {"DoButton 1022"}},
-        {"released and pressed again", twice, {"DoButton 1022", "DoButton 1022"}},
-        {"another button needs no release",
-         {5, 6, 5},
-         {"DoButton 1022", "DoButton 1023", "DoButton 1022"}},
-        {"run then reset", {62, 63}, {"DoButton 1000", "DoButton 1021"}},
-        {"a long release re-arms once",
-         {5, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5},
-         {"DoButton 1022", "DoButton 1022"}},
-        {"reset held", {63, 63, 63, 63, 63, 63}, {"DoButton 1021"}},
-    };
-    for (const RepeatCase& k : cases) {
+    for (const behaviour::RepeatCase& k : behaviour::RepeatCases()) {
         pendant::decoderState = pendant::DecoderState{};
         pendant::decoderState.inputSetupDone = true;
         for (const unsigned code : k.codes) {
@@ -269,17 +172,8 @@ TEST_F(DecoderTest, EachStateByteCountsByItsLowestBit) {
 // Routing the pendant's six lines, before anything is decoded.
 class InputLinesTest : public HostFixture {};
 
-struct LineCase {
-    std::int32_t connection;
-    std::array<std::array<std::uint8_t, 2>, 6> portPin;  // entry k: port, pin
-};
-
 TEST_F(InputLinesTest, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing) {
-    const LineCase cases[] = {
-        {0, {{{1, 11}, {2, 10}, {2, 8}, {1, 12}, {1, 13}, {1, 15}}}},
-        {1, {{{2, 13}, {2, 10}, {2, 9}, {2, 15}, {2, 11}, {2, 12}}}},
-    };
-    for (const LineCase& k : cases) {
+    for (const behaviour::LineCase& k : behaviour::kLineCases) {
         pendant::decoderState = pendant::DecoderState{};
         for (std::size_t j = 0; j < 7; ++j) {
             HostU8(kEntry104First + 104 * j, 0xA5);

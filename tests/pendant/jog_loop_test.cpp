@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
 
 namespace pendant_test {
@@ -99,23 +100,8 @@ TEST_F(JogLoopTest, SlotsDriveTheirAssignedAxes) {
     ExpectJog(4, 1);
 }
 
-struct VelocityCase {
-    bool slow;
-    unsigned deflection;
-    std::int32_t fullScale;
-    std::int32_t velocity;
-};
-
 TEST_F(JogLoopTest, VelocityIsDeflectionTimesFullScaleOver31OrOver124) {
-    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    const VelocityCase cases[] = {
-        {false, 1, 1000, 32},    {false, 16, 1000, 516},        {true, 16, 1000, 129},
-        {false, 31, 1000, 1000}, {true, 31, 1000, 250},         {false, 16, -1000, -516},
-        {true, 1, -1000, -8},    {false, 30, kMax, 2078209980}, {false, 31, kMax, kMax},
-        {false, 31, kMin, kMin}, {true, 31, kMax, 536870911},   {false, 5, 0, 0},
-    };
-    for (const VelocityCase& k : cases) {
+    for (const behaviour::VelocityCase& k : behaviour::kVelocityCases) {
         pendant::decoderState = pendant::DecoderState{};
         pendant::decoderState.inputSetupDone = true;
         HostPlannerI32(kVelocityTable, k.fullScale);

@@ -1,5 +1,6 @@
 // The plug-in's own button functions and the stick's step move: the exact G-code lines, DRO
-// changes, script text and key messages they give the host.
+// changes, script text and key messages they give the host. The tables of heights, load
+// positions and tip volts are the behaviour tests' (tests/behaviour/cases.h).
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
 
 namespace pendant_test {
@@ -33,23 +35,7 @@ class MacroActionsTest : public HostFixture {
 };
 
 TEST_F(MacroActionsTest, RefXYRaisesZThenReferencesXAndY) {
-    struct Case {
-        double height;
-        const char* line;
-    };
-    // The height in the stream's default notation (six significant digits, %g style).
-    const Case cases[] = {
-        {2.0, "G00 Z2"},
-        {1.5, "G00 Z1.5"},
-        {12.345678, "G00 Z12.3457"},
-        {-0.25, "G00 Z-0.25"},
-        {1e20, "G00 Z1e+20"},
-        {0.0001, "G00 Z0.0001"},
-        {1e-5, "G00 Z1e-05"},
-        {123456789.0, "G00 Z1.23457e+08"},
-        {0.0, "G00 Z0"},
-    };
-    for (const Case& k : cases) {
+    for (const behaviour::RefHeightCase& k : behaviour::kRefHeightCases) {
         DroValues()[54] = k.height;
         Controller().RefXY();
         EXPECT_EQ(TakeCalls(),
@@ -73,52 +59,27 @@ TEST_F(MacroActionsTest, LoadMaterialStopsTheSpindleAndTravelsZFirst) {
     EXPECT_EQ(Lines(), (Calls{"M05", "G00 Z2.25", "G00 X123.457 Y0.5"}));
 }
 
+// Every position of the table, the ones refused included.
 TEST_F(MacroActionsTest, LoadMaterialSendsNothingUnlessAllThreeArePositive) {
-    const std::array<double, 3> refused[] = {
-        {10, 5.5, 0},  {0, 5.5, 1},    {10, 0, 1},      {-1, 5.5, 1},
-        {10, -0.1, 1}, {kNaN, 5.5, 1}, {10, 5.5, kNaN}, {-kInf, 1, 1},
-    };
-    for (const auto& p : refused) {
-        DroValues()[1017] = p[0];
-        DroValues()[1018] = p[1];
-        DroValues()[1019] = p[2];
+    for (const behaviour::LoadMaterialCase& k : behaviour::LoadMaterialCases()) {
+        DroValues()[1017] = k.position[0];
+        DroValues()[1018] = k.position[1];
+        DroValues()[1019] = k.position[2];
         Controller().LoadMaterial();
-        EXPECT_EQ(Lines(), Calls{}) << p[0] << " " << p[1] << " " << p[2];
+        EXPECT_EQ(Lines(), k.lines)
+            << k.position[0] << " " << k.position[1] << " " << k.position[2];
     }
 }
 
-struct TipVoltsCase {
-    double dro;
-    bool up;
-    const char* written;  // nullptr: nothing written, no script text
-};
-
 TEST_F(MacroActionsTest, TipVoltsMoveByOneFromTheWholeNumberAndNotifyTheHost) {
-    const TipVoltsCase cases[] = {
-        {99.9, true, "100"},
-        {99.9, false, "98"},
-        {-1.7, true, "0"},
-        {-1.7, false, "-2"},
-        {0.0, false, "-1"},
-        {2147483647.0, true, "2147483647"},
-        {2147483647.0, false, "2147483646"},
-        {1e12, true, "2147483647"},
-        {1e12, false, "2147483646"},
-        {-2147483648.0, false, "-2147483648"},
-        {-1e300, false, "-2147483648"},
-        {-1e300, true, "-2147483647"},
-        {kNaN, true, nullptr},
-        {kInf, true, nullptr},
-        {-kInf, false, nullptr},
-    };
-    for (const TipVoltsCase& k : cases) {
+    for (const behaviour::TipVoltsCase& k : behaviour::TipVoltsCases()) {
         DroValues()[1010] = k.dro;
         Controller().AdjustTipVolts(k.up);
         const Calls expected = k.written == nullptr
                                    ? Calls{"GetDRO 1010"}
                                    : Calls{"GetDRO 1010", std::string("SetDRO 1010 ") + k.written};
         EXPECT_EQ(TakeCalls(), expected) << k.dro << (k.up ? " up" : " down");
-        EXPECT_EQ(ScriptText(), k.written == nullptr ? "" : "NotifyPlugins(25501)")
+        EXPECT_EQ(ScriptText(), k.written == nullptr ? "" : behaviour::kTipVoltsScript)
             << k.dro << (k.up ? " up" : " down");
         // The field goes back to the host's empty string for the next case.
         host::HostString field;

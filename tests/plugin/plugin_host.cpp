@@ -65,12 +65,7 @@ void PluginHost::Reload() {
 }
 
 void PluginHost::RegisterCallbacks() {
-    library_->setDoButton(&RecordButton);
-    library_->setGetDro(&ReadDro);
-    library_->setSetDro(&WriteDro);
-    library_->setGetLed(&NoLed);
-    library_->setSetLed(&NoLed);
-    library_->setCode(&RecordLine);
+    library_->RegisterCallbacks({&RecordButton, &ReadDro, &WriteDro, &NoLed, &NoLed, &RecordLine});
 }
 
 bool PluginHost::InitControl() {

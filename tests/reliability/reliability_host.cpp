@@ -41,9 +41,7 @@ ReliabilityHost::ReliabilityHost()
     : engine_(rec::engine::kMinSize, 0),
       engineBase_(rec::engine::kMinSize, 0),
       planner_(rec::planner::kMinSize, rec::planner::kScriptText, rec::planner::kScriptTextWidth),
-      view_(rec::view::kMinSize, 0, 0),
-      writable_(fuzz::EngineWritableFields()),
-      protected_(fuzz::EngineProtectedRanges()) {
+      view_(rec::view::kMinSize, 0, 0) {
     sim::Reset();
     Calls() = HostCalls{};
     tools::HostValues values;
@@ -73,12 +71,8 @@ void ReliabilityHost::Unload() {
 }
 
 void ReliabilityHost::Start() {
-    library_->setDoButton(&RecordButton);
-    library_->setGetDro(&ReadDro);
-    library_->setSetDro(&WriteDro);
-    library_->setGetLed(&RecordLed);
-    library_->setSetLed(&RecordLed);
-    library_->setCode(&RecordLine);
+    library_->RegisterCallbacks(
+        {&RecordButton, &ReadDro, &WriteDro, &RecordLed, &RecordLed, &RecordLine});
     EXPECT_TRUE(InitControl());
 }
 
@@ -132,19 +126,7 @@ void ReliabilityHost::EngineStopsRequestedAxes() {
 }
 
 std::string ReliabilityHost::TakeWriteSetViolation() {
-    std::string error;
-    const long stray = fuzz::FirstStrayByte(protected_, engine_.data(), engineBase_.data());
-    if (stray >= 0) {
-        error = "engine byte " + std::to_string(stray) + " changed outside the writable fields";
-    }
-    for (const fuzz::WritableField& f : writable_) {
-        if (error.empty() &&
-            std::memcmp(engine_.data() + f.offset, engineBase_.data() + f.offset, f.width) != 0) {
-            error = fuzz::CheckFieldValue(f, engine_.data(), planner_.data());
-        }
-    }
-    std::memcpy(engineBase_.data(), engine_.data(), engine_.size());
-    return error;
+    return writeSet_.TakeViolation(engine_.data(), engineBase_.data(), planner_.data());
 }
 
 ScratchDir::ScratchDir() {

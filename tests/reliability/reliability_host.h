@@ -103,8 +103,7 @@ class ReliabilityHost {
     std::vector<std::uint8_t> engineBase_;
     fuzz::GuardedRecord planner_;
     fuzz::GuardedRecord view_;
-    std::vector<fuzz::WritableField> writable_;
-    std::vector<std::pair<std::size_t, std::size_t>> protected_;
+    fuzz::EngineWriteSet writeSet_;
 };
 
 // A scratch folder for one test, removed with everything in it (read-only folders included).

@@ -18,10 +18,9 @@ zdl_dialog_gui_test(zdl_win32_dialog_kit_tests dialog_gui_kit_test.cpp
                     ${PROJECT_SOURCE_DIR}/plugin/win32/zdl_dialogs.rc)
 target_link_libraries(zdl_win32_dialog_kit_tests PRIVATE zdl_core)
 
-# The dialogs of zdl_pendant.dll, opened through its Config export in the test host.
+# The dialogs of zdl_pendant.dll, opened through its Config export in the test host, against the
+# layouts, catalogue and factory layouts written out in tests/support.
 zdl_dialog_gui_test(zdl_win32_dialogs_gui_tests dialogs_gui_test.cpp win32_host.cpp)
-# The catalogue of the portable core is what the picker must list.
-target_link_libraries(zdl_win32_dialogs_gui_tests PRIVATE zdl_core)
 add_dependencies(zdl_win32_dialogs_gui_tests zdl_pendant)
 
 set_source_files_properties(${PROJECT_SOURCE_DIR}/plugin/win32/zdl_dialogs.rc PROPERTIES

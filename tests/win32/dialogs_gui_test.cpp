@@ -17,9 +17,11 @@
 #include <tuple>
 #include <vector>
 
-#include "dialogs/command_catalog.h"
 #include "dialogs/control_ids.h"
-#include "dialogs/dialog_templates.h"
+#include "platform/dialog.h"
+#include "tests/support/expected_catalogue.h"
+#include "tests/support/expected_dialogs.h"
+#include "tests/support/factory_layouts.h"
 #include "tests/win32/dialog_gui_user.h"
 #include "tests/win32/win32_host.h"
 #include "tests/win32/win32_test_support.h"
@@ -318,7 +320,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
         for (std::size_t i = 0; i < kCaptionButtons.size(); ++i) {
             captions[kCaptionButtons[i]] = kLowerCaptions[i];
         }
-        ExpectMatchesTemplate(config, dialogs::kTemplateConfig, captions);
+        ExpectMatchesTemplate(config, testsupport::ExpectedDialogOf(4017).Template(), captions);
         // Modal to the host's main window, which stays disabled meanwhile.
         EXPECT_EQ(config.Owner(), host.MainWindow());
         EXPECT_FALSE(IsWindowEnabled(host.MainWindow()));
@@ -329,7 +331,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
 
         const Window picker = config.ClickToOpen(kRefX, kPickerTitle);
         ASSERT_TRUE(picker.IsOpen());
-        ExpectMatchesTemplate(picker, dialogs::kTemplateCommands);
+        ExpectMatchesTemplate(picker, testsupport::ExpectedDialogOf(4016).Template());
         EXPECT_EQ(picker.Owner(), config.Handle());
         EXPECT_FALSE(IsWindowEnabled(config.Handle()));
         picker.SaveScreenshot("key-commands-dialog");
@@ -339,7 +341,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
 
         const Window connection = config.ClickToOpen(kConnection, kConnectionTitle);
         ASSERT_TRUE(connection.IsOpen());
-        ExpectMatchesTemplate(connection, dialogs::kTemplateConnection);
+        ExpectMatchesTemplate(connection, testsupport::ExpectedDialogOf(4019).Template());
         EXPECT_EQ(connection.Owner(), config.Handle());
         connection.SaveScreenshot("connection-dialog");
         ASSERT_TRUE(connection.Click(IDCANCEL));
@@ -347,7 +349,7 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
 
         const Window layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
         ASSERT_TRUE(layout.IsOpen());
-        ExpectMatchesTemplate(layout, dialogs::kTemplateLayout);
+        ExpectMatchesTemplate(layout, testsupport::ExpectedDialogOf(4020).Template());
         EXPECT_EQ(layout.Owner(), config.Handle());
         layout.SaveScreenshot("default-layout-dialog");
         ASSERT_TRUE(layout.Click(IDCANCEL));
@@ -399,27 +401,33 @@ TEST_F(ConfigDialogs, CaptionsOfBothPagesAndTheLoadMaterialRule) {
     EXPECT_EQ(KeyMap(ReadFile(path)), KeyMap(before));
 }
 
-// The picker lists the whole catalogue in alphabetical order, opens on the button's function
-// found by its code, hands back the chosen code on OK and nothing on Cancel; on the upper page a
-// button edits its upper entry. OK of the configuration stores what was picked.
+// The picker lists the whole catalogue (all 199 functions of tests/support/expected_catalogue.h,
+// each with its code) in alphabetical order, opens on the button's function found by its code,
+// hands back the chosen code on OK and nothing on Cancel; on the upper page a button edits its
+// upper entry. OK of the configuration stores what was picked.
 TEST_F(ConfigDialogs, KeyCommandsPicksAFunctionForTheEntryOfThePageShown) {
     // Two names differ only in letter case: each button opens on its own code's entry.
     Start("<ZdlVrk420><BUTTON6>206</BUTTON6><BUTTON7>158</BUTTON7></ZdlVrk420>");
-    const dialogs::CommandCatalog catalog;
     Config([&](User&, const Window& config) {
         Window picker = config.ClickToOpen(kRefX, kPickerTitle);
         ASSERT_TRUE(picker.IsOpen());
         const std::vector<std::string> items = picker.ListItems(kCommandList);
-        ASSERT_EQ(items.size(), catalog.Size());
         for (std::size_t i = 0; i + 1 < items.size(); ++i) {
             EXPECT_LE(lstrcmpiA(items[i].c_str(), items[i + 1].c_str()), 0) << items[i];
         }
-        // Every entry carries the code of its name.
+        // Every function once, each entry carrying the code of its name.
+        std::map<std::int32_t, std::string> listed;
         for (int i = 0; i < static_cast<int>(items.size()); ++i) {
             const auto code = static_cast<std::int32_t>(picker.ListItemData(kCommandList, i));
-            EXPECT_EQ(catalog.Find(code).value_or("(no such code)"),
-                      items[static_cast<std::size_t>(i)]);
+            EXPECT_TRUE(listed.emplace(code, items[static_cast<std::size_t>(i)]).second)
+                << "code " << code << " listed twice";
         }
+        std::map<std::int32_t, std::string> expected;
+        for (const testsupport::CatalogueEntry& entry : testsupport::kExpectedCatalogue) {
+            expected.emplace(entry.code, std::string(entry.name));
+        }
+        ASSERT_EQ(expected.size(), 199u);
+        EXPECT_EQ(listed, expected);
         int selected = picker.ListSelection(kCommandList);
         ASSERT_GE(selected, 0);
         EXPECT_EQ(items[static_cast<std::size_t>(selected)], "Ref X");
@@ -481,12 +489,13 @@ TEST_F(ConfigDialogs, KeyCommandsPicksAFunctionForTheEntryOfThePageShown) {
 
 // Reset Defaults with each layout, applied while the upper page is shown: the page's captions,
 // the stick's axes and reverse flags go back to the factory's; Cancel of the layout dialog
-// changes nothing. OK of the configuration stores the layout.
+// changes nothing. OK of the configuration stores the layout: all 32 buttons of the factory
+// layout (tests/support/factory_layouts.h), the stick on X, Y, Z and A, none reversed.
 struct LayoutCase {
     int radio;
     int layout;
     std::vector<std::string> upperCaptions;
-    std::array<int, 4> upperChanged;  // entries 20, 24, 25, 26
+    const std::array<std::int32_t, 32>* buttons;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
@@ -547,23 +556,24 @@ TEST_P(ResetDefaults, AppliesTheChosenLayoutToTheDialogOnly) {
     });
     const auto stored = Stored();
     EXPECT_EQ(stored.at("DEFAULT_LAYOUT"), c.layout);
-    const std::array<int, 4> entries = {20, 24, 25, 26};
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(stored.at("BUTTON" + std::to_string(entries[i])), c.upperChanged[i]);
+    for (std::size_t n = 0; n < c.buttons->size(); ++n) {
+        EXPECT_EQ(stored.at("BUTTON" + std::to_string(n)), (*c.buttons)[n]) << "button " << n;
     }
-    EXPECT_EQ(stored.at("BUTTON21"), 109);
-    EXPECT_EQ(stored.at("AXIS1"), 0);
-    EXPECT_EQ(stored.at("AXIS2"), 1);
-    EXPECT_EQ(stored.at("AXIS1NEG"), 0);
+    for (int slot = 1; slot <= 4; ++slot) {
+        EXPECT_EQ(stored.at("AXIS" + std::to_string(slot)), slot - 1);
+        EXPECT_EQ(stored.at("AXIS" + std::to_string(slot) + "NEG"), 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ResetDefaults,
-    ::testing::Values(LayoutCase{kRouterMill, 0, kRouterUpperCaptions, {0, 113, 164, 163}},
-                      LayoutCase{kPlasmaTorch, 1, kPlasmaUpperCaptions, {10002, 10003, 123, 221}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& param) {
-        return param.param.layout == 0 ? std::string("RouterMill") : std::string("PlasmaTorch");
-    });
+INSTANTIATE_TEST_SUITE_P(Layouts, ResetDefaults,
+                         ::testing::Values(LayoutCase{kRouterMill, 0, kRouterUpperCaptions,
+                                                      &testsupport::kRouterMillButtons},
+                                           LayoutCase{kPlasmaTorch, 1, kPlasmaUpperCaptions,
+                                                      &testsupport::kPlasmaTorchButtons}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
+                             return param.param.layout == 0 ? std::string("RouterMill")
+                                                            : std::string("PlasmaTorch");
+                         });
 
 // Connection... changes the connection only on OK, and the new one is routed to the host's
 // input lines at the first Update after the configuration's OK, not before.

@@ -113,12 +113,7 @@ FARPROC Win32Host::Export(const char* name) const {
 }
 
 void Win32Host::RegisterCallbacks() {
-    library_->setDoButton(RecordButton);
-    library_->setGetDro(ReadDro);
-    library_->setSetDro(WriteDro);
-    library_->setGetLed(NoLed);
-    library_->setSetLed(NoLed);
-    library_->setCode(RecordLine);
+    library_->RegisterCallbacks({RecordButton, ReadDro, WriteDro, NoLed, NoLed, RecordLine});
 }
 
 bool Win32Host::InitControl() {

@@ -157,6 +157,7 @@ class HostRecords {
     std::vector<std::uint8_t>& View() { return view_; }
     const std::vector<std::uint8_t>& Engine() const { return engine_; }
     const std::vector<std::uint8_t>& Planner() const { return planner_; }
+    const std::vector<std::uint8_t>& View() const { return view_; }
 
     // The pendant's six lines show code.
     void Present(unsigned code) { PresentCode(PlainRecord{engine_.data()}, code); }

@@ -67,6 +67,24 @@ class PluginLibrary {
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
+    // The host's six callbacks, registered in the host's order through the Set... exports.
+    struct Callbacks {
+        plugin_abi::DoButtonFn doButton;
+        plugin_abi::GetDroFn getDro;
+        plugin_abi::SetDroFn setDro;
+        plugin_abi::LedFn getLed;
+        plugin_abi::LedFn setLed;
+        plugin_abi::CodeFn code;
+    };
+    void RegisterCallbacks(const Callbacks& callbacks) const {
+        setDoButton(callbacks.doButton);
+        setGetDro(callbacks.getDro);
+        setSetDro(callbacks.setDro);
+        setGetLed(callbacks.getLed);
+        setSetLed(callbacks.setLed);
+        setCode(callbacks.code);
+    }
+
     // Any exported name, or nullptr.
     void* Symbol(const char* name) const {
 #ifdef _WIN32

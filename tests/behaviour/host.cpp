@@ -1,0 +1,286 @@
+#include "tests/behaviour/host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "tests/behaviour/cases.h"
+
+namespace behaviour {
+
+namespace {
+
+constexpr char kAxisLetters[] = "XYZABC";
+// Room past the records' last fields: every field of the engine record then lies in a whole page
+// of the record, which the store trace can make read-only.
+constexpr std::size_t kTraceRoom = 8192;
+
+Calls& CallLog() {
+    static Calls log;
+    return log;
+}
+
+std::string Number(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// The host's callbacks: plain C functions, as the host's are.
+extern "C" void LogDoButton(std::int32_t code) {
+    CallLog().push_back("DoButton " + std::to_string(code));
+}
+extern "C" double LogGetDro(std::int32_t dro) {
+    CallLog().push_back("GetDRO " + std::to_string(dro));
+    const auto it = Host::Dros().find(dro);
+    return it == Host::Dros().end() ? 0.0 : it->second;
+}
+extern "C" void LogSetDro(std::int32_t dro, double value) {
+    CallLog().push_back("SetDRO " + std::to_string(dro) + " " + Number(value));
+    Host::Dros()[dro] = value;
+}
+extern "C" void LogCode(const char* line) {
+    CallLog().push_back(std::string("Code ") + (line != nullptr ? line : "(null)"));
+}
+// GetLED and SetLED are kept by the plug-in, never called.
+extern "C" void LogLed() {
+    CallLog().push_back("LED");
+}
+
+tools::HostValues ValuesWith(std::uint32_t mainWindow) {
+    tools::HostValues values = HostTables();
+    values.mainWindow = mainWindow;
+    return values;
+}
+
+}  // namespace
+
+tools::HostValues HostTables() {
+    tools::HostValues values;
+    values.velocity = {1000, 2000, 3000, 4000, 5000, 6000};
+    values.second = {11, 22, 33, 44, 55, 66};
+    values.position = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
+    values.stepIncrement = 0.1;
+    return values;
+}
+
+std::map<std::int32_t, double>& Host::Dros() {
+    static std::map<std::int32_t, double> dros;
+    return dros;
+}
+
+Calls Host::TakeCalls() {
+    Calls calls;
+    calls.swap(CallLog());
+    return calls;
+}
+
+Host::Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow)
+    : libraryPath_(std::move(libraryPath)),
+      profilePath_(std::move(profilePath)),
+      mainWindow_(mainWindow),
+      records_(strings_, ValuesWith(mainWindow), kTraceRoom),
+      engineBase_(records_.Engine()),
+      plannerBase_(records_.Planner()),
+      viewBase_(records_.View()) {
+    CallLog().clear();
+    Dros().clear();
+}
+
+Host::~Host() {
+    Shutdown();
+    EXPECT_EQ(TakeWriteSetViolation(), "");
+    EXPECT_EQ(CheckOtherRecords(), "");
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "LED"), 0) << "GetLED or SetLED";
+    EXPECT_EQ(strings_.NilFrees(), 0) << "the host's shared empty string was freed";
+}
+
+bool Host::Load() {
+    std::string error;
+    library_ = tools::PluginLibrary::Open(libraryPath_, error);
+    EXPECT_NE(library_, nullptr) << error;
+    return library_ != nullptr;
+}
+
+void Host::Unload() {
+    library_.reset();
+    AfterUnload();
+}
+
+void Host::Shutdown() {
+    // The host stops the plug-in at exit, so that no timer of it outlives the library.
+    if (library_ != nullptr && running_) {
+        StopPlug();
+    }
+    Unload();
+}
+
+void Host::StopPlug() {
+    library_->stopPlug();
+    running_ = false;
+}
+
+std::string Host::Start(const std::string& profileText) {
+    if (!profileText.empty()) {
+        WriteProfile(profileText);
+    }
+    library_->RegisterCallbacks({&LogDoButton, &LogGetDro, &LogSetDro, &LogLed, &LogLed, &LogCode});
+    running_ = true;
+    EXPECT_TRUE(library_->initControl(records_.Engine().data(), records_.Setup().data(),
+                                      records_.Planner().data(), records_.View().data()));
+    const long live = strings_.Live();
+    const char* name = library_->setProName(strings_.Make(profilePath_));
+    EXPECT_EQ(strings_.Live(), live) << "the profile name's host string was not given back";
+    return name != nullptr ? std::string(name) : std::string("(null)");
+}
+
+void Host::Restart() {
+    StopPlug();
+    Unload();
+    if (Load()) {
+        Start();
+    }
+}
+
+void Host::Present(unsigned code) {
+    tools::PresentCode(EngineRecord(), code);
+}
+
+void Host::SetBusy(int way) {
+    namespace e = rec::engine;
+    EngineStore(e::kIdleValueA, 7);
+    EngineStore(e::kIdleValueB, 7);
+    EngineStore(e::kIdleFlag, 0);
+    EngineStore(e::kIdleCount, 0);
+    switch (way) {
+        case 1:
+            EngineStore(e::kIdleValueB, 8);
+            break;
+        case 2:
+            EngineStore(e::kIdleValueA, -1);
+            break;
+        case 3:
+            EngineStore(e::kIdleFlag, 1);
+            break;
+        case 4:
+            EngineStore(e::kIdleCount, 3);
+            break;
+        default:
+            break;
+    }
+}
+
+void Host::EngineStopsRequestedAxes() {
+    for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+        if (Engine(rec::engine::JogStopRequest(axis)) != 0) {
+            EngineStore(rec::engine::JogActive(axis), 0);
+            EngineStore(rec::engine::JogStopRequest(axis), 0);
+        }
+    }
+}
+
+void Host::SetScriptText(host::HostString text) {
+    tools::ReleaseScriptField(PlannerRecord());
+    tools::SetScriptField(PlannerRecord(), text);
+}
+
+std::vector<std::size_t> Host::TraceEngineStores(const std::function<void()>& work) {
+    const std::vector<fuzz::WritableField> fields = fuzz::EngineWritableFields();
+    std::vector<std::size_t> stores;
+    for (const std::size_t at :
+         TrapWrites(records_.Engine().data(), records_.Engine().size(), work)) {
+        const fuzz::WritableField* field = nullptr;
+        for (const fuzz::WritableField& f : fields) {
+            if (at >= f.offset && at < f.offset + f.width) {
+                field = &f;
+            }
+        }
+        // A write that faults inside a field past its first byte is the rest of a store that
+        // went byte by byte, or ran over a page's end.
+        if (field == nullptr || at == field->offset) {
+            stores.push_back(at);
+        }
+    }
+    return stores;
+}
+
+std::string Host::TakeWriteSetViolation() {
+    return writeSet_.TakeViolation(records_.Engine().data(), engineBase_.data(),
+                                   records_.Planner().data());
+}
+
+std::string Host::CheckOtherRecords() const {
+    const std::vector<std::uint8_t>& planner = records_.Planner();
+    const std::size_t script = rec::planner::kScriptText;
+    for (std::size_t at = 0; at < planner.size(); ++at) {
+        const bool scriptText = at >= script && at < script + rec::planner::kScriptTextWidth;
+        if (!scriptText && planner[at] != plannerBase_[at]) {
+            return "planner byte " + std::to_string(at) + " changed";
+        }
+    }
+    const std::vector<std::uint8_t>& engine = records_.Engine();
+    for (std::size_t at = rec::engine::kMinSize; at < engine.size(); ++at) {
+        if (engine[at] != engineBase_[at]) {
+            return "engine byte " + std::to_string(at) + " past the record's last field changed";
+        }
+    }
+    if (records_.View() != viewBase_) {
+        return "the view record changed";
+    }
+    return {};
+}
+
+std::string ProfileWith(const std::string& settings) {
+    return "<?xml version=\"1.0\"?>\r\n<profile><Host><Units>1</Units></Host><ZdlVrk420>" +
+           settings + "</ZdlVrk420></profile>\r\n";
+}
+
+std::unique_ptr<Host> Started(const std::string& settings) {
+    std::unique_ptr<Host> host = MakeHost();
+    if (host == nullptr) {
+        return nullptr;
+    }
+    Host::Dros()[54] = kRefHeight;
+    Host::Dros()[1010] = kTipVolts;
+    host->Start(ProfileWith(settings));
+    host->UpdateWith(0);
+    EXPECT_EQ(Host::TakeCalls(), Calls{}) << "the first Update decodes nothing";
+    return host;
+}
+
+std::string JogFields(const Host& h) {
+    std::string out;
+    for (std::size_t i = 0; i < rec::engine::kAxisCount; ++i) {
+        std::string axis;
+        auto add = [&](const std::string& token) { axis += " " + token; };
+        const std::uint8_t active = h.Engine(rec::engine::JogActive(i));
+        const std::int32_t direction = h.Engine(rec::engine::JogDirection(i));
+        const std::uint8_t stop = h.Engine(rec::engine::JogStopRequest(i));
+        if (active != 0) {
+            add(active == 1 ? "jog" : "jog=" + std::to_string(active));
+        }
+        if (direction != 0) {
+            add(direction == 1 ? "dir-" : "dir=" + std::to_string(direction));
+        }
+        if (stop != 0) {
+            add(stop == 1 ? "stop" : "stop=" + std::to_string(stop));
+        }
+        if (const std::int32_t v = h.Engine(rec::engine::JogVelocity(i)); v != 0) {
+            add("v=" + std::to_string(v));
+        }
+        if (const std::int32_t a = h.Engine(rec::engine::JogValueA(i)); a != 0) {
+            add("a=" + std::to_string(a));
+        }
+        if (const std::int32_t b = h.Engine(rec::engine::JogValueB(i)); b != 0) {
+            add("b=" + std::to_string(b));
+        }
+        if (!axis.empty()) {
+            out += (out.empty() ? "" : "; ") + std::string(1, kAxisLetters[i]) + ":" + axis;
+        }
+    }
+    return out;
+}
+
+}  // namespace behaviour

@@ -1,0 +1,202 @@
+// The host of the behaviour tests: it loads the plug-in library by file name, reaches it only
+// through its exports, hands it records laid out as the host's and callbacks that log every call,
+// and checks after each step that the plug-in wrote only where it may. The same tests run on two
+// such hosts:
+//  - natively, on the native plug-in library and the simulated platform, whose virtual clock
+//    gives the jog timer exactly the ticks a test asks for;
+//  - under wine, on zdl_pendant.dll with its real thread timer, which ticks only while the host's
+//    own message loop dispatches messages, so a test waits for each tick it needs (with a bound)
+//    and nothing depends on how fast the machine is.
+// What differs between the two is the few virtual members each platform's host defines
+// (tests/behaviour/native_host.cpp, tests/behaviour/wine_host.cpp).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "fuzz/write_set.h"
+#include "host/records.h"
+#include "tools/common/heap_string_manager.h"
+#include "tools/common/host_records.h"
+#include "tools/common/plugin_library.h"
+
+namespace behaviour {
+
+namespace rec = host::records;
+
+// Every call the plug-in made to the host's callbacks, in order: "DoButton 1008", "GetDRO 54",
+// "SetDRO 1010 100", "Code G00 Z2".
+using Calls = std::vector<std::string>;
+
+// A key message the plug-in posted to a window.
+struct KeyPost {
+    std::uint32_t window;
+    unsigned message;  // 256 key down, 257 key up
+    std::uintptr_t key;
+    std::intptr_t lParam;
+    bool operator==(const KeyPost&) const = default;
+};
+
+class Host {
+  public:
+    virtual ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Which of the two hosts runs, for the messages of the tests.
+    virtual const char* Name() const = 0;
+
+    // --- The plug-in's life ------------------------------------------------------------------
+    // The host's start: the six callbacks, InitControl with the records, SetProName with the
+    // profile (written first when profileText is not empty). Returns the display name.
+    std::string Start(const std::string& profileText = "");
+    // The host is restarted: StopPlug, the library unloaded and loaded afresh, Start with the
+    // profile as it now is.
+    void Restart();
+    void Update() { library_->update(); }
+    void StopPlug();
+    // Config, with the user pressing OK in the configuration dialog at once.
+    virtual void ConfigOk() = 0;
+
+    // --- The pendant's lines and the jog timer --------------------------------------------------
+    // The pendant's six lines show code.
+    void Present(unsigned code);
+    // Present the code, then Update.
+    void UpdateWith(unsigned code) {
+        Present(code);
+        Update();
+    }
+    // The jog timer samples the lines once more. Natively the virtual clock moves on by one
+    // period; under wine the host's loop dispatches messages until the plug-in's timer has
+    // ticked once more. False when no tick came (no timer runs, or none within the bound).
+    virtual bool Tick() = 0;
+    // Present the code and let the jog timer sample it once.
+    bool Sample(unsigned code) {
+        Present(code);
+        return Tick();
+    }
+    // Whether the plug-in's jog timer still runs. Under wine the only way to ask is to end it,
+    // so the tests ask only where it must already be gone.
+    virtual bool JogTimerStillRuns() = 0;
+
+    // --- The host's side of the machine ----------------------------------------------------------
+    // The host's engine idle (0), or busy in one of its four ways: its value B (1) or its value A
+    // (2) moved away from the other, its flag set (3), its count up (4).
+    void SetBusy(int way);
+    // The host's engine has stopped every axis it was asked to stop.
+    void EngineStopsRequestedAxes();
+    // The host writes a field of its own record (the write-set check takes it as the host's).
+    template <typename T>
+    void EngineStore(rec::Field<T> field, std::type_identity_t<T> value) {
+        tools::HostStore(EngineRecord(), field, value);
+    }
+    template <typename T>
+    void PlannerStore(rec::Field<T> field, std::type_identity_t<T> value) {
+        tools::HostStore(PlannerRecord(), field, value);
+    }
+    template <typename T>
+    T Engine(rec::Field<T> field) const {
+        return rec::Load(records_.Engine().data(), field);
+    }
+    // The DRO values GetDRO answers with (0 for any other).
+    static std::map<std::int32_t, double>& Dros();
+
+    // --- What the host saw ---------------------------------------------------------------------
+    static Calls TakeCalls();
+    // The key messages posted since the last call, in posting order.
+    virtual std::vector<KeyPost> TakeKeys() = 0;
+    // The main window's handle as the view record holds it.
+    std::uint32_t MainWindow() const { return mainWindow_; }
+    std::string ScriptText() const { return records_.ScriptText(); }
+    // The host puts a string into its script-text field, giving up the one there.
+    void SetScriptText(host::HostString text);
+    tools::HeapStringManager& Strings() { return strings_; }
+
+    // The plug-in's stores into the engine record while work runs, in their order: for each store,
+    // the offset of the field it writes (a store into no field the plug-in may write is given by
+    // its own offset). The host's engine reads the jog fields on its own schedule and relies on
+    // the order. work must not write the record itself.
+    std::vector<std::size_t> TraceEngineStores(const std::function<void()>& work);
+
+    // What the plug-in changed in the engine record since the last call: empty when every
+    // changed byte lies in a field it may write and holds a value that field may hold.
+    std::string TakeWriteSetViolation();
+    // The planner record outside its script-text field, the engine record past its last field
+    // and the view record are as the host left them; empty when they are.
+    std::string CheckOtherRecords() const;
+
+    // The profile file, as the plug-in left it.
+    std::string ReadProfile() const { return ReadFile(profilePath_); }
+    void WriteProfile(const std::string& text) const { WriteFile(profilePath_, text); }
+
+    // Loads the library; false (the error noted as a test failure) when that fails.
+    bool Load();
+
+  protected:
+    // The records hold the host's tables (HostTables()) and name mainWindow as the main window.
+    Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow);
+    void Unload();
+    // What the host does at exit: StopPlug if the plug-in runs, then the library unloaded. A
+    // platform's host calls it first in its destructor, while its own parts still stand.
+    void Shutdown();
+    // After the library is unloaded: whatever the platform keeps of it goes (natively the
+    // virtual clock's timers).
+    virtual void AfterUnload() {}
+
+    // Runs work with the whole pages of [record, record + size) read-only, and gives the offset
+    // in the record of every write that faulted there, in order; each faulting write is let
+    // through. Empty, with a test failure, where the platform cannot do it.
+    virtual std::vector<std::size_t> TrapWrites(std::uint8_t* record, std::size_t size,
+                                                const std::function<void()>& work) = 0;
+
+    virtual std::string ReadFile(const std::string& path) const = 0;
+    virtual void WriteFile(const std::string& path, const std::string& text) const = 0;
+
+    tools::PluginLibrary& Library() { return *library_; }
+
+  private:
+    tools::CheckedRecord EngineRecord() { return {records_.Engine().data(), engineBase_.data()}; }
+    tools::CheckedRecord PlannerRecord() {
+        return {records_.Planner().data(), plannerBase_.data()};
+    }
+
+    std::string libraryPath_;
+    std::string profilePath_;
+    std::uint32_t mainWindow_;
+    tools::HeapStringManager strings_;
+    tools::HostRecords records_;
+    std::vector<std::uint8_t> engineBase_;
+    std::vector<std::uint8_t> plannerBase_;
+    std::vector<std::uint8_t> viewBase_;
+    fuzz::EngineWriteSet writeSet_;
+    std::unique_ptr<tools::PluginLibrary> library_;
+    bool running_ = false;
+};
+
+// The host of this build, with a fresh profile location of its own; nullptr (and a test failure)
+// when the library cannot be loaded.
+std::unique_ptr<Host> MakeHost();
+
+// A host profile with the pendant's section holding these keys, e.g. "<AXIS1NEG>1</AXIS1NEG>".
+std::string ProfileWith(const std::string& settings);
+
+// A host of this build started with these settings in its profile, the DROs the tables assume
+// (tests/behaviour/cases.h) and the first Update done (it routes the input lines and decodes
+// nothing); nullptr when the library cannot be loaded.
+std::unique_ptr<Host> Started(const std::string& settings = "");
+
+// The jog fields of every axis that has any set, as "<axis>: [jog] [dir-] [stop] [v=<velocity>]
+// [a=<value A>] [b=<value B>]" joined by "; " ("" when none is).
+std::string JogFields(const Host& h);
+
+// The host's values in the planner record: each axis's full-scale velocity and second table
+// differ, so that a value taken from the wrong axis shows.
+tools::HostValues HostTables();
+
+}  // namespace behaviour

@@ -1,0 +1,169 @@
+// The behaviour tests' host on the native plug-in library and the simulated platform: the jog
+// timer ticks when the test moves the virtual clock on, posted messages wait in the simulated
+// queue, and the configuration dialog runs headless with a driver that presses OK.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sim/sim_control.h"
+#include "platform/sim/sim_dialogs.h"
+#include "tests/behaviour/host.h"
+#include "tests/behaviour/write_trap.h"
+
+namespace behaviour {
+namespace {
+
+constexpr unsigned kJogPeriodMs = 20;
+constexpr std::uint32_t kMainWindow = 0x00C0FFEE;
+
+std::filesystem::path MakeScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zdl-behaviour-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no scratch folder";
+    }
+    return pattern;
+}
+
+WriteTrap g_trap;
+constexpr unsigned long kTrapFlag = 0x100;
+
+void OnWriteFault(int signal, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    if (!g_trap.Holds(at)) {
+        // Not the trap's: the fault it is, with the default action.
+        ::signal(signal, SIG_DFL);
+        return;
+    }
+    mprotect(reinterpret_cast<void*>(g_trap.Note(at)), g_trap.page, PROT_READ | PROT_WRITE);
+#if defined(__x86_64__)
+    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] |= kTrapFlag;
+#else
+    (void)context;
+#endif
+}
+
+void OnStep(int /*signal*/, siginfo_t* /*info*/, void* context) {
+    for (std::uintptr_t& page : g_trap.open) {
+        if (page != 0) {
+            mprotect(reinterpret_cast<void*>(page), g_trap.page, PROT_READ);
+            page = 0;
+        }
+    }
+#if defined(__x86_64__)
+    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~kTrapFlag;
+#else
+    (void)context;
+#endif
+}
+
+class NativeHost final : public Host {
+  public:
+    explicit NativeHost(std::filesystem::path folder)
+        : Host(ZDL_PLUGIN_PATH, (folder / "profile.xml").string(), kMainWindow),
+          folder_(std::move(folder)) {
+        sim::Reset();
+    }
+    ~NativeHost() override {
+        Shutdown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    const char* Name() const override { return "native library on the virtual clock"; }
+
+    void ConfigOk() override {
+        sim::SetDialogDriver([](sim::OpenDialog& d) {
+            if (d.TemplateId() == 4017) {
+                d.PressOk();
+            } else {
+                d.PressCancel();
+            }
+        });
+        Library().config();
+        sim::SetDialogDriver({});
+    }
+
+    // Exactly one period of the virtual clock: a running 20 ms timer fires exactly once.
+    bool Tick() override {
+        const bool running = sim::RunningTimerCount() > 0;
+        sim::AdvanceClock(kJogPeriodMs);
+        return running;
+    }
+
+    bool JogTimerStillRuns() override { return sim::RunningTimerCount() > 0; }
+
+    std::vector<KeyPost> TakeKeys() override {
+        std::vector<KeyPost> keys;
+        for (const sim::PostedMessage& m : sim::TakePostedMessages()) {
+            keys.push_back(
+                KeyPost{static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m.window)),
+                        m.message, m.wParam, m.lParam});
+        }
+        return keys;
+    }
+
+  protected:
+    // The virtual clock's timers go with the library that started them.
+    void AfterUnload() override { sim::Reset(); }
+
+    std::vector<std::size_t> TrapWrites(std::uint8_t* record, std::size_t size,
+                                        const std::function<void()>& work) override {
+#if !defined(__x86_64__)
+        ADD_FAILURE() << "the write trap steps instructions on x86-64 only";
+        return {};
+#else
+        g_trap.Set(record, size, static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)));
+        struct sigaction fault {};
+        fault.sa_sigaction = OnWriteFault;
+        fault.sa_flags = SA_SIGINFO;
+        sigemptyset(&fault.sa_mask);
+        struct sigaction step = fault;
+        step.sa_sigaction = OnStep;
+        struct sigaction oldFault {};
+        struct sigaction oldStep {};
+        sigaction(SIGSEGV, &fault, &oldFault);
+        sigaction(SIGTRAP, &step, &oldStep);
+        mprotect(reinterpret_cast<void*>(g_trap.begin), g_trap.Length(), PROT_READ);
+        work();
+        mprotect(reinterpret_cast<void*>(g_trap.begin), g_trap.Length(), PROT_READ | PROT_WRITE);
+        sigaction(SIGSEGV, &oldFault, nullptr);
+        sigaction(SIGTRAP, &oldStep, nullptr);
+        EXPECT_FALSE(g_trap.overflow) << "more writes than the trap can note";
+        return g_trap.Offsets();
+#endif
+    }
+
+    std::string ReadFile(const std::string& path) const override {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    void WriteFile(const std::string& path, const std::string& text) const override {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeHost() {
+    auto host = std::make_unique<NativeHost>(MakeScratchFolder());
+    if (!host->Load()) {
+        return nullptr;
+    }
+    return host;
+}
+
+}  // namespace behaviour

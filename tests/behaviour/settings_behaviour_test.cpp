@@ -1,0 +1,166 @@
+// The pendant's settings round trip through the exports: each of the 42 keys read from the host's
+// profile acts on the machine, the configuration's OK writes them all back in their order, and a
+// restarted host finds them again. Natively the dialog runs headless; under wine it is the DLL's
+// own dialog, which a user thread closes with OK (a display is needed).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/behaviour/cases.h"
+#include "tests/behaviour/host.h"
+#include "tests/support/factory_layouts.h"
+#include "tests/support/setting_keys.h"
+
+namespace behaviour {
+namespace {
+
+namespace e = rec::engine;
+
+// Every key away from the factory's: button n gives host button 2000 + n, the stick's slots drive
+// Z, X, A and Y with the first and the last reversed, connection 0, the router/mill layout.
+std::vector<std::pair<std::string, int>> AllKeys() {
+    std::vector<std::pair<std::string, int>> keys;
+    for (int n = 0; n < 32; ++n) {
+        keys.emplace_back("BUTTON" + std::to_string(n), 2000 + n);
+    }
+    const int axes[] = {2, 0, 3, 1};
+    const int reversed[] = {1, 0, 0, 1};
+    for (int slot = 0; slot < 4; ++slot) {
+        keys.emplace_back("AXIS" + std::to_string(slot + 1), axes[slot]);
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+        keys.emplace_back("AXIS" + std::to_string(slot + 1) + "NEG", reversed[slot]);
+    }
+    keys.emplace_back("HARDWARE_CONNECTION", 0);
+    keys.emplace_back("DEFAULT_LAYOUT", 0);
+    return keys;
+}
+
+std::string Section(const std::vector<std::pair<std::string, int>>& keys) {
+    std::string text;
+    for (const auto& [name, value] : keys) {
+        text += "<" + name + ">" + std::to_string(value) + "</" + name + ">";
+    }
+    return text;
+}
+
+// The pendant's keys in the profile file, in file order, with their values.
+std::vector<std::pair<std::string, int>> StoredKeys(const std::string& file) {
+    std::vector<std::pair<std::string, int>> keys;
+    const auto begin = file.find("<ZdlVrk420>");
+    const auto end = file.find("</ZdlVrk420>");
+    if (begin == std::string::npos || end == std::string::npos) {
+        return keys;
+    }
+    std::size_t at = begin + std::string("<ZdlVrk420>").size();
+    while (at < end) {
+        const auto open = file.find('<', at);
+        const auto close = file.find('>', open);
+        if (open >= end || close == std::string::npos || file[open + 1] == '/') {
+            at = close == std::string::npos ? end : close + 1;
+            continue;
+        }
+        const std::string name = file.substr(open + 1, close - open - 1);
+        const auto valueEnd = file.find("</" + name + ">", close);
+        if (valueEnd == std::string::npos) {
+            break;
+        }
+        keys.emplace_back(name, std::stoi(file.substr(close + 1, valueEnd - close - 1)));
+        at = valueEnd + name.size() + 3;
+    }
+    return keys;
+}
+
+// What the settings make the machine do: the buttons' host codes, the connection's lines and the
+// stick's axes and directions.
+void ExpectTheSettingsAct(Host& h) {
+    for (const unsigned code : {1u, 5u, 11u, 13u, 16u, 20u, 27u, 31u}) {
+        h.UpdateWith(code);
+        h.UpdateWith(0);
+        EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton " + std::to_string(2000 + code)})
+            << "code " << code << ", " << h.Name();
+    }
+    EXPECT_EQ(h.Engine(e::InputPort(0)), 1) << "connection 0 routes entry 0 to port 1, pin 11";
+    EXPECT_EQ(h.Engine(e::InputPin(0)), 11);
+    const struct {
+        unsigned code;
+        const char* jogs;
+    } sticks[] = {
+        {32, "Z: jog dir- a=3000 b=33"},  // slot 1 forward: Z, reversed
+        {35, "X: jog dir- a=1000 b=11"},  // slot 2 backward: X
+        {36, "A: jog a=4000 b=44"},       // slot 3 forward: A
+        {38, "Y: jog dir- a=2000 b=22"},  // slot 4 forward: Y, reversed
+    };
+    for (const auto& stick : sticks) {
+        h.UpdateWith(stick.code);
+        ASSERT_TRUE(h.Sample(stick.code));
+        EXPECT_EQ(JogFields(h), stick.jogs) << "code " << stick.code << ", " << h.Name();
+        ASSERT_TRUE(h.Sample(0));
+        ASSERT_TRUE(h.Sample(0));
+        h.EngineStopsRequestedAxes();
+        for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
+            h.EngineStore(e::JogDirection(axis), 0);
+            h.EngineStore(e::JogValueA(axis), 0);
+            h.EngineStore(e::JogValueB(axis), 0);
+        }
+        h.UpdateWith(0);
+    }
+    EXPECT_EQ(h.TakeWriteSetViolation(), "");
+    EXPECT_EQ(Host::TakeCalls(), Calls{});
+}
+
+TEST(SettingsBehaviour, EveryKeyActsIsWrittenBackByOkAndSurvivesARestart) {
+    const auto h = Started(Section(AllKeys()));
+    ASSERT_NE(h, nullptr);
+    ExpectTheSettingsAct(*h);
+    if (HasFatalFailure()) {
+        return;
+    }
+
+    h->ConfigOk();
+    const std::string saved = h->ReadProfile();
+    EXPECT_EQ(StoredKeys(saved), AllKeys()) << saved;
+    std::vector<std::string> names;
+    for (const auto& key : StoredKeys(saved)) {
+        names.push_back(key.first);
+    }
+    EXPECT_EQ(names, testsupport::SettingKeysInOrder());
+    EXPECT_NE(saved.find("<Host><Units>1</Units></Host>"), std::string::npos) << saved;
+
+    // The next Update routes the lines for the connection just stored and decodes nothing.
+    h->EngineStore(e::InputInUse(0), 0);
+    h->UpdateWith(5);
+    EXPECT_EQ(h->Engine(e::InputInUse(0)), 1);
+    EXPECT_EQ(Host::TakeCalls(), Calls{}) << h->Name();
+    h->UpdateWith(0);
+
+    h->Restart();
+    h->UpdateWith(0);
+    ExpectTheSettingsAct(*h);
+}
+
+// A profile written by the configuration with the factory settings holds the factory's values.
+TEST(SettingsBehaviour, OkWithTheFactorySettingsWritesTheFactoryValues) {
+    const auto h = Started();
+    ASSERT_NE(h, nullptr);
+    h->ConfigOk();
+    std::vector<std::pair<std::string, int>> factory;
+    for (int n = 0; n < 32; ++n) {
+        factory.emplace_back("BUTTON" + std::to_string(n),
+                             testsupport::kPlasmaTorchButtons[static_cast<std::size_t>(n)]);
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+        factory.emplace_back("AXIS" + std::to_string(slot + 1), slot);
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+        factory.emplace_back("AXIS" + std::to_string(slot + 1) + "NEG", 0);
+    }
+    factory.emplace_back("HARDWARE_CONNECTION", 1);
+    factory.emplace_back("DEFAULT_LAYOUT", 1);
+    EXPECT_EQ(StoredKeys(h->ReadProfile()), factory) << h->Name();
+}
+
+}  // namespace
+}  // namespace behaviour
