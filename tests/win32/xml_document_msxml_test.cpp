@@ -50,7 +50,10 @@ TEST(MsxmlDocumentTest, LoadTellsDocumentMissingFileAndUnparseableApart) {
         {"declaration and another root name", "<?xml version=\"1.0\"?>\r\n<Host><A/></Host>",
          LoadResult::kLoaded, true},
         {"no file", nullptr, LoadResult::kNoFile, false},
-        {"empty file", "", LoadResult::kLoaded, false},
+        // No element: nothing a profile could be kept in.
+        {"empty file", "", LoadResult::kUnparseable, false},
+        {"white space only", " \r\n\t", LoadResult::kUnparseable, false},
+        {"comments only", "<!-- profile -->\r\n<!-- none yet -->", LoadResult::kUnparseable, false},
         {"truncated", "<profile><A>1</A>", LoadResult::kUnparseable, false},
         {"mismatched end tag", "<profile><A>1</B></profile>", LoadResult::kUnparseable, false},
         {"two root elements", "<profile/><profile/>", LoadResult::kUnparseable, false},
