@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/xml_document.h"
+#include "tests/support/profile_cases.h"
 #include "tests/win32/win32_test_support.h"
 
 namespace {
@@ -298,5 +299,25 @@ TEST(MsxmlDocumentTest, SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded) {
     EXPECT_TRUE(deleted->Save(path));
     EXPECT_EQ(Saved(path), "<profile><Theirs>longer</Theirs></profile>");
 }
+
+// --- The table of host profiles shared with the native tests --------------------------------
+
+// Under wine's MSXML: what it cannot keep as it was (other encodings, document types, NUL bytes,
+// very deep nesting) it does not get to replace the host's file with; the failure is reported.
+class MsxmlProfileCaseTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(MsxmlProfileCaseTest, NamingKeepsTheFileAndOkStoresOrReports) {
+    ScratchDir dir;
+    profile_cases::RunProfileCase(profile_cases::Cases()[GetParam()],
+                                  profile_cases::Build::kWindows, dir.File("profile.xml"));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"})
+        << "nothing is left beside the profile";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostProfiles, MsxmlProfileCaseTest,
+                         testing::Range<std::size_t>(0, profile_cases::Cases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                             return profile_cases::TestName(param.param);
+                         });
 
 }  // namespace
