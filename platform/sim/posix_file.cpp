@@ -344,7 +344,7 @@ ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expec
             return failed("the profile's location is not a regular file");
         }
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            return failed("the profile is read-only");
+            return failed(errno == EROFS ? Reason(EROFS) : "the profile is read-only");
         }
     }
     // A file that another writer changed or created since it was read is theirs now. One that
