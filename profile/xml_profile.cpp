@@ -81,12 +81,23 @@ void XmlProfile::EnsureRoot() {
     }
 }
 
-XmlProfile::Node XmlProfile::FindKey(const std::string& section, const std::string& key) {
-    const Node root = document_->Root();
-    if (root == nullptr) {
-        return nullptr;
+// The section element, remembered for the keys that follow: the 42 settings share one section,
+// and the store never removes a section.
+XmlProfile::Node XmlProfile::FindSection(const std::string& section) {
+    if (sectionNode_ != nullptr && section == sectionName_) {
+        return sectionNode_;
     }
-    const Node sectionNode = document_->FirstChildElement(root, section);
+    const Node root = document_->Root();
+    const Node found = root == nullptr ? nullptr : document_->FirstChildElement(root, section);
+    if (found != nullptr) {
+        sectionName_ = section;
+        sectionNode_ = found;
+    }
+    return found;
+}
+
+XmlProfile::Node XmlProfile::FindKey(const std::string& section, const std::string& key) {
+    const Node sectionNode = FindSection(section);
     if (sectionNode == nullptr) {
         return nullptr;
     }
@@ -100,7 +111,7 @@ XmlProfile::Node XmlProfile::FindOrCreateKey(const std::string& section, const s
     if (root == nullptr) {
         return nullptr;
     }
-    Node sectionNode = document_->FirstChildElement(root, section);
+    Node sectionNode = FindSection(section);
     if (sectionNode == nullptr) {
         sectionNode = document_->AppendChild(root, document_->CreateElement(section));
         if (sectionNode == nullptr) {
@@ -242,6 +253,7 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
 bool XmlProfile::SaveAgainOverOtherWriter(platform::ProfileSave& outcome) {
     using Outcome = platform::ProfileSave::Outcome;
     document_ = platform::CreateXmlDocument();
+    sectionNode_ = nullptr;
     if (!document_ || document_->Load(location_) != platform::XmlDocument::LoadResult::kLoaded) {
         outcome.reason =
             "another program replaced the profile with a file that is no readable profile; it "

@@ -63,6 +63,7 @@ class XmlProfile {
         std::string text;
     };
 
+    Node FindSection(const std::string& section);
     Node FindKey(const std::string& section, const std::string& key);
     Node FindOrCreateKey(const std::string& section, const std::string& key, bool& created);
     bool ApplyWrite(const KeyWrite& write);
@@ -79,6 +80,9 @@ class XmlProfile {
     bool changed_ = false;
     bool closed_ = false;
     platform::ProfileSave outcome_;
+    // The section found last, and its name.
+    std::string sectionName_;
+    Node sectionNode_ = nullptr;
     // Every write, in order, so that they can be applied again to a profile that another writer
     // saved while this store was open.
     std::vector<KeyWrite> writes_;

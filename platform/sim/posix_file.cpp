@@ -313,7 +313,7 @@ void FileOutput::Flush() {
 
 ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expected,
                           const std::function<bool(FileOutput&)>& write,
-                          const std::function<bool(std::string_view written)>& verify,
+                          const std::function<bool(FileBytes& written)>& verify,
                           FileIdentity* replaced) {
     using Status = ReplaceResult::Status;
     const auto failed = [](std::string reason) {
@@ -385,7 +385,7 @@ ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expec
     if (!ReadBack(file.get(), back)) {
         return failed(Reason(errno));
     }
-    if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || !verify(back.view())) {
+    if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || !verify(back)) {
         return failed("the new file did not read back as the profile that was written");
     }
     if (!file.Close()) {

@@ -56,6 +56,12 @@ class FileBytes {
   public:
     bool ReadAll(int fd, std::size_t expected);
     std::string_view view() const { return {data_.get(), size_}; }
+    // The bytes followed by a NUL (there is always room for one), for a reader that may
+    // overwrite them (a parse in place, which wants the NUL after the last byte).
+    char* NulTerminated() {
+        data_[size_] = '\0';
+        return data_.get();
+    }
 
   private:
     void Reserve(std::size_t capacity);
@@ -109,7 +115,8 @@ struct ReplaceResult {
 
 // Replaces the file at location, in one step, with what write writes. A symbolic link is
 // followed (also a dangling one, whose target is created) and stays; the new text goes into a
-// temporary file beside the target, is flushed, is read back and handed to verify, and only when
+// temporary file beside the target, is flushed, is read back and handed to verify (which may
+// overwrite the bytes it is handed), and only when
 // verify agrees does it take the target's place, with the target's mode, owner and group (where
 // this process may set them). Only a regular, writable file is replaced. When expected is given
 // (the identity of the file as it was read) and a file is there that differs from it, another
@@ -119,7 +126,7 @@ struct ReplaceResult {
 // (sim::SetProfileSaveHook) may make it fail.
 ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expected,
                           const std::function<bool(FileOutput&)>& write,
-                          const std::function<bool(std::string_view written)>& verify,
+                          const std::function<bool(FileBytes& written)>& verify,
                           FileIdentity* replaced);
 
 // Removes the temporary files of saves beside the profile at location whose process is gone.

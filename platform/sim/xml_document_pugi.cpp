@@ -15,7 +15,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -115,6 +114,18 @@ bool CommentsWellFormed(const pugi::xml_document& doc) {
     return true;
 }
 
+// Whether the text holds a comment's start "<!--". Searched for by its '!', which is rare in a
+// profile, where a search for '<' would stop at every tag.
+bool HasComment(std::string_view text) {
+    for (std::size_t at = text.find('!'); at != std::string_view::npos;
+         at = text.find('!', at + 1)) {
+        if (at > 0 && text[at - 1] == '<' && text.substr(at + 1, 2) == "--") {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A profile is one element, with at most comments, processing instructions, a declaration, a
 // document type and white space around it. (pugixml's fragment mode accepts more, and less.)
 bool IsOneDocument(const pugi::xml_document& doc) {
@@ -171,64 +182,43 @@ bool ParseProfile(std::string_view raw, pugi::xml_document& doc, Encoding& encod
         }
         source = converted;
     }
-    return IsOneDocument(doc) &&
-           (source.find("<!--") == std::string_view::npos || CommentsWellFormed(doc));
+    return IsOneDocument(doc) && (!HasComment(source) || CommentsWellFormed(doc));
 }
 
-bool SameNode(pugi::xml_node a, pugi::xml_node b) {
-    if (a.type() != b.type() || std::strcmp(a.name(), b.name()) != 0 ||
-        std::strcmp(a.value(), b.value()) != 0) {
-        return false;
-    }
-    pugi::xml_attribute x = a.first_attribute();
-    pugi::xml_attribute y = b.first_attribute();
-    for (; x && y; x = x.next_attribute(), y = y.next_attribute()) {
-        if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0) {
-            return false;
+// pugixml's serialisation of a document's nodes (leaving out skip), as the comparison of two
+// documents uses it.
+void Serialise(const pugi::xml_document& doc, pugi::xml_node skip, pugi::xml_writer& writer) {
+    for (pugi::xml_node node : doc.children()) {
+        if (node != skip) {
+            node.print(writer, "", kSaveOptions, pugi::encoding_utf8);
         }
     }
-    return !x && !y;
 }
 
-// Whether two documents hold the same nodes in the same places, leaving out skip (a top-level
-// node of a). Walked side by side without recursion: a profile may nest deep.
-bool SameTree(const pugi::xml_document& a, const pugi::xml_document& b, pugi::xml_node skip) {
-    const auto sibling = [&](pugi::xml_node n) {
-        pugi::xml_node next = n.next_sibling();
-        return next == skip ? next.next_sibling() : next;
-    };
-    pugi::xml_node x = a.first_child() == skip ? sibling(a.first_child()) : a.first_child();
-    pugi::xml_node y = b.first_child();
-    while (x && y) {
-        if (!SameNode(x, y)) {
-            return false;
-        }
-        if (x.first_child() || y.first_child()) {
-            x = x.first_child();
-            y = y.first_child();
-            if (!x || !y) {
-                return false;
-            }
-            continue;
-        }
-        // On to the next sibling of the node or of its nearest ancestor that has one.
-        for (;;) {
-            const pugi::xml_node nx = sibling(x);
-            const pugi::xml_node ny = y.next_sibling();
-            if (nx || ny) {
-                x = nx;
-                y = ny;
-                break;
-            }
-            x = x.parent();
-            y = y.parent();
-            if (x == a || y == b) {
-                return x == a && y == b;
-            }
-        }
+class StringWriter final : public pugi::xml_writer {
+  public:
+    explicit StringWriter(std::size_t size) { text.reserve(size); }
+    void write(const void* data, std::size_t size) override {
+        text.append(static_cast<const char*>(data), size);
     }
-    return !x && !y;
-}
+    std::string text;
+};
+
+// Compares what it is given, piece by piece, with an expected text.
+class ComparingWriter final : public pugi::xml_writer {
+  public:
+    explicit ComparingWriter(std::string_view expected) : rest_(expected) {}
+    void write(const void* data, std::size_t size) override {
+        const std::string_view piece(static_cast<const char*>(data), size);
+        same_ = same_ && rest_.substr(0, size) == piece;
+        rest_.remove_prefix(std::min(size, rest_.size()));
+    }
+    bool Same() const { return same_ && rest_.empty(); }
+
+  private:
+    std::string_view rest_;
+    bool same_ = true;
+};
 
 // pugixml's serialisation of new elements, handed on piece by piece.
 class SinkWriter final : public pugi::xml_writer {
@@ -362,14 +352,6 @@ class PugiDocument final : public platform::XmlDocument {
             pugi::xml_node node = FromHandle(element);
             if (!node || !node.parent() || node == holding_ || !InTree(node)) {
                 return;
-            }
-            // The texts on either side become one, as they are in the saved file.
-            pugi::xml_node before = node.previous_sibling();
-            const pugi::xml_node after = node.next_sibling();
-            if (before.type() == pugi::node_pcdata && after.type() == pugi::node_pcdata) {
-                const std::string joined = std::string(before.value()) + after.value();
-                before.set_value(joined.c_str());
-                after.parent().remove_child(after);
             }
             Detach(node);
             if (FromFile(node)) {
@@ -615,13 +597,30 @@ class PugiDocument final : public platform::XmlDocument {
         return true;
     }
 
-    // Whether the file written reads back, with the same component, as this document.
-    bool ReadsBackTheSame(std::string_view written) const {
+    // Whether the file written reads back, with the same component, as this document: the two
+    // documents' serialised forms are the same. A UTF-8 file is parsed in place (its bytes are
+    // needed no more).
+    bool ReadsBackTheSame(posix::FileBytes& written) const {
         pugi::xml_document again;
-        Encoding encoding = Encoding::kUtf8;
-        std::string converted;
-        return ParseProfile(written, again, encoding, converted) && encoding == encoding_ &&
-               SameTree(doc_, again, holding_);
+        const std::string_view bytes = written.view();
+        if (encoding_ == Encoding::kUtf8) {
+            if (!again.load_buffer_inplace(written.NulTerminated(), bytes.size() + 1,
+                                           kParseOptions, pugi::encoding_utf8) ||
+                !IsOneDocument(again)) {
+                return false;
+            }
+        } else {
+            Encoding encoding = Encoding::kUtf8;
+            std::string converted;
+            if (!ParseProfile(bytes, again, encoding, converted) || encoding != encoding_) {
+                return false;
+            }
+        }
+        StringWriter reread(bytes.size());
+        Serialise(again, {}, reread);
+        ComparingWriter mine(reread.text);
+        Serialise(doc_, holding_, mine);
+        return mine.Same();
     }
 
     SaveResult SaveFile(const std::string& location) {
@@ -632,7 +631,7 @@ class PugiDocument final : public platform::XmlDocument {
         const posix::ReplaceResult replaced = posix::ReplaceFile(
             location, sameFile ? &loadedIdentity_ : nullptr,
             [this](posix::FileOutput& output) { return WriteTo(output); },
-            [this](std::string_view bytes) { return ReadsBackTheSame(bytes); }, &written);
+            [this](posix::FileBytes& bytes) { return ReadsBackTheSame(bytes); }, &written);
         switch (replaced.status) {
             case posix::ReplaceResult::Status::kReplaced:
                 // The file now there is this document's: a later save from it may replace it
