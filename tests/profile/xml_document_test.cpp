@@ -99,14 +99,25 @@ void RemoveAFromS(XmlDocument& doc) {
     doc.Remove(doc.FirstChildElement(Child(doc, "S"), "A"));
 }
 
-// Text of code points up to U+00FF, as UTF-16 with a byte-order mark.
-std::string Utf16(std::string_view latin1, bool bigEndian) {
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : latin1) {
-        const char units[2] = {bigEndian ? '\0' : c, bigEndian ? c : '\0'};
-        out.append(units, 2);
+// Text of code points up to U+00FF, in UTF-16 or UTF-32 (units of 2 or 4 bytes) after the
+// byte-order mark.
+std::string Wide(std::string_view latin1, std::size_t unit, bool bigEndian) {
+    std::string out;
+    const auto append = [&](unsigned cp) {
+        for (std::size_t k = 0; k < unit; ++k) {
+            const std::size_t shift = 8 * (bigEndian ? unit - 1 - k : k);
+            out += static_cast<char>((cp >> shift) & 0xFF);
+        }
+    };
+    append(0xFEFF);
+    for (const char c : latin1) {
+        append(static_cast<unsigned char>(c));
     }
     return out;
+}
+
+std::string Utf16(std::string_view latin1, bool bigEndian) {
+    return Wide(latin1, 2, bigEndian);
 }
 
 TEST(XmlDocumentTest, ChangesReplaceOnlyTheirOwnBytes) {
@@ -159,6 +170,10 @@ TEST(XmlDocumentTest, ChangesReplaceOnlyTheirOwnBytes) {
                false)},
         {"UTF-16 big-endian", Utf16("<profile ><E></E><K>1</K></profile>", true), SetK,
          Utf16("<profile ><E></E><K>2</K></profile>", true)},
+        {"UTF-32 little-endian", Wide("<profile><E></E><K>1</K></profile>", 4, false), SetK,
+         Wide("<profile><E></E><K>2</K></profile>", 4, false)},
+        {"UTF-32 big-endian", Wide("<profile><K>1</K><S/></profile>", 4, true), AppendToS,
+         Wide("<profile><K>1</K><S><N>5<M/></N></S></profile>", 4, true)},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF<profile><K>1</K></profile>", SetK,
          "\xEF\xBB\xBF<profile><K>2</K></profile>"},
     };

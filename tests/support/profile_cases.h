@@ -269,6 +269,8 @@ inline void RunProfileCase(const Case& c, Build build, const std::string& path) 
         return;
     }
     ASSERT_EQ(confirmed.outcome, Outcome::kWritten) << confirmed.reason;
+    EXPECT_EQ(saved.find("root:"), std::string::npos)
+        << "no file an external entity names is read into the profile";
     if (build == Build::kNative) {
         const std::string stored = c.storedNative.empty()
                                        ? c.before + Section(StoredValue(0), true) + c.after
