@@ -269,18 +269,36 @@ TEST_F(ProfileFaults, ProfileDeletedWhileTheDialogIsOpenIsWrittenAfreshInFull) {
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
-TEST_F(ProfileFaults, ProfileReplacedWhileTheDialogIsOpenKeepsTheOtherWritersProfile) {
-    WriteFile(path, original);
-    // The host saves its own profile meanwhile: a new file, with a change of its own.
+// The host saves its own profile (a new file, with a change of its own) while the configuration
+// dialog is open, or after the plug-in's new file was written and checked, right before it would
+// take the profile's place (the last look sees it): the confirmed settings are stored in the
+// host's new file, and nothing else of it changes.
+TEST_F(ProfileFaults, ProfileReplacedMeanwhileKeepsTheOtherWritersProfile) {
     std::string theirs = original;
     theirs.insert(theirs.rfind("</profile>"), "<Saved>by the host</Saved>");
-    Session([&] {
+    const auto replace = [&] {
         WriteFile(path + ".new", theirs);
         fs::rename(path + ".new", path);
-    });
-    const std::string saved = ReadFile(path);
-    EXPECT_TRUE(HasSection(saved)) << "the confirmed settings are stored in the host's new file";
-    EXPECT_EQ(WithoutSection(saved), theirs);
+    };
+    for (const bool beforeRename : {false, true}) {
+        SCOPED_TRACE(beforeRename ? "right before the rename" : "while the dialog is open");
+        WriteFile(path, original);
+        bool replaced = false;
+        sim::SetProfileSaveHook([&](sim::ProfileSaveStep step) {
+            if (beforeRename && step == sim::ProfileSaveStep::kRename && !replaced) {
+                replaced = true;
+                replace();
+            }
+            return 0;
+        });
+        Session(beforeRename ? std::function<void()>() : replace);
+        sim::SetProfileSaveHook({});
+        EXPECT_EQ(replaced, beforeRename);
+        const std::string saved = ReadFile(path);
+        EXPECT_TRUE(HasSection(saved));
+        EXPECT_EQ(WithoutSection(saved), theirs);
+        EXPECT_EQ(EntriesIn(folder), 1u);
+    }
 }
 
 TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeftIt) {
@@ -372,31 +390,6 @@ TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) 
     ConfigureOk();
     ExpectSaveFailureMessage("");
     EXPECT_TRUE(HasSection(ReadFile(path)));
-}
-
-// Another writer replaces the profile after the new file was written and checked, right before
-// it would take the profile's place: the last look sees it, and the settings are stored in the
-// other writer's profile instead.
-TEST_F(ProfileFaults, ProfileReplacedRightBeforeTheRenameKeepsTheOtherWritersProfile) {
-    WriteFile(path, original);
-    std::string theirs = original;
-    theirs.insert(theirs.rfind("</profile>"), "<Saved>by the host</Saved>");
-    bool replaced = false;
-    sim::SetProfileSaveHook([&](sim::ProfileSaveStep step) {
-        if (step == sim::ProfileSaveStep::kRename && !replaced) {
-            replaced = true;
-            WriteFile(path + ".new", theirs);
-            fs::rename(path + ".new", path);
-        }
-        return 0;
-    });
-    Session();
-    sim::SetProfileSaveHook({});
-    ASSERT_TRUE(replaced);
-    const std::string saved = ReadFile(path);
-    EXPECT_TRUE(HasSection(saved));
-    EXPECT_EQ(WithoutSection(saved), theirs);
-    EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
 // Once the settings are stored, naming, Cancel, OK without a change and the stop change nothing:
