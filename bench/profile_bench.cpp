@@ -1,10 +1,15 @@
-// The profile calls' cost against the XML library's own parse and save of the same file: naming
-// the profile (open, 42 reads, close), the configuration confirmed with OK (the dialog, then
-// open, 42 writes, close), and the store's open, 42 writes and close on their own. On the real
-// host profiles and on a generated profile of 1 MB, each on the disk and, where there is one, on
-// a memory file system (where a sync of the file costs nothing).
+// The profile calls' cost against what the XML library itself must do for the same work: naming
+// an unchanged profile (open, 42 reads, close, which writes nothing) against pugixml's parse of
+// the file alone; the configuration confirmed with OK after a change (the dialog, then open, 42
+// writes, close, which saves) and the store's open, 42 changed writes and close on their own,
+// against a safe save done with pugixml: parse, save into a temporary file, flush it, rename it
+// over the file, flush the folder. On the real host profiles and on a generated profile of 1 MB,
+// each on the disk and, where there is one, on a memory file system (where a flush costs
+// nothing).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <pugixml.hpp>
 
@@ -14,6 +19,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
@@ -84,17 +90,53 @@ struct ProfileCase {
     std::string output;   // where the baseline saves
 };
 
-void BaselineParseSave(benchmark::State& state, const ProfileCase& c) {
+void BaselineParse(benchmark::State& state, const ProfileCase& c) {
     for (auto _ : state) {
         pugi::xml_document doc;
-        if (!doc.load_file(c.copy.c_str(), kParse, pugi::encoding_auto) ||
-            !doc.save_file(c.output.c_str(), "", kSave, pugi::encoding_auto)) {
-            state.SkipWithError("pugixml could not parse and save the profile");
+        if (!doc.load_file(c.copy.c_str(), kParse, pugi::encoding_auto)) {
+            state.SkipWithError("pugixml could not parse the profile");
             break;
         }
     }
 }
 
+// pugixml's serialisation into a file descriptor.
+class FdWriter final : public pugi::xml_writer {
+  public:
+    explicit FdWriter(int fd) : fd_(fd) {}
+    void write(const void* data, std::size_t size) override {
+        ok_ = ok_ && ::write(fd_, data, size) == static_cast<ssize_t>(size);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    int fd_;
+    bool ok_ = true;
+};
+
+// What any save that never leaves a half-written profile must do, with pugixml.
+void BaselineSafeSave(benchmark::State& state, const ProfileCase& c) {
+    const std::string temp = c.output + ".tmp";
+    const std::string folder = fs::path(c.output).parent_path().string();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        bool ok = static_cast<bool>(doc.load_file(c.copy.c_str(), kParse, pugi::encoding_auto));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        FdWriter writer(fd);
+        doc.save(writer, "", kSave, pugi::encoding_auto);
+        ok = ok && fd >= 0 && writer.ok() && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok && ::rename(temp.c_str(), c.output.c_str()) == 0;
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dir >= 0 && ::fsync(dir) == 0;
+        ::close(dir);
+        if (!ok) {
+            state.SkipWithError("the safe save with pugixml failed");
+            break;
+        }
+    }
+}
+
+// Naming a profile whose settings are stored and unchanged: nothing is written.
 void SetProNameCycle(benchmark::State& state, const ProfileCase& c) {
     Host();
     for (auto _ : state) {
@@ -102,27 +144,37 @@ void SetProNameCycle(benchmark::State& state, const ProfileCase& c) {
     }
 }
 
+// Each OK reverses stick slot 1, so that every close saves.
 void ConfigOkCycle(benchmark::State& state, const ProfileCase& c) {
     Host();
     plugin::NameProfile(c.profile);
-    sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressOk(); });
+    sim::SetDialogDriver([](sim::OpenDialog& d) {
+        d.Click(4178);  // Reverse dir 1
+        d.PressOk();
+    });
     for (auto _ : state) {
         plugin::RunConfig();
     }
     sim::SetDialogDriver({});
-    if (ReadFile(c.profile).find("<DEFAULT_LAYOUT>") == std::string::npos) {
+    if (ReadFile(c.profile).find("<DEFAULT_LAYOUT>") == std::string::npos ||
+        !sim::TakeMessageBoxes().empty()) {
         state.SkipWithError("the settings did not reach the profile");
     }
 }
 
+// Each cycle writes the other of two values into every key, so that every close saves.
 void StoreWriteCycle(benchmark::State& state, const ProfileCase& c) {
-    std::int32_t value = 0;
     for (auto _ : state) {
         profile::XmlProfile store(c.profile);
+        const std::int32_t value =
+            1 - store.ReadInt(profile::kSettingsSection, profile::SettingAt(0).name, 0);
         for (int i = 0; i < profile::kSettingCount; ++i) {
             store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, value);
         }
-        value = 1 - value;
+        if (store.Close().outcome != platform::ProfileSave::Outcome::kWritten) {
+            state.SkipWithError("the store did not save");
+            break;
+        }
     }
 }
 
@@ -137,11 +189,21 @@ void Register(const std::string& name, const std::string& bytes, const std::stri
     c.copy = (folder / "copy.xml").string();
     c.output = (folder / "pugixml-saved.xml").string();
     std::ofstream(c.profile, std::ios::binary) << bytes;
-    std::ofstream(c.copy, std::ios::binary) << bytes;
+
+    // The profile as the host has it after the first configuration: the section stored.
+    {
+        profile::XmlProfile store(c.profile);
+        for (int i = 0; i < profile::kSettingCount; ++i) {
+            store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, 1);
+        }
+    }
+    fs::copy_file(c.profile, c.copy, fs::copy_options::overwrite_existing);
 
     const std::string tail = "/" + name + "/" + where;
-    const std::string baseline = "Baseline/pugixml_parse_save" + tail;
-    benchmark::RegisterBenchmark(baseline.c_str(), BaselineParseSave, c)
+    const std::string parse = "Baseline/pugixml_parse" + tail;
+    const std::string safeSave = "Baseline/pugixml_safe_save" + tail;
+    benchmark::RegisterBenchmark(parse.c_str(), BaselineParse, c)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(safeSave.c_str(), BaselineSafeSave, c)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("SetProName" + tail).c_str(), SetProNameCycle, c)
         ->Unit(benchmark::kMicrosecond);
@@ -152,9 +214,9 @@ void Register(const std::string& name, const std::string& bytes, const std::stri
 
     std::vector<Figure>& f = Figures();
     const std::string of = " " + name + ", " + where;
-    f.push_back({"SetProName:" + of, "SetProName" + tail, baseline, kGoal});
-    f.push_back({"Config with OK:" + of, "ConfigOk" + tail, baseline, kGoal});
-    f.push_back({"Store, 42 writes:" + of, "StoreWrites" + tail, baseline, kGoal});
+    f.push_back({"SetProName, unchanged:" + of, "SetProName" + tail, parse, kGoal});
+    f.push_back({"Config with OK, saved:" + of, "ConfigOk" + tail, safeSave, kGoal});
+    f.push_back({"Store, 42 writes, saved:" + of, "StoreWrites" + tail, safeSave, kGoal});
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 // Fuzz target: the host's profile as the plug-in finds it. Each input is a profile file (arbitrary
-// bytes, or a host-like profile whose plug-in section holds arbitrary key texts) and a sequence of
-// the host's profile calls: the host names its profile, the user confirms or cancels the
-// configuration (the headless dialog driver edits and presses OK or Cancel), the host stops and
-// starts the plug-in again.
+// bytes, or a host-like profile whose plug-in section holds arbitrary key texts, now and then
+// grown to a megabyte or more) and a sequence of the host's profile calls: the host names its
+// profile, the user confirms or cancels the configuration (the headless dialog driver edits and
+// presses OK or Cancel), the host stops and starts the plug-in again; any call's save may fail at
+// one of its steps (write, flush, read-back, rename), as on a full or failing disk.
 //
 // The core is linked into the target and driven through the same functions the exports call.
 //
 // Whatever the input:
 //  - nothing crashes and no sanitizer reports;
 //  - a file that did not load as a profile is left byte for byte as it was, through every call;
+//  - a close that reports the profile unchanged or not written left the file byte for byte; a
+//    save after OK that failed is told in exactly one message box, and no other call shows one;
 //  - a profile that loaded keeps every node outside the plug-in's section (compared as XML trees
 //    after each call), and stays a loadable profile;
 //  - after an OK the first section's 42 keys hold exactly the settings the controller now has,
 //    and naming the profile again loads those same settings.
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -132,10 +136,23 @@ std::string KeyElement(FuzzInput& in, const std::string& key) {
     }
 }
 
+// Host content of about a megabyte or more, in the shape the host writes: many small elements.
+std::string LargeHostContent(FuzzInput& in) {
+    const std::size_t target = (1 + in.Byte() % 3) * 512 * 1024;
+    std::string xml = "<Preferences>";
+    for (int i = 0; xml.size() < target; ++i) {
+        const std::string n = std::to_string(i);
+        xml += "<OEMDRO" + n + ">0.</OEMDRO" + n + ">";
+    }
+    return xml + "</Preferences>";
+}
+
 std::string HostLikeProfile(FuzzInput& in) {
     std::string xml = in.Pick(kPrologs);
     const std::string root = (in.Byte() & 1) != 0 ? "profile" : "HostProfile";
-    xml += "<" + root + ">" + HostPieces(in) + "<ZdlVrk420>";
+    // Now and then a large profile, so that sizes beyond any buffer are tried too.
+    const bool large = in.Byte() % 32 == 0;
+    xml += "<" + root + ">" + (large ? LargeHostContent(in) : HostPieces(in)) + "<ZdlVrk420>";
     for (int i = 0; i < profile::kSettingCount; ++i) {
         const int at = in.Byte() % profile::kSettingCount;
         xml += HostPieces(in).substr(0, in.Byte() % 2 == 0 ? 0 : std::string::npos);
@@ -261,6 +278,47 @@ void RunConfig(bool ok, std::uint8_t script, std::uint8_t choice) {
     sim::SetDialogDriver({});
 }
 
+// Makes the save of the coming call fail at one of its steps, for one value of fault in eight.
+void InjectFault(std::uint8_t fault) {
+    if (fault % 8 != 0) {
+        return;
+    }
+    constexpr std::array<sim::ProfileSaveStep, 4> kSteps = {
+        sim::ProfileSaveStep::kWrite, sim::ProfileSaveStep::kFlush, sim::ProfileSaveStep::kVerify,
+        sim::ProfileSaveStep::kRename};
+    const sim::ProfileSaveStep failing = kSteps[(fault / 8) % kSteps.size()];
+    const int error = (fault & 0x80) != 0 ? ENOSPC : EIO;
+    sim::SetProfileSaveHook(
+        [failing, error](sim::ProfileSaveStep step) { return step == failing ? error : 0; });
+}
+
+// What the call's store reported against what became of the file and what the operator saw.
+// True when its save failed.
+bool CheckSaveRecord(const std::optional<std::string>& before,
+                     const std::optional<std::string>& now, bool config) {
+    using Outcome = sim::ProfileSave::Outcome;
+    const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
+    const std::vector<std::string> boxes = sim::TakeMessageBoxes();
+    bool failed = false;
+    for (const sim::ProfileSave& save : saves) {
+        failed = failed || save.outcome == Outcome::kFailed;
+        if (save.outcome != Outcome::kWritten && now != before) {
+            Violation("a profile reported as not written was changed");
+        }
+        if (save.outcome == Outcome::kFailed && save.reason.empty()) {
+            Violation("a failed save gives no reason");
+        }
+    }
+    std::size_t failureMessages = 0;
+    for (const std::string& box : boxes) {
+        failureMessages += box.rfind("Cannot save", 0) == 0 ? 1 : 0;
+    }
+    if (failureMessages != (config && failed ? 1u : 0u)) {
+        Violation("a failed save after OK must be told once, and no other save at all");
+    }
+    return failed;
+}
+
 void ResetSession() {
     plugin::DestroyController();
     sim::Reset();
@@ -269,6 +327,7 @@ void ResetSession() {
     // No profile named yet: the location is empty, as at load.
     plugin::NameProfile(std::string());
     sim::TakeMessageBoxes();
+    sim::RecordProfileSaves(true);
 }
 
 }  // namespace
@@ -282,10 +341,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint8_t kind;
         std::uint8_t script;
         std::uint8_t choice;
+        std::uint8_t fault;  // one in eight: the call's save fails at one of its steps
     };
     std::vector<Step> steps(1 + in.Byte() % 6u);
     for (Step& step : steps) {
-        step = {in.Byte(), in.Byte(), in.Byte()};
+        step = {in.Byte(), in.Byte(), in.Byte(), in.Byte()};
     }
 
     std::error_code ignored;
@@ -309,28 +369,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file holds exactly the controller's settings (an OK was saved since the last stop).
     bool fileHoldsSettings = false;
     for (const Step& step : steps) {
+        const std::optional<std::string> before = ReadFile(path);
+        InjectFault(step.fault);
         bool checkKeys = false;
+        bool config = false;
         switch (step.kind % 5) {
             case 0:
             case 1: {
                 const pendant::PendantController* c = plugin::Controller();
                 const bool stable = c != nullptr && fileHoldsSettings;
-                const auto before =
+                const auto held =
                     stable ? SettingsOf(*c) : std::array<std::int32_t, profile::kSettingCount>{};
                 plugin::NameProfile(path);
                 named = true;
-                if (stable && SettingsOf(*plugin::Controller()) != before) {
+                if (stable && SettingsOf(*plugin::Controller()) != held) {
                     Violation("naming the profile again changed the settings just stored");
                 }
                 break;
             }
             case 2:
                 RunConfig(true, step.script, step.choice);
+                config = true;
                 checkKeys = named && !unparseable && plugin::Controller() != nullptr;
-                fileHoldsSettings = checkKeys;
+                fileHoldsSettings = false;
                 break;
             case 3:
                 RunConfig(false, step.script, step.choice);
+                config = true;
                 break;
             default:
                 plugin::Stop();
@@ -340,9 +405,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 break;
         }
-        sim::TakeMessageBoxes();
-
+        sim::SetProfileSaveHook({});
         const std::optional<std::string> now = ReadFile(path);
+        const bool failed = CheckSaveRecord(before, now, config);
+        // After an OK whose save went through, the file holds exactly the controller's settings.
+        checkKeys = checkKeys && !failed;
+        fileHoldsSettings = fileHoldsSettings || checkKeys;
+
         if (unparseable) {
             if (now != original) {
                 Violation("a profile that did not load was changed");

@@ -1,4 +1,5 @@
-// The XML document component behind the profile store: the few DOM operations the store needs.
+// The XML document component behind the profile store: the few DOM operations the store needs,
+// and the save that replaces the host's profile safely.
 // The native build implements it on pugixml (platform/sim/), the Windows build on the MSXML DOM
 // document through COM (platform/win32/).
 //
@@ -18,12 +19,28 @@ class XmlDocument {
     using Node = void*;
 
     enum class LoadResult {
-        kLoaded,       // the file was read and parsed; its content is the document (an empty
-                       // file, or one without an element, gives a document without a root)
+        kLoaded,       // the file was read and parsed; its content is the document, which has a
+                       // root element
         kNoFile,       // no file at the location, or an empty location: the document is empty
         kUnparseable,  // something is there that did not load as a document: a file that does
-                       // not parse, cannot be read, or is no file (a folder); the document is
-                       // empty. It must not be taken for a missing profile and saved over.
+                       // not parse, holds no element (empty, white space or comments only),
+                       // cannot be read, or is no file (a folder); the document is empty. It
+                       // must not be taken for a missing profile and saved over.
+    };
+
+    struct SaveResult {
+        enum class Status {
+            kSaved,
+            kChangedSinceLoad,  // another writer changed or created the file since it was
+                                // loaded (seen before the text was written or right before it
+                                // was to replace the file): the file is theirs, left as it is
+            kFailed,            // nothing replaced; reason says why
+        };
+        Status status = Status::kFailed;
+        // Why nothing was replaced, in words for the operator ("the profile is read-only").
+        std::string reason;
+
+        explicit operator bool() const { return status == Status::kSaved; }
     };
 
     virtual ~XmlDocument() = default;
@@ -55,15 +72,41 @@ class XmlDocument {
     // Takes the element out of the tree (from its parent).
     virtual void Remove(Node element) = 0;
 
-    // Writes the document to the file at location. The old file is replaced in one step: the
-    // text is written beside it and moved over it, so a failure leaves the old file whole.
-    // Returns false when nothing was replaced. A read-only file is not replaced. A backend may
-    // also refuse (false) to replace a file at the location Load read that another writer
-    // changed or created since; a file deleted since is written afresh.
-    virtual bool Save(const std::string& location) = 0;
+    // Writes the document to the file at location, replacing the old file in one step: the text
+    // is written into a new file beside it and flushed, that file is loaded again with the same
+    // component and compared with this document, and only when the two agree does it take the
+    // old file's place (keeping what the platform lets a replaced file keep: its mode and owner,
+    // or its attributes, access rights and streams; a symbolic link stays and its target is
+    // replaced). Any failure leaves the old file whole and removes the new one. A read-only file
+    // or one that is no regular file is not replaced. A file at the location Load read that
+    // another writer changed or created since is not replaced either; one deleted since is
+    // written afresh.
+    virtual SaveResult Save(const std::string& location) = 0;
 };
 
 // A new, empty document, or nullptr when the XML component cannot be created.
 std::unique_ptr<XmlDocument> CreateXmlDocument();
+
+// Removes the temporary files that saves of the profile at location left beside it when their
+// process ended before it could (a crash, a kill): only files of this component's own naming,
+// and only those whose process is no longer alive.
+void RemoveStaleSaveFiles(const std::string& location);
+
+// What became of the profile when a profile store closed.
+struct ProfileSave {
+    enum class Outcome {
+        kUnchanged,  // nothing in it changed: not written
+        kWritten,    // replaced with the changed document
+        kFailed,     // something changed but did not reach the file
+    };
+    std::string path;
+    Outcome outcome = Outcome::kUnchanged;
+    std::string reason;  // kFailed: why, in words for the operator
+};
+
+// Tells the platform what became of the profile at a store's close. The simulated platform keeps
+// a record of each for the host simulator and the tests; the Windows platform has nobody to tell
+// (the plug-in keeps no log).
+void NoteProfileSave(const ProfileSave& save);
 
 }  // namespace platform

@@ -68,6 +68,11 @@ std::string LibraryBaseName(const std::string& libraryPath) {
     return base;
 }
 
+std::string SettingsNotSavedMessage(const std::string& profilePath, const std::string& reason) {
+    return "Cannot save the Zandrel VRK-420 pendant settings in the profile \"" + profilePath +
+           "\": " + reason + ".\nThe new settings stay in effect until the host closes.";
+}
+
 const char* NameProfile(std::string profilePath) {
     ShellState& shell = Shell();
     shell.profilePath = std::move(profilePath);
@@ -102,6 +107,11 @@ void RunConfig() {
     profile::StoreSettings(open.store(), settings);
     // The next Update sets the input lines up for the connection just stored.
     pendant::decoderState.inputSetupDone = false;
+    // Settings confirmed with OK that did not reach the file must not pass for stored.
+    const platform::ProfileSave& saved = open.store().Close();
+    if (saved.outcome == platform::ProfileSave::Outcome::kFailed) {
+        platform::ShowMessageBox(SettingsNotSavedMessage(saved.path, saved.reason));
+    }
 }
 
 void Stop() {

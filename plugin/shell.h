@@ -13,11 +13,15 @@ inline constexpr const char* kBanner = " - Zandrel VRK-420 pendant";
 inline constexpr const char* kNoControllerMessage =
     "Cannot load Zandrel MPG commands, object not created yet!";
 
+// Shown when settings confirmed with OK did not reach the profile.
+std::string SettingsNotSavedMessage(const std::string& profilePath, const std::string& reason);
+
 // Records the profile location, loads the settings from it into the controller, and returns the
 // display name; the text stays valid until the next call.
 const char* NameProfile(std::string profilePath);
 
-// Runs the configuration dialog on the profile; on OK the edited settings are applied and stored.
+// Runs the configuration dialog on the profile; on OK the edited settings are applied and stored,
+// and a save that fails is told to the operator.
 void RunConfig();
 
 // Destroys the controller; the profile is put back as it was loaded.

@@ -54,9 +54,13 @@ std::string Formatted(std::int32_t value) {
 }  // namespace
 
 XmlProfile::XmlProfile(std::string location, bool ntFamily)
-    : document_(platform::CreateXmlDocument()) {
+    : document_(platform::CreateXmlDocument()), ntFamily_(ntFamily) {
+    outcome_.path = location;
     if (ntFamily) {
         location_ = std::move(location);
+    }
+    if (!location_.empty()) {
+        platform::RemoveStaleSaveFiles(location_);
     }
     if (!document_) {
         return;
@@ -77,41 +81,56 @@ void XmlProfile::EnsureRoot() {
     }
 }
 
-XmlProfile::Node XmlProfile::FindKey(const std::string& section, const std::string& key) {
-    const Node root = document_->Root();
-    if (root == nullptr) {
-        return nullptr;
+// The section element, remembered for the keys that follow: the 42 settings share one section,
+// and the store never removes a section.
+XmlProfile::Node XmlProfile::FindSection(const std::string& section) {
+    if (sectionNode_ != nullptr && section == sectionName_) {
+        return sectionNode_;
     }
-    const Node sectionNode = document_->FirstChildElement(root, section);
+    const Node root = document_->Root();
+    const Node found = root == nullptr ? nullptr : document_->FirstChildElement(root, section);
+    if (found != nullptr) {
+        sectionName_ = section;
+        sectionNode_ = found;
+    }
+    return found;
+}
+
+XmlProfile::Node XmlProfile::FindKey(const std::string& section, const std::string& key) {
+    const Node sectionNode = FindSection(section);
     if (sectionNode == nullptr) {
         return nullptr;
     }
     return document_->FirstChildElement(sectionNode, key);
 }
 
-XmlProfile::Node XmlProfile::FindOrCreateKey(const std::string& section, const std::string& key) {
+XmlProfile::Node XmlProfile::FindOrCreateKey(const std::string& section, const std::string& key,
+                                             bool& created) {
+    created = false;
     const Node root = document_->Root();
     if (root == nullptr) {
         return nullptr;
     }
-    Node sectionNode = document_->FirstChildElement(root, section);
+    Node sectionNode = FindSection(section);
     if (sectionNode == nullptr) {
         sectionNode = document_->AppendChild(root, document_->CreateElement(section));
         if (sectionNode == nullptr) {
             return nullptr;
         }
+        created = true;
         return document_->AppendChild(sectionNode, document_->CreateElement(key));
     }
     const Node keyNode = document_->FirstChildElement(sectionNode, key);
     if (keyNode != nullptr) {
         return keyNode;
     }
+    created = true;
     return document_->AppendChild(sectionNode, document_->CreateElement(key));
 }
 
 std::int32_t XmlProfile::ReadInt(const std::string& section, const std::string& key,
                                  std::int32_t defaultValue) {
-    if (!document_) {
+    if (!document_ || closed_) {
         return defaultValue;
     }
     try {
@@ -123,6 +142,7 @@ std::int32_t XmlProfile::ReadInt(const std::string& section, const std::string& 
         if (text.empty()) {
             // An empty key holds no setting: it leaves the file at the close.
             document_->Remove(keyNode);
+            changed_ = true;
             return defaultValue;
         }
         return ParseLenient(text);
@@ -132,16 +152,29 @@ std::int32_t XmlProfile::ReadInt(const std::string& section, const std::string& 
 }
 
 bool XmlProfile::ApplyWrite(const KeyWrite& write) {
-    const Node keyNode = FindOrCreateKey(write.section, write.key);
+    bool created = false;
+    const Node keyNode = FindOrCreateKey(write.section, write.key, created);
+    if (created) {
+        changed_ = true;
+    }
     if (keyNode == nullptr) {
         return false;
     }
-    document_->SetText(keyNode, write.text);
+    // A key that already holds the value (as its text reads, without the white space around
+    // it) is left as the file has it.
+    if (created || document_->Text(keyNode) != write.text) {
+        document_->SetText(keyNode, write.text);
+        changed_ = true;
+    }
     return true;
 }
 
 bool XmlProfile::WriteInt(const std::string& section, const std::string& key, std::int32_t value) {
+    if (closed_) {
+        return false;
+    }
     if (!document_) {
+        changed_ = true;  // a setting that cannot be kept: the close reports it lost
         return false;
     }
     try {
@@ -150,35 +183,98 @@ bool XmlProfile::WriteInt(const std::string& section, const std::string& key, st
         writes_.push_back(std::move(write));
         return written;
     } catch (...) {
+        changed_ = true;
         return false;
     }
 }
 
-// The close saves the whole document over the profile. A save can fail because another writer
-// saved the profile while this store was open (the backend does not overwrite a profile that
-// changed since it was loaded). Then the settings written here are applied once more to the
-// profile as it is now, and that is saved, so that neither the other writer's changes nor these
-// settings are lost. Any other failure leaves the file as it was.
-void XmlProfile::Close() noexcept {
+const platform::ProfileSave& XmlProfile::Close() noexcept {
+    if (closed_) {
+        return outcome_;
+    }
+    closed_ = true;
     try {
-        if (!document_ || location_.empty() || !mayReplaceFile_) {
-            return;
-        }
-        if (document_->Save(location_) || writes_.empty()) {
-            return;
-        }
-        document_ = platform::CreateXmlDocument();
-        if (!document_ ||
-            document_->Load(location_) != platform::XmlDocument::LoadResult::kLoaded) {
-            return;
-        }
-        EnsureRoot();
-        for (const KeyWrite& write : writes_) {
-            ApplyWrite(write);
-        }
-        document_->Save(location_);
+        Save(outcome_);
+    } catch (...) {
+        outcome_.outcome = platform::ProfileSave::Outcome::kFailed;
+        outcome_.reason = "there was not enough memory to save it";
+    }
+    try {
+        platform::NoteProfileSave(outcome_);
     } catch (...) {
     }
+    document_.reset();
+    return outcome_;
+}
+
+// The close's save. Nothing changed: the file is left as it is. A change that cannot reach the
+// file (no XML component, no location, a file that did not load as a profile) is reported, and
+// the file is left as it is. Otherwise the document replaces the file; when another writer saved
+// the profile while this store was open, the backend does not overwrite it, and the settings
+// written here are applied once more to the profile as it is now, so that neither the other
+// writer's changes nor these settings are lost.
+void XmlProfile::Save(platform::ProfileSave& outcome) {
+    using Outcome = platform::ProfileSave::Outcome;
+    outcome.outcome = Outcome::kFailed;
+    if (!changed_) {
+        outcome.outcome = Outcome::kUnchanged;
+        return;
+    }
+    if (!document_) {
+        outcome.reason = "the XML component (MSXML) could not be created";
+        return;
+    }
+    if (location_.empty()) {
+        outcome.reason = ntFamily_ ? "the host has not named its profile yet"
+                                   : "settings are not stored on this version of Windows";
+        return;
+    }
+    if (!mayReplaceFile_) {
+        outcome.reason = "the file could not be read as an XML profile, so it was left as it is";
+        return;
+    }
+    const platform::XmlDocument::SaveResult saved = document_->Save(location_);
+    using Status = platform::XmlDocument::SaveResult::Status;
+    if (saved.status == Status::kSaved) {
+        outcome.outcome = Outcome::kWritten;
+        return;
+    }
+    if (saved.status == Status::kChangedSinceLoad && !writes_.empty() &&
+        SaveAgainOverOtherWriter(outcome)) {
+        return;
+    }
+    if (outcome.reason.empty()) {
+        outcome.reason = saved.reason;
+    }
+}
+
+// The profile another writer saved, loaded afresh with this store's writes applied to it, and
+// saved when they change it. True when that settled the outcome.
+bool XmlProfile::SaveAgainOverOtherWriter(platform::ProfileSave& outcome) {
+    using Outcome = platform::ProfileSave::Outcome;
+    document_ = platform::CreateXmlDocument();
+    sectionNode_ = nullptr;
+    if (!document_ || document_->Load(location_) != platform::XmlDocument::LoadResult::kLoaded) {
+        outcome.reason =
+            "another program replaced the profile with a file that is no readable profile; it "
+            "was left as it is";
+        return false;
+    }
+    changed_ = false;
+    for (const KeyWrite& write : writes_) {
+        ApplyWrite(write);
+    }
+    if (!changed_) {
+        outcome.outcome = Outcome::kUnchanged;  // the other writer's profile holds them already
+        return true;
+    }
+    const platform::XmlDocument::SaveResult saved = document_->Save(location_);
+    if (saved) {
+        outcome.outcome = Outcome::kWritten;
+        return true;
+    }
+    outcome.reason = saved.reason;
+    return false;
 }
 
 }  // namespace profile

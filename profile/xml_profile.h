@@ -1,13 +1,14 @@
 // The profile store: integer settings kept as elements inside the host's own XML profile.
 //
 // A store is short-lived. Opening it (the constructor) loads the whole profile into memory; reads
-// and writes then work on that copy; closing it (the destructor) writes the whole document back
-// to the same location. A setting is the element <key> inside the element <section>, a direct
-// child of the profile's root element; its text is the value in decimal.
+// and writes then work on that copy; closing it (Close(), or the destructor) writes the document
+// back to the same location when something in it changed, and leaves the file untouched when
+// nothing did. A setting is the element <key> inside the element <section>, a direct child of
+// the profile's root element; its text is the value in decimal.
 //
 // The host's profile holds the user's whole machine configuration, so the store never saves over
 // a file it could not read as a document: reads then give their defaults and writes stay in
-// memory.
+// memory, and the close reports that they did not reach the file.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,12 @@ namespace profile {
 class XmlProfile {
   public:
     // Opens the profile at location. The location is used only on a Windows NT-family system;
-    // elsewhere the store starts empty and saves nothing. A document without a root element gets
-    // the root "profile".
+    // elsewhere the store starts empty and saves nothing. Temporary files that earlier saves
+    // left beside the profile when their process died are removed. A new, empty document (no
+    // file yet) gets the root "profile".
     explicit XmlProfile(std::string location, bool ntFamily = platform::IsNtFamily());
 
-    // Closes the store: saves the document to the location (see xml_profile.cpp for when it does
-    // not) and releases it.
+    // Closes the store if Close() was not called.
     virtual ~XmlProfile();
 
     XmlProfile(const XmlProfile&) = delete;
@@ -42,9 +43,16 @@ class XmlProfile {
                          std::int32_t defaultValue);
 
     // Sets key in section to value in decimal, creating the section (last child of the root) and
-    // the key (last child of the section) when missing. Nothing reaches the file before the
+    // the key (last child of the section) when missing. A key whose text already reads as that
+    // decimal text is left as it is and changes nothing. Nothing reaches the file before the
     // close. False only when there is no document to write into.
     bool WriteInt(const std::string& section, const std::string& key, std::int32_t value);
+
+    // Closes the store: when a key was created, a value changed or an empty key removed since
+    // the open, the document replaces the profile (see xml_profile.cpp for when it cannot);
+    // otherwise the file is not touched. Tells the platform, and returns, what became of the
+    // profile. Later calls return the same; reads and writes after the close change nothing.
+    const platform::ProfileSave& Close() noexcept;
 
   private:
     using Node = platform::XmlDocument::Node;
@@ -55,16 +63,26 @@ class XmlProfile {
         std::string text;
     };
 
+    Node FindSection(const std::string& section);
     Node FindKey(const std::string& section, const std::string& key);
-    Node FindOrCreateKey(const std::string& section, const std::string& key);
+    Node FindOrCreateKey(const std::string& section, const std::string& key, bool& created);
     bool ApplyWrite(const KeyWrite& write);
     void EnsureRoot();
-    void Close() noexcept;
+    void Save(platform::ProfileSave& outcome);
+    bool SaveAgainOverOtherWriter(platform::ProfileSave& outcome);
 
     std::unique_ptr<platform::XmlDocument> document_;
     std::string location_;
+    bool ntFamily_;
     // False when a file is at the location that did not load as a document: it stays untouched.
     bool mayReplaceFile_ = false;
+    // Whether the document differs from the file as loaded.
+    bool changed_ = false;
+    bool closed_ = false;
+    platform::ProfileSave outcome_;
+    // The section found last, and its name.
+    std::string sectionName_;
+    Node sectionNode_ = nullptr;
     // Every write, in order, so that they can be applied again to a profile that another writer
     // saved while this store was open.
     std::vector<KeyWrite> writes_;

@@ -1,31 +1,91 @@
-// The profile file on POSIX: the whole-file read and the replacement through a temporary file
-// renamed over the old one.
+// The profile file on POSIX: the whole-file read, the replacement through a temporary file that
+// is flushed, checked and renamed over the old one, and the removal of temporary files left by
+// a process that died while it saved.
 #include "platform/sim/posix_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "platform/save_file_names.h"
+#include "platform/sim/sim_control.h"
+
+namespace {
+
+// The test hook called before each step of a save (sim::SetProfileSaveHook).
+std::function<int(sim::ProfileSaveStep)>& SaveHook() {
+    static std::function<int(sim::ProfileSaveStep)> hook;
+    return hook;
+}
+
+// 0, or the errno value with which a test makes the step fail.
+int InjectedFailure(sim::ProfileSaveStep step) {
+    const std::function<int(sim::ProfileSaveStep)>& hook = SaveHook();
+    return hook ? hook(step) : 0;
+}
+
+}  // namespace
+
+namespace sim {
+
+void SetProfileSaveHook(std::function<int(ProfileSaveStep)> hook) {
+    SaveHook() = std::move(hook);
+}
+
+}  // namespace sim
 
 namespace platform::posix {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
+// The longest chain of symbolic links followed, as the system's own limit.
+constexpr int kMaxLinks = 40;
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
+            error = errno;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+// What a failed system call on the way means to the operator.
+std::string Reason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return "the disk is full";
+        case EACCES:
+        case EPERM:
+            return "the profile's folder may not be written";
+        case EROFS:
+            return "the profile lies on a read-only disk";
+        case ENOENT:
+        case ENOTDIR:
+            return "the profile's folder does not exist";
+        case ELOOP:
+            return "the profile's location is a loop of symbolic links";
+        case EIO:
+            return "the disk reported an error";
+        default:
+            return std::string("the file could not be written (") + std::strerror(error) + ")";
+    }
 }
 
 // A temporary file that is removed unless it was moved into place.
@@ -47,21 +107,6 @@ class TempFile {
     std::string path_;
 };
 
-// The file a location stands for: a symbolic link is followed, so that the profile it points to
-// is replaced and the link stays.
-std::string ResolvedTarget(const std::string& location) {
-    struct stat st {};
-    if (::lstat(location.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(location.c_str(), nullptr);
-        if (real != nullptr) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
-    }
-    return location;
-}
-
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -70,21 +115,47 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// Creates a new, empty file beside target, for writing; the process id and an attempt number
-// make its name unique among the files a crashed save may have left.
+// The file a location stands for: symbolic links are followed, a dangling one too, so that the
+// profile a link points to is replaced (or created) and the link stays. Empty, with errno set,
+// for a loop of links or one that cannot be read.
+std::string ResolvedTarget(const std::string& location) {
+    std::string path = location;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+            return {};
+        }
+        target.resize(static_cast<std::size_t>(n));
+        path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// Creates a new, empty file beside target, for writing and reading back, and locks it for as
+// long as this process has it open. The process id and an attempt number make its name unique;
+// a later open of the profile removes it if the process dies before it could.
 int CreateTempBeside(const std::string& target, TempFile& temp) {
-    const std::string stem = DirectoryOf(target) + "/.zdl-profile-" + std::to_string(::getpid());
+    const std::string folder = DirectoryOf(target) + "/";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = stem + "-" + std::to_string(attempt) + ".tmp";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string path =
+            folder + save_files::Name(static_cast<std::uint32_t>(::getpid()), attempt);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             temp.Set(std::move(path));
+            ::flock(fd, LOCK_EX | LOCK_NB);
             return fd;
         }
         if (errno != EEXIST) {
             return -1;
         }
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -93,6 +164,42 @@ void SyncDirectory(const std::string& directory) {
     if (dir.valid()) {
         ::fsync(dir.get());
     }
+}
+
+// The file's whole content as it is now on the file system.
+bool ReadBack(int fd, FileBytes& bytes) {
+    struct stat st {};
+    return ::lseek(fd, 0, SEEK_SET) == 0 && ::fstat(fd, &st) == 0 &&
+           bytes.ReadAll(fd, static_cast<std::size_t>(st.st_size));
+}
+
+// The identity of what is at path now; exists is false when nothing is. False when that cannot
+// be learnt.
+bool IdentityAt(const std::string& path, FileIdentity& identity, struct stat& st) {
+    identity = FileIdentity{};
+    if (::stat(path.c_str(), &st) == 0) {
+        identity = FileIdentity::Of(st);
+        return true;
+    }
+    return errno == ENOENT;
+}
+
+// Moves temp over target; when no file was there, only while none is: a file another writer
+// creates meanwhile is not overwritten (EEXIST).
+bool MoveIntoPlace(const std::string& temp, const std::string& target, bool targetExists) {
+    if (!targetExists) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return false;  // EEXIST among them
+        }
+    }
+    return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+bool ProcessAlive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -117,11 +224,16 @@ FileIdentity FileIdentity::Of(const struct stat& st) {
     id.size = st.st_size;
     id.modifiedSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     id.modifiedNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    id.changedSec = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    id.changedNsec = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     return id;
 }
 
 bool FileBytes::ReadAll(int fd, std::size_t expected) {
-    Reserve(expected + 1);  // one byte more: the end of the file is seen without a regrowth
+    size_ = 0;
+    if (capacity_ < expected + 1) {
+        Reserve(expected + 1);  // one byte more: the end of the file is seen without a regrowth
+    }
     for (;;) {
         if (size_ == capacity_) {
             Reserve(capacity_ * 2);
@@ -177,7 +289,9 @@ void FileOutput::Write(std::string_view bytes) {
     if (bytes.size() > kCapacity - used_) {
         Flush();
         if (bytes.size() >= kCapacity) {
-            ok_ = ok_ && WriteAll(fd_, bytes);
+            if (error_ == 0) {
+                WriteAll(fd_, bytes, error_);
+            }
             return;
         }
     }
@@ -187,52 +301,111 @@ void FileOutput::Write(std::string_view bytes) {
 
 bool FileOutput::Finish() {
     Flush();
-    return ok_;
+    return error_ == 0;
 }
 
 void FileOutput::Flush() {
-    ok_ = ok_ && WriteAll(fd_, std::string_view(buffer_.get(), used_));
+    if (error_ == 0) {
+        WriteAll(fd_, std::string_view(buffer_.get(), used_), error_);
+    }
     used_ = 0;
 }
 
-bool ReplaceFile(const std::string& location, const FileIdentity* expected,
-                 const std::function<bool(FileOutput&)>& writeContent, FileIdentity* replaced) {
+ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expected,
+                          const std::function<bool(FileOutput&)>& write,
+                          const std::function<bool(FileBytes& written)>& verify,
+                          FileIdentity* replaced) {
+    using Status = ReplaceResult::Status;
+    const auto failed = [](std::string reason) {
+        return ReplaceResult{Status::kFailed, std::move(reason)};
+    };
+    const auto changed = [] {
+        return ReplaceResult{Status::kChangedSinceRead,
+                             "another program changed the profile while the plug-in had it open"};
+    };
     if (location.empty()) {
-        return false;
+        return failed("no profile location is known");
     }
     const std::string target = ResolvedTarget(location);
+    if (target.empty()) {
+        return failed(Reason(errno));
+    }
     struct stat st {};
     FileIdentity current;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (!IdentityAt(target, current, st)) {
+        return failed(Reason(errno));
+    }
+    if (current.exists) {
         // Only a regular file is replaced, and a read-only profile stays as the user set it.
-        const bool writable = (st.st_mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
-        if (!S_ISREG(st.st_mode) || !writable) {
-            return false;
+        if (S_ISDIR(st.st_mode)) {
+            return failed("the profile's location is a folder, not a file");
         }
-        current = FileIdentity::Of(st);
-    } else if (errno != ENOENT) {
-        return false;
+        if (!S_ISREG(st.st_mode)) {
+            return failed("the profile's location is not a regular file");
+        }
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+            return failed(errno == EROFS ? Reason(EROFS) : "the profile is read-only");
+        }
     }
     // A file that another writer changed or created since it was read is theirs now. One that
     // was deleted is written afresh.
     if (expected != nullptr && current.exists && current != *expected) {
-        return false;
+        return changed();
     }
 
     TempFile temp;
     FileHandle file(CreateTempBeside(target, temp));
     if (!file.valid()) {
-        return false;
+        return failed(Reason(errno));
     }
     if (current.exists) {
+        // The owner first: a change of owner clears the set-user and set-group bits.
+        if (::fchown(file.get(), st.st_uid, st.st_gid) != 0) {
+            ::fchown(file.get(), static_cast<uid_t>(-1), st.st_gid);
+        }
         ::fchmod(file.get(), st.st_mode & 07777);
     }
-    FileOutput output(file.get());
-    if (!writeContent(output) || !output.Finish() || ::fsync(file.get()) != 0 || !file.Close()) {
-        return false;
+    int error = InjectedFailure(sim::ProfileSaveStep::kWrite);
+    if (error != 0) {
+        return failed(Reason(error));
     }
-    if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-        return false;
+    FileOutput output(file.get());
+    const bool written = write(output);
+    if (!output.Finish()) {
+        return failed(Reason(output.error()));
+    }
+    if (!written) {
+        return failed("the document could not be written out");
+    }
+    error = InjectedFailure(sim::ProfileSaveStep::kFlush);
+    if (error != 0 || ::fsync(file.get()) != 0) {
+        return failed(Reason(error != 0 ? error : errno));
+    }
+    FileBytes back;
+    if (!ReadBack(file.get(), back)) {
+        return failed(Reason(errno));
+    }
+    if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || !verify(back)) {
+        return failed("the new file did not read back as the profile that was written");
+    }
+    if (!file.Close()) {
+        return failed(Reason(errno));
+    }
+
+    // The last look at the profile, right before it is replaced.
+    error = InjectedFailure(sim::ProfileSaveStep::kRename);
+    FileIdentity now;
+    if (!IdentityAt(target, now, st)) {
+        return failed(Reason(errno));
+    }
+    if (now != current) {
+        return changed();
+    }
+    if (error != 0) {
+        return failed(Reason(error));
+    }
+    if (!MoveIntoPlace(temp.path(), target, current.exists)) {
+        return errno == EEXIST ? changed() : failed(Reason(errno));
     }
     temp.Release();
     SyncDirectory(DirectoryOf(target));
@@ -240,7 +413,36 @@ bool ReplaceFile(const std::string& location, const FileIdentity* expected,
     if (replaced != nullptr && ::stat(target.c_str(), &saved) == 0) {
         *replaced = FileIdentity::Of(saved);
     }
-    return true;
+    return ReplaceResult{Status::kReplaced, {}};
+}
+
+void RemoveStaleTemporaryFiles(const std::string& location) {
+    const std::string target = ResolvedTarget(location);
+    if (target.empty()) {
+        return;
+    }
+    const std::string folder = DirectoryOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto owner = static_cast<pid_t>(save_files::Owner(entry->d_name));
+        if (owner <= 0 || owner == self || ProcessAlive(owner)) {
+            continue;
+        }
+        // Its process is gone; a lock taken means no other process has it open for a save
+        // either (one whose process id this system does not know, on a shared folder).
+        FileHandle file(
+            ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (file.valid() && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace platform::posix

@@ -1,13 +1,17 @@
 // Control of the simulated platform, for tests and the host simulator: the virtual clock that
-// drives thread timers, the queue of posted window messages and the record of message boxes.
+// drives thread timers, the queue of posted window messages, the record of message boxes, and
+// the host's profile: what became of it at each close of a profile store, and the steps of its
+// save, at which a test may make it fail.
 // The plug-in itself never includes this header.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/xml_document.h"
 
 namespace sim {
 
@@ -19,7 +23,8 @@ struct PostedMessage {
     std::uint64_t timeMs;
 };
 
-// Back to the state at load: clock at 0, no timers, empty queues, NT family.
+// Back to the state at load: clock at 0, no timers, empty queues and records, NT family, no
+// profile save hook.
 void Reset();
 
 // The virtual time in milliseconds.
@@ -47,5 +52,27 @@ void SetNtFamily(bool nt);
 // Whether the XML document component can be created (true until changed); false makes
 // platform::CreateXmlDocument return nullptr, as when the component is missing.
 void SetXmlComponentAvailable(bool available);
+
+// What became of the profile at each close of a profile store, in order: not written because
+// nothing changed, written, or not written for the reason given. Kept only while recording is on
+// (off after Reset, so that a host that never looks keeps no growing record); Take empties the
+// record.
+using ProfileSave = platform::ProfileSave;
+void RecordProfileSaves(bool on);
+std::vector<ProfileSave> TakeProfileSaves();
+
+// The steps of a profile save, in their order: the new text written into the temporary file,
+// the file flushed, the file read back and compared with the document, and the file moved over
+// the profile.
+enum class ProfileSaveStep { kWrite, kFlush, kVerify, kRename };
+
+// Called before each step of every profile save with the step: returns 0 to let it run, or an
+// errno value (ENOSPC, EIO, ...) with which the step fails. It may also change the files
+// meanwhile, as another program could (at kRename: right before the profile is looked at a last
+// time and replaced). An empty function removes the hook.
+void SetProfileSaveHook(std::function<int(ProfileSaveStep)> hook);
+
+// Clears the profile records and the save hook (part of Reset).
+void ResetProfileFiles();
 
 }  // namespace sim

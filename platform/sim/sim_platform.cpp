@@ -85,6 +85,7 @@ namespace sim {
 void Reset() {
     State() = SimState{};
     ResetDialogs();
+    ResetProfileFiles();
 }
 
 std::uint64_t Now() {

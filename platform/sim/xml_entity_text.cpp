@@ -1,6 +1,8 @@
 // Element text between the file's form (with references) and the DOM's (the characters).
 #include "platform/sim/xml_entity_text.h"
 
+#include "platform/sim/xml_encoding.h"
+
 #include <array>
 #include <cstdint>
 
@@ -20,24 +22,6 @@ constexpr std::array<NamedEntity, 5> kNamedEntities{{
     {"quot", '"'},
     {"apos", '\''},
 }};
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The character a numeric reference body ("#65", "#x41") stands for; false when it is none.
 bool DecodeCharacterReference(std::string_view body, std::uint32_t& cp) {
@@ -86,7 +70,7 @@ void AppendDecoded(std::string& out, std::string_view raw) {
             if (body.front() == '#') {
                 std::uint32_t cp = 0;
                 if (DecodeCharacterReference(body, cp)) {
-                    AppendUtf8(out, cp);
+                    xml_encoding::AppendUtf8(out, cp);
                     decoded = true;
                 }
             } else {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cwchar>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,11 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/save_file_names.h"
 #include "platform/win32/com_helpers.h"
 #include "platform/xml_document.h"
 
 namespace {
 
+namespace save_files = platform::save_files;
 using platform::com::Bstr;
 using platform::com::ComRef;
 using platform::com::FromBstr;
@@ -79,6 +82,108 @@ void SetProperty(IXMLDOMDocument2* doc, const wchar_t* name, VARIANT value) {
     }
 }
 
+// A new MSXML DOM document, set up to read a profile safely, or nothing when the component cannot
+// be created.
+ComRef<IXMLDOMDocument> NewDomDocument() {
+    ComRef<IXMLDOMDocument> doc;
+    if (FAILED(CoCreateInstance(kClsidDomDocument, nullptr, CLSCTX_INPROC_SERVER,
+                                kIidXmlDomDocument, reinterpret_cast<void**>(doc.put()))) ||
+        !doc) {
+        return {};
+    }
+    // Load completes before load returns; nothing outside the file is fetched or obeyed: no
+    // external entities, no document type definitions, no validation against one.
+    doc->put_async(VARIANT_FALSE);
+    // The host's indentation and line breaks are text of its profile: keep them, so that the
+    // save writes them back.
+    doc->put_preserveWhiteSpace(VARIANT_TRUE);
+    doc->put_validateOnParse(VARIANT_FALSE);
+    doc->put_resolveExternals(VARIANT_FALSE);
+    ComRef<IXMLDOMDocument2> doc2;
+    if (SUCCEEDED(doc->QueryInterface(kIidXmlDomDocument2, reinterpret_cast<void**>(doc2.put()))) &&
+        doc2) {
+        VARIANT prohibit;
+        VariantInit(&prohibit);
+        prohibit.vt = VT_BOOL;
+        prohibit.boolVal = VARIANT_TRUE;
+        SetProperty(doc2.get(), L"ProhibitDTD", prohibit);
+        Variant language;
+        if (ToTextVariant("XPath", language)) {
+            SetProperty(doc2.get(), L"SelectionLanguage", language.get());
+        }
+    }
+    return doc;
+}
+
+// Loads the file at location into doc; true when it gave a document.
+bool LoadInto(IXMLDOMDocument* doc, const std::string& location) {
+    Variant where;
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    return ToTextVariant(location, where) && SUCCEEDED(doc->load(where.get(), &loaded)) &&
+           loaded == VARIANT_TRUE;
+}
+
+// The folder of a location, with its separator at the end ("" for a bare file name).
+std::string FolderOf(const std::string& location) {
+    const std::size_t slash = location.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : location.substr(0, slash + 1);
+}
+
+// Whether the process of that id still runs (or cannot be looked at, which is taken for yes).
+bool ProcessAlive(DWORD processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
+    if (process == nullptr) {
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    DWORD exitCode = 0;
+    const bool running = GetExitCodeProcess(process, &exitCode) == 0 || exitCode == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+// The files of one save beside the profile: the new text's file, and the name the old profile
+// takes while the new one moves into its place. The new text's file is removed unless it was
+// moved into place.
+struct SaveFiles {
+    explicit SaveFiles(const std::string& location) : folder(FolderOf(location)) {}
+    ~SaveFiles() {
+        if (!temp.empty()) {
+            DeleteFileA(temp.c_str());
+        }
+    }
+    SaveFiles(const SaveFiles&) = delete;
+    SaveFiles& operator=(const SaveFiles&) = delete;
+
+    // Creates the new text's file under a name no other file has; false with the last error
+    // set when no file can be created there.
+    bool Create() {
+        const DWORD self = GetCurrentProcessId();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string path = folder + save_files::Name(self, attempt);
+            const std::string old = folder + save_files::Name(self, attempt, ".old");
+            if (GetFileAttributesA(old.c_str()) != INVALID_FILE_ATTRIBUTES) {
+                continue;
+            }
+            HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                CloseHandle(file);
+                temp = path;
+                backup = old;
+                return true;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    std::string folder;
+    std::string temp;
+    std::string backup;
+};
+
 class MsxmlDocument final : public platform::XmlDocument {
   public:
     explicit MsxmlDocument(ComRef<IXMLDOMDocument> doc) : doc_(std::move(doc)) {}
@@ -111,15 +216,9 @@ class MsxmlDocument final : public platform::XmlDocument {
                 return LoadResult::kUnparseable;
             }
             loadedFile_ = file;
-            if (file.size == 0) {
-                return LoadResult::kLoaded;  // an empty file is an empty document
-            }
-            Variant where;
-            VARIANT_BOOL loaded = VARIANT_FALSE;
-            if (!ToTextVariant(location, where) || FAILED(doc_->load(where.get(), &loaded)) ||
-                loaded != VARIANT_TRUE) {
-                // The file gives no document: the document stays empty, and the caller knows not
-                // to write over that file.
+            // The file gives no document (an empty file, white space or comments only among
+            // them): the document stays empty, and the caller knows not to write over that file.
+            if (file.size == 0 || !LoadInto(doc_.get(), location) || Root() == nullptr) {
                 Clear();
                 return LoadResult::kUnparseable;
             }
@@ -229,11 +328,11 @@ class MsxmlDocument final : public platform::XmlDocument {
         parent->removeChild(NodeOf(element), removed.put());
     }
 
-    bool Save(const std::string& location) override {
+    SaveResult Save(const std::string& location) override {
         try {
             return SaveFile(location);
         } catch (...) {
-            return false;
+            return {SaveResult::Status::kFailed, "there was not enough memory to save it"};
         }
     }
 
@@ -294,53 +393,163 @@ class MsxmlDocument final : public platform::XmlDocument {
                                              FILE_ATTRIBUTE_ARCHIVE |
                                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-    bool SaveFile(const std::string& location) {
-        if (location.empty()) {
-            return false;
-        }
+    static SaveResult Failed(std::string reason) {
+        return {SaveResult::Status::kFailed, std::move(reason)};
+    }
+    static SaveResult ChangedSinceLoad() {
+        return {SaveResult::Status::kChangedSinceLoad,
+                "another program changed the profile while the plug-in had it open"};
+    }
+
+    // The profile as it is at location now, when that can be learnt: exists is false when
+    // nothing is there.
+    static bool CurrentFile(const std::string& location, FileIdentity& current) {
         DWORD error = ERROR_SUCCESS;
+        if (FileIdentity::Of(location, current, error)) {
+            return true;
+        }
+        current = FileIdentity{};
+        return IsMissing(error);
+    }
+
+    // The document written to the new file, then the file flushed, loaded again and compared
+    // with the document; the profile is looked at once more right before the new file takes
+    // its place. ReplaceFile keeps the replaced profile's attributes, access rights and streams;
+    // the old profile waits under a backup name until the new one is in place, so that no
+    // failure of the replacement can lose both.
+    SaveResult SaveFile(const std::string& location) {
+        if (location.empty()) {
+            return Failed("no profile location is known");
+        }
         FileIdentity current;
-        if (!FileIdentity::Of(location, current, error) && !IsMissing(error)) {
-            return false;
+        if (!CurrentFile(location, current)) {
+            return Failed(Reason(GetLastError()));
+        }
+        if (current.folder) {
+            return Failed("the profile's location is a folder, not a file");
         }
         const DWORD attributes = current.exists ? GetFileAttributesA(location.c_str()) : 0;
-        // Only a file is replaced, and a read-only profile stays as the user set it.
-        if (current.folder || (current.exists && (attributes == INVALID_FILE_ATTRIBUTES ||
-                                                  (attributes & FILE_ATTRIBUTE_READONLY) != 0))) {
-            return false;
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return Failed(Reason(GetLastError()));
+        }
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return Failed("the profile is read-only");
         }
         // A profile that another writer changed or created since it was loaded is theirs now.
         // One that was deleted is written afresh: the document holds all of it.
         if (location == loadedFrom_ && current.exists && !(current == loadedFile_)) {
-            return false;
+            return ChangedSinceLoad();
         }
 
-        // The new text goes into a fresh file in the profile's own folder, which then takes the
-        // profile's place in one step; a failure on the way leaves the old file whole.
-        const std::size_t slash = location.find_last_of("\\/");
-        const std::string folder =
-            slash == std::string::npos ? std::string(".") : location.substr(0, slash + 1);
-        char temp[MAX_PATH + 1] = {};
-        if (GetTempFileNameA(folder.c_str(), "zdl", 0, temp) == 0) {
-            return false;
+        SaveFiles files(location);
+        if (!files.Create()) {
+            return Failed(Reason(GetLastError()));
         }
         Variant where;
-        bool written = ToTextVariant(temp, where) && doc_->save(where.get()) == S_OK;
-        if (written && current.exists) {
+        if (!ToTextVariant(files.temp, where)) {
+            return Failed("there was not enough memory to save it");
+        }
+        const HRESULT saved = doc_->save(where.get());
+        if (saved != S_OK) {
+            return Failed(Reason(HRESULT_FACILITY(saved) == FACILITY_WIN32
+                                     ? static_cast<DWORD>(HRESULT_CODE(saved))
+                                     : ERROR_WRITE_FAULT));
+        }
+        if (!Flush(files.temp)) {
+            return Failed(Reason(GetLastError()));
+        }
+        if (!ReadsBackTheSame(files.temp)) {
+            return Failed("the new file did not read back as the profile that was written");
+        }
+
+        // The last look at the profile, right before it is replaced.
+        FileIdentity now;
+        if (!CurrentFile(location, now)) {
+            return Failed(Reason(GetLastError()));
+        }
+        if (!(now == current)) {
+            return ChangedSinceLoad();
+        }
+        if (current.exists) {
+            // ReplaceFile gives the new file the profile's attributes itself; not every
+            // implementation of it does (wine's does not), so they are set beforehand too.
             const DWORD kept = attributes & kKeptAttributes;
-            SetFileAttributesA(temp, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
+            if (kept != 0) {
+                SetFileAttributesA(files.temp.c_str(), kept);
+            }
+            if (ReplaceFileA(location.c_str(), files.temp.c_str(), files.backup.c_str(),
+                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) == 0) {
+                const DWORD error = GetLastError();
+                // The new file could not take the profile's place after the profile had moved
+                // to the backup name: the old profile goes back.
+                if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+                    MoveFileExA(files.backup.c_str(), location.c_str(), MOVEFILE_WRITE_THROUGH);
+                }
+                return Failed(Reason(error));
+            }
+        } else if (MoveFileExA(files.temp.c_str(), location.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+            // Not over a file another writer created meanwhile.
+            const DWORD error = GetLastError();
+            return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                       ? ChangedSinceLoad()
+                       : Failed(Reason(error));
         }
-        written = written && MoveFileExA(temp, location.c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        if (!written) {
-            DeleteFileA(temp);
-            return false;
-        }
+        DeleteFileA(files.backup.c_str());
         // The file now there is this document's: a later save from it may replace it again.
         if (location == loadedFrom_) {
-            FileIdentity::Of(location, loadedFile_, error);
+            CurrentFile(location, loadedFile_);
         }
-        return true;
+        return {SaveResult::Status::kSaved, {}};
+    }
+
+    // Whether the file at path loads, in a new document of the same component, as this document:
+    // their texts as the component gives them are compared.
+    bool ReadsBackTheSame(const std::string& path) const {
+        ComRef<IXMLDOMDocument> again = NewDomDocument();
+        Bstr mine;
+        Bstr theirs;
+        return again && LoadInto(again.get(), path) && doc_->get_xml(mine.put()) == S_OK &&
+               again->get_xml(theirs.put()) == S_OK &&
+               SysStringLen(mine.get()) == SysStringLen(theirs.get()) &&
+               std::wmemcmp(mine.get(), theirs.get(), SysStringLen(mine.get())) == 0;
+    }
+
+    // Writes what the system still holds of the file to the disk.
+    static bool Flush(const std::string& path) {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        const bool flushed = FlushFileBuffers(file) != 0;
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
+        return flushed;
+    }
+
+    // What a failed call on the way means to the operator.
+    static std::string Reason(DWORD error) {
+        switch (error) {
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL:
+                return "the disk is full";
+            case ERROR_ACCESS_DENIED:
+                return "the profile or its folder may not be written";
+            case ERROR_WRITE_PROTECT:
+                return "the profile lies on a write-protected disk";
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+                return "another program holds the profile open";
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_INVALID_NAME:
+            case ERROR_BAD_PATHNAME:
+                return "the profile's folder does not exist";
+            default:
+                return "the file could not be written (Windows error " + std::to_string(error) +
+                       ")";
+        }
     }
 
     // The error codes that say nothing is at a location.
@@ -401,38 +610,42 @@ class MsxmlDocument final : public platform::XmlDocument {
 namespace platform {
 
 std::unique_ptr<XmlDocument> CreateXmlDocument() {
-    ComRef<IXMLDOMDocument> doc;
-    if (FAILED(CoCreateInstance(kClsidDomDocument, nullptr, CLSCTX_INPROC_SERVER,
-                                kIidXmlDomDocument, reinterpret_cast<void**>(doc.put()))) ||
-        !doc) {
+    ComRef<IXMLDOMDocument> doc = NewDomDocument();
+    if (!doc) {
         return nullptr;
-    }
-    // Load completes before load returns; nothing outside the file is fetched or obeyed: no
-    // external entities, no document type definitions, no validation against one.
-    doc->put_async(VARIANT_FALSE);
-    // The host's indentation and line breaks are text of its profile: keep them, so that the
-    // save writes them back.
-    doc->put_preserveWhiteSpace(VARIANT_TRUE);
-    doc->put_validateOnParse(VARIANT_FALSE);
-    doc->put_resolveExternals(VARIANT_FALSE);
-    ComRef<IXMLDOMDocument2> doc2;
-    if (SUCCEEDED(doc->QueryInterface(kIidXmlDomDocument2, reinterpret_cast<void**>(doc2.put()))) &&
-        doc2) {
-        VARIANT prohibit;
-        VariantInit(&prohibit);
-        prohibit.vt = VT_BOOL;
-        prohibit.boolVal = VARIANT_TRUE;
-        SetProperty(doc2.get(), L"ProhibitDTD", prohibit);
-        Variant language;
-        if (ToTextVariant("XPath", language)) {
-            SetProperty(doc2.get(), L"SelectionLanguage", language.get());
-        }
     }
     try {
         return std::make_unique<MsxmlDocument>(std::move(doc));
     } catch (...) {
         return nullptr;
     }
+}
+
+void RemoveStaleSaveFiles(const std::string& location) {
+    try {
+        const std::string folder = FolderOf(location);
+        WIN32_FIND_DATAA found{};
+        const std::string pattern =
+            folder + std::string(save_files::kPrefix) + "*" + std::string(save_files::kTempSuffix);
+        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        do {
+            const DWORD owner = save_files::Owner(found.cFileName);
+            if (owner != 0 && owner != GetCurrentProcessId() &&
+                (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !ProcessAlive(owner)) {
+                DeleteFileA((folder + found.cFileName).c_str());
+            }
+        } while (FindNextFileA(search, &found) != 0);
+        FindClose(search);
+    } catch (...) {
+    }
+}
+
+void NoteProfileSave(const ProfileSave& /*save*/) {
+    // Nobody to tell on Windows: the plug-in keeps no log, and the operator hears of a failed
+    // save after the configuration dialog from the shell.
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "profile/xml_profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,13 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/sim_control.h"
 #include "tests/profile/profile_files.h"
 #include "tests/support/setting_keys.h"
-
-// Test control of the simulated platform (defined with its XML document).
-namespace sim {
-void SetXmlComponentAvailable(bool available);
-}
 
 namespace {
 
@@ -156,17 +153,11 @@ TEST(XmlProfileTest, ReadsAndWritesFindTheirKeysAndTheCloseSavesWhatChanged) {
          {{kSection, "A", 4, 4}},
          {{kSection, "A", 1}},
          "<profile><ZdlVrk420><A>1</A></ZdlVrk420></profile>"},
-        {"an empty file gets the root profile",
-         "",
-         {},
-         {{kSection, "A", 1}},
-         "<profile><ZdlVrk420><A>1</A></ZdlVrk420></profile>"},
-        {"a file without an element keeps what it has and gets the root after it",
-         "<?xml version=\"1.0\"?>\n<!-- none yet -->\n",
-         {},
-         {{kSection, "A", 1}},
-         "<?xml version=\"1.0\"?>\n<!-- none yet -->\n<profile><ZdlVrk420><A>1</A></ZdlVrk420>"
-         "</profile>"},
+        {"a key that holds the value already is left as the file has it",
+         "<profile><ZdlVrk420><A> 7 </A><B>+8</B></ZdlVrk420></profile>",
+         {{kSection, "A", 0, 7}},
+         {{kSection, "A", 7}, {kSection, "B", 8}},
+         "<profile><ZdlVrk420><A> 7 </A><B>8</B></ZdlVrk420></profile>"},
     };
     for (const StoreCase& c : cases) {
         RunCase(c);
@@ -222,6 +213,9 @@ TEST(XmlProfileTest, UnparseableProfileIsNeverSavedOver) {
     const char* cases[] = {
         "<profile><ZdlVrk420><A>1</A></ZdlVrk420>",
         "<profile><A>1</B></profile>",
+        "",
+        "\n\t ",
+        "<?xml version=\"1.0\"?>\n<!-- none yet -->\n",
         "<profile/><profile/>",
         "junk<profile/>",
         "\x01\x02<<\xFF",
@@ -347,6 +341,147 @@ TEST(XmlProfileTest, LocationWithSpacesAndNonAsciiCharacters) {
     { XmlProfile(path, true).WriteInt(kSection, "A", 3); }
     EXPECT_EQ(XmlProfile(path, true).ReadInt(kSection, "A", 0), 3);
     EXPECT_EQ(ReadFile(path), "<profile><ZdlVrk420><A>3</A></ZdlVrk420></profile>");
+}
+
+// --- What became of the profile at the close --------------------------------------------------
+
+using Outcome = platform::ProfileSave::Outcome;
+
+struct CloseCase {
+    const char* what;
+    std::optional<std::string> before;  // none: no file
+    std::vector<Read> reads;
+    std::vector<Write> writes;
+    Outcome outcome;
+    const char* reason;  // for kFailed
+};
+
+// The close writes the file only when a key was created, a value changed or an empty key was
+// removed; otherwise not one byte of it is touched (its inode stays). What became of it is
+// returned and told to the platform.
+TEST(XmlProfileTest, CloseWritesOnlyWhatChangedAndTellsWhatBecameOfTheProfile) {
+    const std::string stored = "<profile>\r\n<ZdlVrk420><A>4</A><E></E></ZdlVrk420>\r\n</profile>";
+    const CloseCase cases[] = {
+        {"reads only",
+         stored,
+         {{kSection, "A", 0, 4}, {kSection, "B", 5, 5}},
+         {},
+         Outcome::kUnchanged,
+         ""},
+        {"the value a key holds written again",
+         stored,
+         {},
+         {{kSection, "A", 4}},
+         Outcome::kUnchanged,
+         ""},
+        {"no file, reads only: none is created",
+         std::nullopt,
+         {{kSection, "A", 1, 1}},
+         {},
+         Outcome::kUnchanged,
+         ""},
+        {"a value changed", stored, {}, {{kSection, "A", 5}}, Outcome::kWritten, ""},
+        {"a key created", stored, {}, {{kSection, "B", 4}}, Outcome::kWritten, ""},
+        {"an empty key read (and removed)",
+         stored,
+         {{kSection, "E", 3, 3}},
+         {},
+         Outcome::kWritten,
+         ""},
+        {"no file, a key written: the file is created",
+         std::nullopt,
+         {},
+         {{kSection, "A", 1}},
+         Outcome::kWritten,
+         ""},
+        {"a file that is no profile, a key written",
+         "<profile>",
+         {},
+         {{kSection, "A", 1}},
+         Outcome::kFailed,
+         "the file could not be read as an XML profile, so it was left as it is"},
+        {"a file that is no profile, reads only",
+         "<profile>",
+         {{kSection, "A", 1, 1}},
+         {},
+         Outcome::kUnchanged,
+         ""},
+    };
+    sim::RecordProfileSaves(true);
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string path = dir.File("profile.xml");
+        if (c.before) {
+            WriteFile(path, *c.before);
+        }
+        struct stat before {};
+        const bool existed = ::stat(path.c_str(), &before) == 0;
+        XmlProfile store(path, true);
+        for (const Read& r : c.reads) {
+            EXPECT_EQ(store.ReadInt(r.section, r.key, r.defaultValue), r.expected) << r.key;
+        }
+        for (const Write& w : c.writes) {
+            store.WriteInt(w.section, w.key, w.value);
+        }
+        const platform::ProfileSave closed = store.Close();
+        EXPECT_EQ(closed.outcome, c.outcome);
+        EXPECT_EQ(closed.reason, c.reason);
+        EXPECT_EQ(closed.path, path);
+        EXPECT_EQ(store.Close().outcome, c.outcome) << "a second close changes nothing";
+        const std::vector<platform::ProfileSave> told = sim::TakeProfileSaves();
+        ASSERT_EQ(told.size(), 1u) << "one record per store";
+        EXPECT_EQ(told[0].outcome, c.outcome);
+        struct stat after {};
+        const bool exists = ::stat(path.c_str(), &after) == 0;
+        if (c.outcome == Outcome::kWritten) {
+            EXPECT_TRUE(exists);
+            EXPECT_NE(ReadFile(path), c.before);
+        } else {
+            EXPECT_EQ(ReadFile(path), c.before);
+            EXPECT_EQ(exists, existed);
+            if (existed) {
+                EXPECT_EQ(after.st_ino, before.st_ino) << "the file was not replaced";
+            }
+        }
+    }
+    sim::RecordProfileSaves(false);
+}
+
+// Settings written where no file can take them are reported lost, with the reason.
+TEST(XmlProfileTest, WritesThatCannotReachAFileAreReportedAsFailed) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    {
+        XmlProfile store("", true);
+        store.WriteInt(kSection, "A", 1);
+        EXPECT_EQ(store.Close().reason, "the host has not named its profile yet");
+    }
+    {
+        XmlProfile store(path, false);
+        store.WriteInt(kSection, "A", 1);
+        EXPECT_EQ(store.Close().reason, "settings are not stored on this version of Windows");
+    }
+    {
+        struct ComponentMissing {
+            ComponentMissing() { sim::SetXmlComponentAvailable(false); }
+            ~ComponentMissing() { sim::SetXmlComponentAvailable(true); }
+        } missing;
+        XmlProfile store(path, true);
+        store.WriteInt(kSection, "A", 1);
+        EXPECT_EQ(store.Close().reason, "the XML component (MSXML) could not be created");
+    }
+    {
+        WriteFile(path, "<profile/>");
+        ::chmod(path.c_str(), 0444);
+        XmlProfile store(path, true);
+        store.WriteInt(kSection, "A", 1);
+        const platform::ProfileSave closed = store.Close();
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        EXPECT_EQ(closed.reason, "the profile is read-only");
+        EXPECT_EQ(ReadFile(path), "<profile/>");
+    }
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 // --- Real host profiles ---------------------------------------------------------------------

@@ -1,13 +1,19 @@
 // The host's profile under faults, through the exports: the location is a folder, is read-only,
 // lies on a path that does not exist, is deleted or replaced while the configuration dialog is
-// open, or the disk is full. In every case nothing of the host's profile is lost, every entry
-// point returns as usual, and the pendant goes on working with the settings the user confirmed.
+// open or right before the save replaces it, the disk is full or fails at a step of the save, the
+// profile is reached through links or belongs to another user. In every case nothing of the
+// host's profile is lost, every entry point returns as usual, the pendant goes on working with
+// the settings the user confirmed, and a save after OK that failed is told in one message box
+// (a failed save at the naming or the stop shows none, but is never recorded as done).
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -149,14 +155,34 @@ class ProfileFaults : public ::testing::Test {
     }
 
     // The host's session: name the profile, configure, use the pendant, stop, start again. Every
-    // entry point returns.
-    void Session(const std::function<void()>& duringDialog = {}) {
+    // entry point returns. failure is the reason the save after OK must give the operator, or
+    // empty when it must succeed; the naming and the stop show no message either way.
+    void Session(const std::function<void()>& duringDialog = {}, const std::string& failure = {}) {
+        sim::TakeMessageBoxes();
         EXPECT_EQ(host.SetProName(path), kDisplayName);
+        EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
         ConfigureOk(duringDialog);
+        ExpectSaveFailureMessage(failure);
         ExpectPendantWorksWithConnection0();
         host.StopPlug();
         host.PostInitControl();
         EXPECT_EQ(host.SetProName(path), kDisplayName);
+        EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
+    }
+
+    // After OK: no message when the save succeeded (failure empty); otherwise exactly one, in
+    // the plug-in's words, naming the profile and the reason and saying that the new settings
+    // hold until the host closes.
+    void ExpectSaveFailureMessage(const std::string& failure) {
+        const std::vector<std::string> boxes = sim::TakeMessageBoxes();
+        if (failure.empty()) {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+            return;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Cannot save the Zandrel VRK-420 pendant settings in the profile \"" +
+                                path + "\": " + failure +
+                                ".\nThe new settings stay in effect until the host closes.");
     }
 
     // The confirmed connection is in use whatever became of the file: the next Update routes the
@@ -184,6 +210,8 @@ TEST_F(ProfileFaults, LocationThatIsAFolderIsLeftAlone) {
     WriteFile(path + "/inside.txt", "the user's file");
     EXPECT_EQ(host.SetProName(path), kDisplayName);
     ConfigureOk();
+    ExpectSaveFailureMessage(
+        "the file could not be read as an XML profile, so it was left as it is");
     ExpectPendantWorksWithConnection0();
     host.StopPlug();
     EXPECT_TRUE(fs::is_directory(path));
@@ -195,7 +223,7 @@ TEST_F(ProfileFaults, LocationThatIsAFolderIsLeftAlone) {
 TEST_F(ProfileFaults, ReadOnlyProfileIsNeitherReplacedNorMadeWritable) {
     WriteFile(path, original);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    Session();
+    Session({}, "the profile is read-only");
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -214,7 +242,8 @@ TEST_F(ProfileFaults, ReadOnlyFolderKeepsTheProfileWhole) {
     if (!root) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     }
-    Session();
+    Session({}, root ? "the profile lies on a read-only disk"
+                     : "the profile's folder may not be written");
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
@@ -226,7 +255,7 @@ TEST_F(ProfileFaults, PathThatDoesNotExistCreatesNothing) {
         SCOPED_TRACE(missing);
         WriteFile((folder / "a-file").string(), "x");
         path = missing;
-        Session();
+        Session({}, "the profile's folder does not exist");
         EXPECT_EQ(EntriesIn(folder), 1u);
         EXPECT_EQ(ReadFile((folder / "a-file").string()), "x");
     }
@@ -241,18 +270,36 @@ TEST_F(ProfileFaults, ProfileDeletedWhileTheDialogIsOpenIsWrittenAfreshInFull) {
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
-TEST_F(ProfileFaults, ProfileReplacedWhileTheDialogIsOpenKeepsTheOtherWritersProfile) {
-    WriteFile(path, original);
-    // The host saves its own profile meanwhile: a new file, with a change of its own.
+// The host saves its own profile (a new file, with a change of its own) while the configuration
+// dialog is open, or after the plug-in's new file was written and checked, right before it would
+// take the profile's place (the last look sees it): the confirmed settings are stored in the
+// host's new file, and nothing else of it changes.
+TEST_F(ProfileFaults, ProfileReplacedMeanwhileKeepsTheOtherWritersProfile) {
     std::string theirs = original;
     theirs.insert(theirs.rfind("</profile>"), "<Saved>by the host</Saved>");
-    Session([&] {
+    const auto replace = [&] {
         WriteFile(path + ".new", theirs);
         fs::rename(path + ".new", path);
-    });
-    const std::string saved = ReadFile(path);
-    EXPECT_TRUE(HasSection(saved)) << "the confirmed settings are stored in the host's new file";
-    EXPECT_EQ(WithoutSection(saved), theirs);
+    };
+    for (const bool beforeRename : {false, true}) {
+        SCOPED_TRACE(beforeRename ? "right before the rename" : "while the dialog is open");
+        WriteFile(path, original);
+        bool replaced = false;
+        sim::SetProfileSaveHook([&](sim::ProfileSaveStep step) {
+            if (beforeRename && step == sim::ProfileSaveStep::kRename && !replaced) {
+                replaced = true;
+                replace();
+            }
+            return 0;
+        });
+        Session(beforeRename ? std::function<void()>() : replace);
+        sim::SetProfileSaveHook({});
+        EXPECT_EQ(replaced, beforeRename);
+        const std::string saved = ReadFile(path);
+        EXPECT_TRUE(HasSection(saved));
+        EXPECT_EQ(WithoutSection(saved), theirs);
+        EXPECT_EQ(EntriesIn(folder), 1u);
+    }
 }
 
 TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeftIt) {
@@ -260,11 +307,14 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
         const char* what;
         std::function<void(const std::string&)> make;
         std::function<void(const std::string&)> check;
+        const char* failure;
     };
     const std::vector<Replacement> replacements = {
         {"a profile cut short",
          [](const std::string& p) { WriteFile(p, "<profile><Preferences>cut"); },
-         [](const std::string& p) { EXPECT_EQ(ReadFile(p), "<profile><Preferences>cut"); }},
+         [](const std::string& p) { EXPECT_EQ(ReadFile(p), "<profile><Preferences>cut"); },
+         "another program replaced the profile with a file that is no readable profile; it was "
+         "left as it is"},
         {"a folder",
          [](const std::string& p) {
              fs::remove(p);
@@ -273,13 +323,14 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
          [](const std::string& p) {
              EXPECT_TRUE(fs::is_directory(p));
              EXPECT_EQ(EntriesIn(p), 0u);
-         }},
+         },
+         "the profile's location is a folder, not a file"},
     };
     for (const Replacement& r : replacements) {
         SCOPED_TRACE(r.what);
         fs::remove_all(path);
         WriteFile(path, original);
-        Session([&] { r.make(path); });
+        Session([&] { r.make(path); }, r.failure);
         r.check(path);
         EXPECT_EQ(EntriesIn(folder), 1u);
     }
@@ -289,7 +340,7 @@ TEST_F(ProfileFaults, FullDiskLeavesTheOldProfileWholeAndTheNextSaveSucceeds) {
     WriteFile(path, original);
     {
         FullDisk full(original.size() / 2);
-        Session();
+        Session({}, "the disk is full");
         EXPECT_EQ(ReadFile(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u) << "no half-written file is left behind";
     }
@@ -307,9 +358,169 @@ TEST_F(ProfileFaults, SmallFileSystemThatFillsUpLeavesTheOldProfileWhole) {
     }
     WriteFile(path, original);
     ASSERT_EQ(ReadFile(path), original);
-    Session();
+    Session({}, "the disk is full");
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+// A failure at any step of the save after OK, up to the last: the operator is told, the old
+// profile stays whole, nothing is left beside it, and the next OK stores the settings.
+TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) {
+    struct StepCase {
+        sim::ProfileSaveStep step;
+        int error;
+        const char* failure;
+    };
+    const StepCase cases[] = {
+        {sim::ProfileSaveStep::kWrite, ENOSPC, "the disk is full"},
+        {sim::ProfileSaveStep::kFlush, EIO, "the disk reported an error"},
+        {sim::ProfileSaveStep::kVerify, EIO,
+         "the new file did not read back as the profile that was written"},
+        {sim::ProfileSaveStep::kRename, EACCES, "the profile's folder may not be written"},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.failure);
+        WriteFile(path, original);
+        sim::SetProfileSaveHook(
+            [&](sim::ProfileSaveStep step) { return step == c.step ? c.error : 0; });
+        Session({}, c.failure);
+        sim::SetProfileSaveHook({});
+        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(EntriesIn(folder), 1u);
+    }
+    ConfigureOk();
+    ExpectSaveFailureMessage("");
+    EXPECT_TRUE(HasSection(ReadFile(path)));
+}
+
+// Once the settings are stored, naming, Cancel, OK without a change and the stop change nothing:
+// the file is not written at all (the same inode, the same change time), so its owner, its links
+// and its mode stay; each close is recorded as leaving the profile unchanged.
+TEST_F(ProfileFaults, ProfileThatNothingChangesIsNeverWritten) {
+    WriteFile(path, original);
+    host.SetProName(path);
+    ConfigureOk();
+    ASSERT_TRUE(HasSection(ReadFile(path)));
+    fs::create_hard_link(path, (folder / "Link.xml").string());
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    sim::RecordProfileSaves(true);
+    host.SetProName(path);
+    sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressCancel(); });
+    host.Config();
+    sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressOk(); });
+    host.Config();
+    sim::SetDialogDriver({});
+    host.StopPlug();
+    const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
+    ASSERT_EQ(saves.size(), 4u);
+    for (const sim::ProfileSave& save : saves) {
+        EXPECT_EQ(save.outcome, sim::ProfileSave::Outcome::kUnchanged);
+        EXPECT_EQ(save.path, path);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(EntriesIn(folder), 2u);
+}
+
+// A save that fails while the host names its profile (an empty key read there must leave the
+// file, and the file is read-only) shows nothing, but is recorded as not written, never as done.
+TEST_F(ProfileFaults, FailedSaveAtTheNamingShowsNothingAndIsRecordedAsNotWritten) {
+    std::string withEmptyKey = original;
+    withEmptyKey.insert(withEmptyKey.rfind("</profile>"),
+                        "<ZdlVrk420><BUTTON5></BUTTON5></ZdlVrk420>");
+    WriteFile(path, withEmptyKey);
+    fs::permissions(path, fs::perms::owner_read);
+    sim::RecordProfileSaves(true);
+    host.SetProName(path);
+    host.StopPlug();
+    const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[0].outcome, sim::ProfileSave::Outcome::kFailed);
+    EXPECT_EQ(saves[0].reason, "the profile is read-only");
+    EXPECT_EQ(saves[1].outcome, sim::ProfileSave::Outcome::kUnchanged);
+    EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(path), withEmptyKey);
+}
+
+// A profile reached through a symbolic link (to a file, or to one that does not exist yet) is
+// written where the link points, and the link stays; a profile with another hard link is
+// replaced under its own name, and the other name keeps the profile as it was.
+TEST_F(ProfileFaults, LinksToTheProfileStayLinks) {
+    const std::string real = (folder / "Real.xml").string();
+    WriteFile(real, original);
+    fs::create_symlink("Real.xml", path);
+    Session();
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(HasSection(ReadFile(real)));
+    EXPECT_EQ(WithoutSection(ReadFile(real)), original);
+
+    fs::remove(path);
+    fs::create_symlink("Later.xml", path);
+    Session();
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(HasSection(ReadFile((folder / "Later.xml").string())));
+
+    fs::remove(path);
+    WriteFile(path, original);
+    fs::create_hard_link(path, (folder / "Other.xml").string());
+    Session();
+    EXPECT_TRUE(HasSection(ReadFile(path)));
+    EXPECT_EQ(ReadFile((folder / "Other.xml").string()), original);
+}
+
+// A host running as root that saves a user's profile leaves it the user's, with its mode.
+TEST_F(ProfileFaults, ProfileOfAnotherUserKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only a host running as root can save a profile another user owns";
+    }
+    WriteFile(path, original);
+    ASSERT_EQ(::chown(path.c_str(), 2345, 2346), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    Session();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 2345u);
+    EXPECT_EQ(st.st_gid, 2346u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(HasSection(ReadFile(path)));
+}
+
+// A save killed half-way (here by the file-size limit's signal, in a child process) leaves its
+// temporary file beside the profile; the next open of the profile removes it.
+TEST_F(ProfileFaults, TemporaryFileOfAKilledSaveIsRemovedAtTheNextOpen) {
+    WriteFile(path, original);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = original.size() / 2;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        ReliabilityHost dying;
+        dying.Start();
+        dying.SetProName(path);
+        sim::SetDialogDriver([](sim::OpenDialog& d) {
+            d.Click(4178);  // Reverse dir 1: a change to save
+            d.PressOk();
+        });
+        dying.Config();
+        ::_exit(0);  // not reached: the save is killed
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    EXPECT_EQ(EntriesIn(folder), 2u) << "the killed save left its temporary file";
+    EXPECT_EQ(ReadFile(path), original);
+    host.SetProName(path);
+    EXPECT_EQ(EntriesIn(folder), 1u);
+    EXPECT_EQ(ReadFile(path), original);
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ bash ../repo/scripts/demo.sh --json >json.out 2>json.err || fail "demo.sh --json
 cmp -s json.out direct.out || fail "demo.sh --json printed more than the simulator: $(diff direct.out json.out | head -5)"
 grep -q 'Linking CXX' json.err || fail "the build's report did not go to standard error"
 
-# A script and a profile named relative to the caller's folder.
-printf '0.5s press Ref X for 200ms\n1s end\n' >my-session.txt
+# A script and a profile named relative to the caller's folder; the configuration's OK stores the
+# settings, so that the profile is written.
+printf '0.5s press Ref X for 200ms\n1s config open\nconfig ok\n2s end\n' >my-session.txt
 bash ../repo/scripts/demo.sh my-session.txt --profile rel.xml >run.out 2>run.err ||
   fail "demo.sh my-session.txt --profile rel.xml failed: $(cat run.err)"
 grep -q 'DoButton(1022)' run.out || fail "the caller's session did not run: $(head -5 run.out)"

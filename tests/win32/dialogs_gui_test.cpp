@@ -671,6 +671,35 @@ TEST_F(ConfigDialogs, OkWritesTheFortyTwoKeysAndCancelNone) {
     EXPECT_EQ(keys, expected);
 }
 
+// A save after OK that cannot reach the file (the profile is read-only) is told in one message
+// box, in the plug-in's words, naming the profile and the reason; the file stays as it was.
+TEST_F(ConfigDialogs, FailedSaveAfterOkIsToldInOneMessageBox) {
+    Start();
+    const std::string before = ReadFile(path);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    std::vector<std::string> told;
+    User::Run([this] { host.Config(); },
+              [&](User& user) {
+                  const Window config = user.WaitFor(kConfigTitle);
+                  ASSERT_TRUE(config.IsOpen());
+                  ASSERT_TRUE(config.Click(kReverse[1]));
+                  ASSERT_TRUE(config.Click(IDOK));
+                  EXPECT_TRUE(config.WaitClosed());
+                  const Window box = user.WaitFor("zdl_pendant");
+                  ASSERT_TRUE(box.IsOpen()) << "no message box after the failed save";
+                  told.push_back(box.Text(0xFFFF));
+                  box.PressKey(VK_RETURN);
+                  EXPECT_TRUE(box.WaitClosed());
+              });
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(told,
+              std::vector<std::string>{
+                  "Cannot save the Zandrel VRK-420 pendant settings in the profile \"" + path +
+                  "\": the profile is read-only.\nThe new settings stay in effect until the "
+                  "host closes."});
+    EXPECT_EQ(ReadFile(path), before);
+}
+
 // The user's change of stick slot 1 to C, not reversed, made as the configuration dialog opens:
 // before its modal loop dispatches the first timer tick.
 HHOOK g_initHook = nullptr;

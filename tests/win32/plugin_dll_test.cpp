@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -466,16 +465,8 @@ TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 }
 
-// An element written with a start and an end tag and nothing between, in the form MSXML writes
-// it: the same XML either way.
-std::string WithEmptyElementsClosed(const std::string& text) {
-    static const std::regex kEmpty(R"(<([A-Za-z_][A-Za-z0-9_.:-]*)([^<>]*)></\1>)");
-    return std::regex_replace(text, kEmpty, "<$1$2/>");
-}
-
-// Profiles the host wrote on real machines keep everything they hold through the plug-in's load
-// and stop cycles under MSXML, the white space between the host's elements included; MSXML only
-// writes an empty element in its short form.
+// Profiles the host wrote on real machines come back byte for byte through the plug-in's load and
+// stop cycles: nothing in them changed, so nothing is written.
 TEST(PluginDllTest, RealHostProfilesComeBackWhole) {
     for (const char* name : {"mill-profile.xml", "plasma-profile.xml"}) {
         SCOPED_TRACE(name);
@@ -490,14 +481,7 @@ TEST(PluginDllTest, RealHostProfilesComeBackWhole) {
             Start(host, path);
             host.StopPlug();
         }
-        const std::string saved = ReadFile(path);
-        const std::string expected = WithEmptyElementsClosed(original);
-        std::size_t at = 0;
-        while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) {
-            ++at;
-        }
-        EXPECT_EQ(saved.size(), expected.size());
-        EXPECT_EQ(at, expected.size()) << "first difference at " << at;
+        EXPECT_TRUE(ReadFile(path) == original);
     }
 }
 

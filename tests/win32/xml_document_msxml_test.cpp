@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/xml_document.h"
+#include "tests/support/profile_cases.h"
 #include "tests/win32/win32_test_support.h"
 
 namespace {
@@ -50,7 +51,10 @@ TEST(MsxmlDocumentTest, LoadTellsDocumentMissingFileAndUnparseableApart) {
         {"declaration and another root name", "<?xml version=\"1.0\"?>\r\n<Host><A/></Host>",
          LoadResult::kLoaded, true},
         {"no file", nullptr, LoadResult::kNoFile, false},
-        {"empty file", "", LoadResult::kLoaded, false},
+        // No element: nothing a profile could be kept in.
+        {"empty file", "", LoadResult::kUnparseable, false},
+        {"white space only", " \r\n\t", LoadResult::kUnparseable, false},
+        {"comments only", "<!-- profile -->\r\n<!-- none yet -->", LoadResult::kUnparseable, false},
         {"truncated", "<profile><A>1</A>", LoadResult::kUnparseable, false},
         {"mismatched end tag", "<profile><A>1</B></profile>", LoadResult::kUnparseable, false},
         {"two root elements", "<profile/><profile/>", LoadResult::kUnparseable, false},
@@ -295,5 +299,73 @@ TEST(MsxmlDocumentTest, SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded) {
     EXPECT_TRUE(deleted->Save(path));
     EXPECT_EQ(Saved(path), "<profile><Theirs>longer</Theirs></profile>");
 }
+
+// The temporary files of a save whose process died are removed when the profile is next opened;
+// those of this (live) process and files that only look like ours stay.
+TEST(MsxmlDocumentTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, kOld);
+    // No process has this id: Windows gives out small multiples of four.
+    const std::string dead = ".zdl-profile-999999997-0.tmp";
+    const std::vector<std::string> kept = {
+        ".zdl-profile-" + std::to_string(GetCurrentProcessId()) + "-0.tmp", ".zdl-profile-x-0.tmp",
+        ".zdl-profile-999999997-0.old"};
+    WriteFile(dir.File(dead), "<half");
+    for (const std::string& name : kept) {
+        WriteFile(dir.File(name), "<keep/>");
+    }
+    platform::RemoveStaleSaveFiles(path);
+    EXPECT_FALSE(win32_test::FileExists(dir.File(dead)));
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(win32_test::FileExists(dir.File(name))) << name;
+    }
+}
+
+// A store that changed nothing does not touch the file: the same file (index) with the same
+// last-write time, so that its access rights, attributes and streams stay as they are.
+TEST(MsxmlDocumentTest, StoreThatChangesNothingLeavesTheFileItself) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, "<profile>\r\n<ZdlVrk420><A>4</A></ZdlVrk420>\r\n</profile>\r\n");
+    const auto identity = [&] {
+        HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        BY_HANDLE_FILE_INFORMATION info{};
+        GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        return std::vector<DWORD>{info.nFileIndexHigh, info.nFileIndexLow,
+                                  info.ftLastWriteTime.dwHighDateTime,
+                                  info.ftLastWriteTime.dwLowDateTime};
+    };
+    const std::vector<DWORD> before = identity();
+    {
+        profile::XmlProfile store(path, true);
+        EXPECT_EQ(store.ReadInt("ZdlVrk420", "A", 0), 4);
+        store.WriteInt("ZdlVrk420", "A", 4);
+        EXPECT_EQ(store.Close().outcome, platform::ProfileSave::Outcome::kUnchanged);
+    }
+    EXPECT_EQ(identity(), before);
+}
+
+// --- The table of host profiles shared with the native tests --------------------------------
+
+// Under wine's MSXML: what it cannot keep as it was (other encodings, document types, NUL bytes,
+// very deep nesting) it does not get to replace the host's file with; the failure is reported.
+class MsxmlProfileCaseTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(MsxmlProfileCaseTest, NamingKeepsTheFileAndOkStoresOrReports) {
+    ScratchDir dir;
+    profile_cases::RunProfileCase(profile_cases::Cases()[GetParam()],
+                                  profile_cases::Build::kWindows, dir.File("profile.xml"));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"})
+        << "nothing is left beside the profile";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostProfiles, MsxmlProfileCaseTest,
+                         testing::Range<std::size_t>(0, profile_cases::Cases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                             return profile_cases::TestName(param.param);
+                         });
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "tools/pendant-sim/host.h"
 
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -63,55 +61,6 @@ std::vector<std::string> SettingKeys() {
 constexpr const char* kSection = "ZdlVrk420";
 
 }  // namespace
-
-// Watches the profile's folder for files written or moved into place under the profile's name.
-class ProfileWatch {
-  public:
-    explicit ProfileWatch(const std::string& path) : name_(BaseName(path)) {
-        const auto slash = path.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0) {
-            inotify_add_watch(fd_, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
-        }
-    }
-    ~ProfileWatch() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    ProfileWatch(const ProfileWatch&) = delete;
-    ProfileWatch& operator=(const ProfileWatch&) = delete;
-
-    // How many times the profile was written since the last call.
-    int TakeWrites() {
-        int writes = 0;
-        if (fd_ < 0) {
-            return 0;
-        }
-        alignas(inotify_event) char buf[4096];
-        for (;;) {
-            const ssize_t n = read(fd_, buf, sizeof buf);
-            if (n <= 0) {
-                break;
-            }
-            for (ssize_t at = 0; at < n;) {
-                inotify_event ev{};
-                std::memcpy(&ev, buf + at, sizeof ev);
-                const char* name = buf + at + static_cast<ssize_t>(sizeof(inotify_event));
-                if (ev.len > 0 && name_ == name) {
-                    ++writes;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + ev.len);
-            }
-        }
-        return writes;
-    }
-
-  private:
-    std::string name_;
-    int fd_ = -1;
-};
 
 // ---- the host -------------------------------------------------------------------------------
 
@@ -178,7 +127,7 @@ void SimHost::Note(std::string kind, std::string text, std::vector<EventField> f
 
 std::string SimHost::Start(const std::string& profilePath) {
     profilePath_ = profilePath;
-    watch_ = std::make_unique<ProfileWatch>(profilePath);
+    sim::RecordProfileSaves(true);
     profileKeys_ = ReadProfileKeys();
     lib_.setDoButton(&CbDoButton);
     lib_.setGetDro(&CbGetDro);
@@ -753,25 +702,45 @@ std::map<std::string, std::string> SimHost::ReadProfileKeys() const {
     return keys;
 }
 
+// What became of the profile at each close of the plug-in's profile store since the last look:
+// left unchanged, written (with the keys whose text changed), or not written, and why.
 void SimHost::ObserveProfile() {
-    const int writes = watch_ ? watch_->TakeWrites() : 0;
-    if (writes == 0) {
-        return;
-    }
-    Note("profile-saved", "profile " + BaseName(profilePath_) + " saved",
-         {{"file", BaseName(profilePath_)}, {"writes", static_cast<long long>(writes)}}, false);
-    const auto keys = ReadProfileKeys();
-    for (const auto& key : SettingKeys()) {
-        const auto before = profileKeys_.find(key);
-        const auto after = keys.find(key);
-        const std::string was = before == profileKeys_.end() ? "(none)" : before->second;
-        const std::string is = after == keys.end() ? "(none)" : after->second;
-        if (was != is) {
-            Note("profile-key", "  " + key + ": " + was + " -> " + is,
-                 {{"key", key}, {"old", was}, {"new", is}}, false);
+    using Outcome = sim::ProfileSave::Outcome;
+    for (const sim::ProfileSave& save : sim::TakeProfileSaves()) {
+        const std::string file = BaseName(save.path);
+        if (save.outcome == Outcome::kUnchanged) {
+            Note("profile-unchanged", "profile unchanged, not written", {{"file", file}}, false);
+            continue;
         }
+        if (save.outcome == Outcome::kFailed) {
+            Note("profile-not-written", "profile not written: " + save.reason,
+                 {{"file", file}, {"reason", save.reason}}, false);
+            continue;
+        }
+        struct Change {
+            std::string key, was, is;
+        };
+        const auto keys = ReadProfileKeys();
+        std::vector<Change> changes;
+        std::string names;
+        for (const auto& key : SettingKeys()) {
+            const auto before = profileKeys_.find(key);
+            const auto after = keys.find(key);
+            Change change{key, before == profileKeys_.end() ? "(none)" : before->second,
+                          after == keys.end() ? "(none)" : after->second};
+            if (change.was != change.is) {
+                names += (names.empty() ? "" : ", ") + key;
+                changes.push_back(std::move(change));
+            }
+        }
+        Note("profile-written", "profile written (keys " + (names.empty() ? "none" : names) + ")",
+             {{"file", file}, {"keys", names}}, false);
+        for (const Change& change : changes) {
+            Note("profile-key", "  " + change.key + ": " + change.was + " -> " + change.is,
+                 {{"key", change.key}, {"old", change.was}, {"new", change.is}}, false);
+        }
+        profileKeys_ = keys;
     }
-    profileKeys_ = keys;
 }
 
 }  // namespace pendant_sim

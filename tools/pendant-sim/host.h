@@ -26,8 +26,6 @@ class OpenDialog;
 
 namespace pendant_sim {
 
-class ProfileWatch;
-
 using PluginLibrary = tools::PluginLibrary;
 
 // The host's values at start: what a machine set up for a plasma table would hold.
@@ -171,7 +169,6 @@ class SimHost {
     std::string profilePath_;
     std::string displayName_;
     std::map<std::string, std::string> profileKeys_;
-    std::unique_ptr<ProfileWatch> watch_;
     std::map<int, std::string> buttonNames_;
 
     Machine machine_;

@@ -15,7 +15,7 @@ struct SummaryRow {
     std::string_view label;
 };
 
-constexpr std::array<SummaryRow, 19> kSummaryRows = {{
+constexpr std::array<SummaryRow, 21> kSummaryRows = {{
     {"do-button", "DoButton calls"},
     {"gcode", "G-code lines"},
     {"dro-read", "DRO reads"},
@@ -31,7 +31,9 @@ constexpr std::array<SummaryRow, 19> kSummaryRows = {{
     {"entry-cleared", "104-byte entries cleared"},
     {"flag", "flag byte changes"},
     {"message-box", "message boxes"},
-    {"profile-saved", "profile saves"},
+    {"profile-unchanged", "profiles left unchanged"},
+    {"profile-written", "profile saves"},
+    {"profile-not-written", "profile saves that failed"},
     {"profile-key", "profile keys changed"},
     {"check", "checks passed"},
     {"check-failed", "checks failed"},
