@@ -728,14 +728,6 @@ class HookGuard {
     HookGuard& operator=(const HookGuard&) = delete;
 };
 
-// The host's engine carries out the stop requests: the jogs end and the requests are taken.
-void HostStopsJogs(Win32Host& host) {
-    for (std::size_t axis = 0; axis < engine::kAxisCount; ++axis) {
-        host::records::Store(host.Engine().data(), engine::JogStopRequest(axis), std::uint8_t{0});
-        host::records::Store(host.Engine().data(), engine::JogActive(axis), std::uint8_t{0});
-    }
-}
-
 // The jog timer keeps ticking inside Config's modal loop, and jogs with the settings the
 // controller had before Config, whatever the open dialog shows; after OK, the next stick push
 // jogs with the new ones.
@@ -767,7 +759,7 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
     // The stick released (two samples of 0) and pushed again: slot 1 now jogs C forward.
     host.UpdateWith(0);
     EXPECT_TRUE(host.RunUntil([&] { return host.Read(engine::JogStopRequest(2)) == 1; }));
-    HostStopsJogs(host);
+    host.StopAxes();
     host.UpdateWith(0, 2);
     host.UpdateWith(kStickSlot1);
     EXPECT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(5)) == 1; }));
@@ -786,21 +778,14 @@ TEST_F(ConfigDialogs, ADialogOpenWhileTheStickJogsStopsTheJog) {
     host.Present(16);
     ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
     host.StopUpdating();
-    const auto allStopped = [&] {
-        for (std::size_t axis = 0; axis < engine::kAxisCount; ++axis) {
-            if (host.Read(engine::JogStopRequest(axis)) != 1) {
-                return false;
-            }
-        }
-        return true;
-    };
-    ASSERT_FALSE(allStopped());
+    ASSERT_FALSE(host.AllAxesAskedToStop());
     Config([&](User& user, const Window& config) {
-        EXPECT_TRUE(user.WaitUntil(allStopped)) << "the jog ran on behind the open dialog";
+        EXPECT_TRUE(user.WaitUntil([&] { return host.AllAxesAskedToStop(); }))
+            << "the jog ran on behind the open dialog";
         ASSERT_TRUE(config.Click(IDCANCEL));
         EXPECT_TRUE(config.WaitClosed());
     });
-    EXPECT_TRUE(allStopped());
+    EXPECT_TRUE(host.AllAxesAskedToStop());
 }
 
 }  // namespace

@@ -278,23 +278,6 @@ TEST(PluginDllTest, StickJogsTheAxisFromSelectionToRelease) {
     EXPECT_EQ(Win32Host::Log().buttons, std::vector<std::int32_t>{1008});
 }
 
-bool AllAxesAskedToStop(const Win32Host& host) {
-    for (std::size_t axis = 0; axis < engine::kAxisCount; ++axis) {
-        if (host.Read(engine::JogStopRequest(axis)) != 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The host's engine once the axes have stopped: requests and jogging flags cleared.
-void HostStopsAxes(Win32Host& host) {
-    for (std::size_t axis = 0; axis < engine::kAxisCount; ++axis) {
-        rec::Store(host.Engine().data(), engine::JogStopRequest(axis), std::uint8_t{0});
-        rec::Store(host.Engine().data(), engine::JogActive(axis), std::uint8_t{0});
-    }
-}
-
 // The host's message loop runs on but it calls no Update (a modal window of its own, a long
 // load): the jog timer gives up, and no jog of the stick is left running. When Update comes back
 // with the stick still deflected, the deflection is not taken for a keypad button.
@@ -309,11 +292,11 @@ TEST(PluginDllTest, UpdateStalledDuringAStickJogStopsEveryAxis) {
     host.Present(kDeflection);
     ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 161; }));
     host.StopUpdating();
-    EXPECT_FALSE(AllAxesAskedToStop(host));
+    EXPECT_FALSE(host.AllAxesAskedToStop());
 
-    ASSERT_TRUE(host.RunUntil([&] { return AllAxesAskedToStop(host); }))
+    ASSERT_TRUE(host.RunUntil([&] { return host.AllAxesAskedToStop(); }))
         << "the stalled host's jog was left running";
-    HostStopsAxes(host);
+    host.StopAxes();
 
     // Update again, the deflection still held: nothing is pressed, nothing starts.
     host.StartUpdating();
@@ -323,7 +306,7 @@ TEST(PluginDllTest, UpdateStalledDuringAStickJogStopsEveryAxis) {
     EXPECT_EQ(host.Read(engine::JogActive(0)), 0);
     // Centred: the jog loop ends stick mode as usual; a keypad press then acts once.
     host.Present(0);
-    ASSERT_TRUE(host.RunUntil([&] { return AllAxesAskedToStop(host); }));
+    ASSERT_TRUE(host.RunUntil([&] { return host.AllAxesAskedToStop(); }));
     host.Present(kCodeZeroX);
     ASSERT_TRUE(host.RunUntil([] { return !Win32Host::Log().buttons.empty(); }));
     host.StopUpdating();

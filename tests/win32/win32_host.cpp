@@ -165,6 +165,22 @@ void Win32Host::RunFor(DWORD ms) {
     win32_test::PumpFor(ms);
 }
 
+bool Win32Host::AllAxesAskedToStop() const {
+    for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+        if (Read(rec::engine::JogStopRequest(axis)) != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Win32Host::StopAxes() {
+    for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+        rec::Store(Engine().data(), rec::engine::JogStopRequest(axis), std::uint8_t{0});
+        rec::Store(Engine().data(), rec::engine::JogActive(axis), std::uint8_t{0});
+    }
+}
+
 std::string Win32Host::ScriptText() const {
     if (tools::ScriptField(records_.Planner().data()).data == nullptr) {
         return "(no data)";

@@ -92,6 +92,11 @@ class Win32Host {
     // The text of the planner's script-text field, as the host's string holds it.
     std::string ScriptText() const;
 
+    // Every axis has a stop request from the plug-in.
+    bool AllAxesAskedToStop() const;
+    // The host's engine carries out the stop requests: the jogs end and the requests are taken.
+    void StopAxes();
+
     template <typename T>
     T Read(rec::Field<T> field) const {
         return rec::Load(records_.Engine().data(), field);
