@@ -1,0 +1,58 @@
+// What each of the plug-in's settings keys holds, and the names its values go by, read from the
+// product's own tables: the key table (which setting each key holds), the command catalogue (the
+// functions' names), the configuration dialog's template (the keypad's legends) and the
+// connection and layout dialogs' templates (their choices). The facts the product keeps in no
+// table of its own yet (the axis letters, which choice of a dialog stands for which value) stand
+// in setting_names.cpp and nowhere else in the tools.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "pendant/code_space.h"
+#include "pendant/settings.h"
+#include "profile/settings.h"
+
+namespace settings_file {
+
+// What a key holds.
+enum class Holds {
+    kButton,        // the function of a button-map entry
+    kSlotAxis,      // the axis a stick slot drives
+    kSlotReversed,  // whether a stick slot is reversed
+    kConnection,    // the hardware the pendant is connected through
+    kLayout,        // the factory layout chosen last
+};
+
+struct Setting {
+    const profile::SettingKey* key;  // the product's row: name and accessor
+    Holds holds;
+    int index;  // the button-map entry (0 to 31) or the stick slot (1 to 4); 0 for the others
+
+    std::int32_t& Of(pendant::Settings& settings) const { return key->value(settings); }
+    std::int32_t Of(const pendant::Settings& settings) const;
+};
+
+// Every key of the plug-in's section, in the product's order.
+std::span<const Setting> AllSettings();
+
+// The name of a value, or nothing when the value has none: it lies outside the setting's range.
+std::optional<std::string_view> NameOfValue(Holds holds, std::int32_t value);
+
+// The value a name stands for (the exact name, case and all), or nothing.
+std::optional<std::int32_t> ValueNamed(Holds holds, std::string_view name);
+
+// Every name a setting's values go by, in the order of their values.
+std::vector<std::string_view> ValueNames(Holds holds);
+
+// What the values of a setting are, for messages: "function of the command catalogue", "axis".
+std::string_view ValueNoun(Holds holds);
+
+// The keypad buttons of a page, row by row, by the legends of the configuration dialog's keypad.
+inline constexpr int kKeypadButtons = pendant::codes::kPageSize;
+std::string_view KeypadLegend(int position);
+
+}  // namespace settings_file
