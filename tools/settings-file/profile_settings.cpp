@@ -52,8 +52,7 @@ ProfileSettings ReadProfile(const std::string& path) {
         }
         const Place place = PlaceOf(setting);
         std::string message = "[" + std::string(place.section) + "] " + place.name + ": " +
-                              std::to_string(*stored) + " is no " +
-                              std::string(ValueNoun(setting.holds));
+                              OutOfRange(setting.holds, *stored);
         const std::int32_t loaded = setting.Of(result.settings);
         if (loaded != *stored) {
             message += "; the plug-in loads '" + ValueText(setting, loaded) + "' in its place";

@@ -305,6 +305,10 @@ std::string ValueText(const Setting& setting, std::int32_t value) {
     return name ? std::string(*name) : std::to_string(value);
 }
 
+std::string OutOfRange(Holds holds, std::int32_t value) {
+    return UnknownValue(holds, std::to_string(value), true);
+}
+
 std::string WriteSettingsText(const pendant::Settings& settings,
                               const std::vector<std::string>& origin) {
     std::string text = "# Pendant settings of the " ZDL_PRODUCT_DESCRIPTION

@@ -24,6 +24,9 @@ Place PlaceOf(const Setting& setting);
 // A setting's value as the file writes it: its name, or its number when it has none.
 std::string ValueText(const Setting& setting, std::int32_t value);
 
+// What is wrong with a value outside a setting's range: "9 is no axis (X, Y, Z, A, B, C)".
+std::string OutOfRange(Holds holds, std::int32_t value);
+
 // One finding: where (a file and line, or a profile and key) and what is wrong there.
 struct Finding {
     std::string where;
