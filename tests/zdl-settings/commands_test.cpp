@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/host_profiles.h"
 #include "tests/support/profile_cases.h"
 #include "tests/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
@@ -98,25 +99,22 @@ TEST(ZdlSettings, RoundTripOnEveryProfileOfTheCaseTable) {
     }
 }
 
-#if defined(ZDL_HOST_PROFILES_DIR)
-class ZdlSettingsHostProfiles : public testing::TestWithParam<const char*> {};
+class ZdlSettingsHostProfiles : public testing::TestWithParam<host_profiles::HostProfile> {};
 
 TEST_P(ZdlSettingsHostProfiles, RoundTrip) {
-    const std::optional<std::string> original =
-        ReadFile(std::string(ZDL_HOST_PROFILES_DIR) + "/" + GetParam());
-    ASSERT_TRUE(original.has_value());
+    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    const std::string original = host_profiles::Bytes(GetParam());
+    ASSERT_FALSE(original.empty());
     ScratchDir dir;
     const std::string profile = dir.File("profile.xml");
-    WriteFile(profile, *original);
-    const bool parses =
-        platform::CreateXmlDocument()->Load(profile) == platform::XmlDocument::LoadResult::kLoaded;
-    RoundTrip(profile, *original, parses, dir);
+    WriteFile(profile, original);
+    const bool parses = platform::CreateXmlDocument()->Load(profile) ==
+                        platform::XmlDocument::LoadResult::kLoaded;
+    RoundTrip(profile, original, parses, dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealHostProfiles, ZdlSettingsHostProfiles,
-                         testing::Values("mill-profile.xml", "plasma-profile.xml",
-                                         "mill-profile-with-control-char.xml"));
-#endif
+INSTANTIATE_TEST_SUITE_P(HostProfiles, ZdlSettingsHostProfiles,
+                         testing::ValuesIn(host_profiles::kAll), host_profiles::ParamName());
 
 constexpr const char* kSmallProfile = "<profile>\r\n  <Host>x</Host>\r\n</profile>\r\n";
 
