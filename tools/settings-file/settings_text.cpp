@@ -323,16 +323,16 @@ std::string WriteSettingsText(const pendant::Settings& settings,
     }
     text +=
         "#\n"
-        "# One setting a line, \"name = value\"; \"#\" starts a comment. [lower page] and\n"
-        "# [upper page] are the keypad's two pages (Run switches between them in the\n"
-        "# configuration dialog): each button by its legend, with its function as the Key\n"
-        "# Commands list names it. [stick]: the axis each stick slot drives (" +
-        Join(ValueNames(Holds::kSlotAxis)) +
-        ")\n"
-        "# and whether it is reversed (" +
+        "# One setting a line, \"name = value\"; \"#\" starts a comment.\n"
+        "# [lower page], [upper page]: the keypad's two pages (Run switches between them in\n"
+        "#   the configuration dialog), each button by its legend, with its function as\n"
+        "#   the Key Commands list names it.\n"
+        "# [stick]: the axis each stick slot drives (" +
+        Join(ValueNames(Holds::kSlotAxis)) + "), and whether it is reversed (" +
         Join(ValueNames(Holds::kSlotReversed)) +
-        "). [pendant]: the hardware the pendant is connected\n"
-        "# through and the factory layout chosen last, as their dialogs name them.\n"
+        ").\n"
+        "# [pendant]: the hardware the pendant is connected through, and the factory layout\n"
+        "#   chosen last, as their dialogs name them.\n"
         "# Check a file with \"zdl-settings check FILE\"; write it into host profiles with\n"
         "# \"zdl-settings apply FILE PROFILE...\".\n";
     for (const std::string_view section : kSections) {
