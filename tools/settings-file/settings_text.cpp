@@ -328,7 +328,9 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         "#   the configuration dialog), each button by its legend, with its function as\n"
         "#   the Key Commands list names it.\n"
         "# [stick]: the axis each stick slot drives (" +
-        Join(ValueNames(Holds::kSlotAxis)) + "), and whether it is reversed (" +
+        Join(ValueNames(Holds::kSlotAxis)) +
+        "),\n"
+        "#   and whether it is reversed (" +
         Join(ValueNames(Holds::kSlotReversed)) +
         ").\n"
         "# [pendant]: the hardware the pendant is connected through, and the factory layout\n"
