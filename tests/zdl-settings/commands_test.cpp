@@ -108,8 +108,8 @@ TEST_P(ZdlSettingsHostProfiles, RoundTrip) {
     ScratchDir dir;
     const std::string profile = dir.File("profile.xml");
     WriteFile(profile, original);
-    const bool parses = platform::CreateXmlDocument()->Load(profile) ==
-                        platform::XmlDocument::LoadResult::kLoaded;
+    const bool parses =
+        platform::CreateXmlDocument()->Load(profile) == platform::XmlDocument::LoadResult::kLoaded;
     RoundTrip(profile, original, parses, dir);
 }
 

@@ -395,3 +395,16 @@ TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
 }
 
 }  // namespace
+
+// A file of nothing but mistakes is told in a screenful, with the count of the rest.
+TEST(SettingsFile, ManyMistakesAreToldUpToABound) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "junk\n";
+    }
+    const std::vector<settings_file::Finding> findings = ParseSettingsText(text, "f").findings;
+    ASSERT_EQ(findings.size(), 51u);
+    EXPECT_EQ(findings[0].Text(), "f:1: expected '[section]' or 'name = value', got 'junk'");
+    EXPECT_EQ(findings[49].Text(), "f:50: expected '[section]' or 'name = value', got 'junk'");
+    EXPECT_EQ(findings[50].Text(), "f: 154 more findings not shown");
+}

@@ -55,13 +55,24 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
     return value;
 }
 
+// The place of every setting, in the order of AllSettings().
+const std::vector<Place>& Places() {
+    static const std::vector<Place> places = [] {
+        std::vector<Place> all;
+        for (const Setting& setting : AllSettings()) {
+            all.push_back(PlaceOf(setting));
+        }
+        return all;
+    }();
+    return places;
+}
+
 // The names of a section's settings, in the file's order.
-std::vector<std::string> NamesIn(std::string_view section) {
-    std::vector<std::string> names;
-    for (const Setting& setting : AllSettings()) {
-        Place place = PlaceOf(setting);
+std::vector<std::string_view> NamesIn(std::string_view section) {
+    std::vector<std::string_view> names;
+    for (const Place& place : Places()) {
         if (place.section == section) {
-            names.push_back(std::move(place.name));
+            names.push_back(place.name);
         }
     }
     return names;
@@ -94,10 +105,13 @@ std::string UnknownValue(Holds holds, std::string_view value, bool number) {
     return message;
 }
 
+// At most this many findings are told of one file; the rest are counted.
+constexpr std::size_t kMostFindings = 50;
+
 // The reader's state over one file.
 class Reader {
   public:
-    Reader(const std::string& file) : file_(file), lineOf_(AllSettings().size(), 0) {}
+    explicit Reader(const std::string& file) : file_(file), lineOf_(AllSettings().size(), 0) {}
 
     SettingsRead Read(std::string_view text);
 
@@ -113,9 +127,10 @@ class Reader {
 
     const std::string& file_;
     SettingsRead found_;
-    // The section of the lines now read: an index into kSections, -1 before the first one, -2
-    // in one whose name is unknown (its lines are not checked again).
-    int section_ = -1;
+    // The section of the lines now read: an index into kSections, or one of these.
+    static constexpr int kBeforeAnySection = -1;
+    static constexpr int kUnknownSection = -2;  // its lines are not looked at
+    int section_ = kBeforeAnySection;
     std::array<int, kSections.size()> sectionLine_{};
     // The line each setting was given on; 0: not given.
     std::vector<int> lineOf_;
@@ -138,6 +153,11 @@ SettingsRead Reader::Read(std::string_view text) {
     }
     std::stable_sort(found_.findings.begin(), found_.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    if (found_.findings.size() > kMostFindings) {
+        const std::size_t more = found_.findings.size() - kMostFindings;
+        found_.findings.resize(kMostFindings);
+        found_.findings.push_back({file_, std::to_string(more) + " more findings not shown", 0});
+    }
     return std::move(found_);
 }
 
@@ -150,7 +170,7 @@ void Reader::Line(int number, std::string_view line) {
         const std::string_view name = Trim(line.substr(1, line.size() - 2));
         if (line.back() != ']') {
             Find(number, "expected a section header '[name]', got " + Quote(line));
-            section_ = -2;
+            section_ = kUnknownSection;
             return;
         }
         for (std::size_t i = 0; i < kSections.size(); ++i) {
@@ -171,7 +191,7 @@ void Reader::Line(int number, std::string_view line) {
             message += " (the sections are " + Join({kSections.begin(), kSections.end()}) + ")";
         }
         Find(number, message);
-        section_ = -2;
+        section_ = kUnknownSection;
         return;
     }
     const std::size_t equals = line.find('=');
@@ -179,7 +199,7 @@ void Reader::Line(int number, std::string_view line) {
         Find(number, "expected '[section]' or 'name = value', got " + Quote(line));
         return;
     }
-    if (section_ == -1) {
+    if (section_ == kBeforeAnySection) {
         Find(number, "a setting before the first section: " + Quote(line));
         return;
     }
@@ -193,7 +213,7 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
     const std::span<const Setting> settings = AllSettings();
     for (std::size_t i = 0; i < settings.size(); ++i) {
         const Setting& setting = settings[i];
-        const Place place = PlaceOf(setting);
+        const Place& place = Places()[i];
         if (place.section != section || place.name != name) {
             continue;
         }
@@ -220,14 +240,14 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
         setting.Of(found_.settings) = *stated;
         return;
     }
-    const std::vector<std::string> names = NamesIn(section);
+    const std::vector<std::string_view> names = NamesIn(section);
     std::string message = Quote(name) + " is no " + std::string(WhatIsIn(section)) + " of [" +
                           std::string(section) + "]";
     const auto near = name.size() >= kShortestGuessed ? NearestName(name, names) : std::nullopt;
     if (near) {
         message += "; did you mean '" + *near + "'?";
     } else {
-        message += " (" + Join({names.begin(), names.end()}) + ")";
+        message += " (" + Join(names) + ")";
     }
     Find(number, message);
 }
@@ -235,20 +255,17 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
 // Every setting must be there: a file is a whole set-up, to be copied as it stands.
 void Reader::CheckComplete(int lastLine) {
     for (std::size_t s = 0; s < kSections.size(); ++s) {
-        std::vector<std::string_view> missing;
-        std::vector<std::string> names;
-        const std::span<const Setting> settings = AllSettings();
-        for (std::size_t i = 0; i < settings.size(); ++i) {
-            Place place = PlaceOf(settings[i]);
-            if (place.section == kSections[s] && lineOf_[i] == 0) {
-                names.push_back(std::move(place.name));
+        std::vector<std::string_view> names;
+        for (std::size_t i = 0; i < Places().size(); ++i) {
+            if (Places()[i].section == kSections[s] && lineOf_[i] == 0) {
+                names.push_back(Places()[i].name);
             }
         }
         if (names.empty()) {
             continue;
         }
         const std::string section = "[" + std::string(kSections[s]) + "]";
-        const std::string list = Join({names.begin(), names.end()});
+        const std::string list = Join(names);
         if (sectionLine_[s] == 0) {
             Find(std::max(lastLine, 1), "no section " + section + " (" + list + ")");
         } else {
@@ -337,12 +354,12 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         "#   chosen last, as their dialogs name them.\n"
         "# Check a file with \"zdl-settings check FILE\"; write it into host profiles with\n"
         "# \"zdl-settings apply FILE PROFILE...\".\n";
+    const std::span<const Setting> all = AllSettings();
     for (const std::string_view section : kSections) {
         text += "\n[" + std::string(section) + "]\n";
-        for (const Setting& setting : AllSettings()) {
-            const Place place = PlaceOf(setting);
-            if (place.section == section) {
-                text += place.name + " = " + ValueText(setting, setting.Of(settings)) + "\n";
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (Places()[i].section == section) {
+                text += Places()[i].name + " = " + ValueText(all[i], all[i].Of(settings)) + "\n";
             }
         }
     }
@@ -365,11 +382,12 @@ pendant::Settings AsLoaded(const pendant::Settings& stored) {
 
 std::vector<std::string> Differences(const pendant::Settings& a, const pendant::Settings& b) {
     std::vector<std::string> lines;
+    const std::span<const Setting> all = AllSettings();
     for (const std::string_view section : kSections) {
-        for (const Setting& setting : AllSettings()) {
-            const Place place = PlaceOf(setting);
-            if (place.section == section && setting.Of(a) != setting.Of(b)) {
-                lines.push_back("[" + std::string(section) + "] " + place.name + ": " +
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Setting& setting = all[i];
+            if (Places()[i].section == section && setting.Of(a) != setting.Of(b)) {
+                lines.push_back("[" + std::string(section) + "] " + Places()[i].name + ": " +
                                 ValueText(setting, setting.Of(a)) + " -> " +
                                 ValueText(setting, setting.Of(b)));
             }
