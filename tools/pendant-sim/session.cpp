@@ -456,7 +456,7 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
                         const std::string check = WithoutTime(step.text);
                         host.Note(r.ok ? "check" : "check-failed",
                                   line + check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
-                                  fields({{"ok", r.ok}, {"seen", r.seen}}));
+                                  fields({{"ok", r.ok}, {"check", check}, {"seen", r.Whole()}}));
                         if (!r.ok) {
                             result.failures.push_back(
                                 ScriptError{script.file, step.line, check + ": failed, " + r.seen});
