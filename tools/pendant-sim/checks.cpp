@@ -31,7 +31,7 @@ bool Matches(const Expectation& e, const Event& ev) {
             return ev.kind == "gcode" && (e.text.empty() || TextOf(ev, "line") == e.text);
         case K::kJog:
             return ev.kind == "jog-start" && (!e.axis || TextOf(ev, "axis") == Letter(*e.axis)) &&
-                   (!e.direction || IntOf(ev, "direction") == *e.direction);
+                   (!e.direction || TextOf(ev, "direction") == (*e.direction == 0 ? "+" : "-"));
         case K::kStop:
             return ev.kind == "stop-request" && (!e.axis || TextOf(ev, "axis") == Letter(*e.axis));
         case K::kKey:

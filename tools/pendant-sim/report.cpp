@@ -6,8 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 
-#include "pendant/code_space.h"
 #include "tools/pendant-sim/explain.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/plot.h"
@@ -15,8 +15,6 @@
 namespace pendant_sim {
 
 namespace {
-
-namespace codes = pendant::codes;
 
 constexpr std::array<const char*, kMachineAxes> kAxisColours = {"#d62728", "#2ca02c", "#1f77b4",
                                                                 "#9467bd", "#8c564b", "#e377c2"};
@@ -94,21 +92,35 @@ std::string LeftOffNote(int count, const char* one, const char* many) {
            " not named above for want of room; the timeline has each.</div>\n";
 }
 
-// A pulse on the code plot by the name the script gives it: the button ("Ref X", "Ref X upper"),
-// or what the code stands for ("stick 2-, slow", "step 1+", "Run").
-std::string PulseName(int code) {
-    const auto c = static_cast<codes::Code>(code);
-    if (code >= codes::kFirstKey && code <= codes::kLastKey) {
-        return std::string(kKeypad[static_cast<std::size_t>(code % codes::kPageSize)].name) +
-               (code >= codes::kPageSize ? " upper" : "");
+// A press, a push of the stick or a step on the code plot, named as a script names it ("Ref X",
+// "Ref X upper", "stick 2- slow", "step 1+", "Run"); nothing for the hand's other doings (a
+// deflection of the stick that is held, a release, the end of a hold).
+std::optional<std::string> PulseName(const Event& e) {
+    const std::string action = TextOf(e, "action");
+    const std::string slot = std::to_string(IntOf(e, "slot").value_or(0)) + TextOf(e, "direction");
+    const Value* slow = FieldOf(e, "slow");
+    if (e.kind != "pendant") {
+        return std::nullopt;
     }
-    if (codes::IsStickCode(c)) {
-        const std::string slot = std::to_string(codes::SlotOf(c)) + (codes::IsBack(c) ? "-" : "+");
-        return codes::kStep.Holds(c)      ? "step " + slot
-               : codes::kSlowJog.Holds(c) ? "stick " + slot + " slow"
-                                          : "stick " + slot;
+    if (action == "press") {
+        return TextOf(e, "button") + (TextOf(e, "page") == "upper" ? " upper" : "");
     }
-    return CodeName(code);
+    if (action == "stick") {
+        const bool isSlow = slow != nullptr && std::get_if<bool>(slow) && *std::get_if<bool>(slow);
+        return "stick " + slot + (isSlow ? " slow" : "");
+    }
+    if (action == "step") {
+        return "step " + slot;
+    }
+    static const std::map<std::string, std::string> kOthers = {
+        {"flag", "flag on"}, {"run", "Run"}, {"reset", "Reset"}};
+    if (const auto it = kOthers.find(action); it != kOthers.end()) {
+        return it->second;
+    }
+    if (action == "code") {
+        return "code " + std::to_string(IntOf(e, "code").value_or(0));
+    }
+    return std::nullopt;
 }
 
 // The code on the lines as steps over time, each press, push and step named by its button.
@@ -131,11 +143,8 @@ std::string CodeChart(const ReportInput& in, double seconds) {
     pts.emplace_back(seconds, last);
     chart.Line(pts, "#333333", "code");
     for (const auto& e : *in.events) {
-        // The operator's own doings that put a code on the lines; a deflection of the stick
-        // that is held, a release and the end of a hold are part of the push before them.
-        const auto code = IntOf(e, "code");
-        if (e.kind == "pendant" && code && *code != 0 && TextOf(e, "action") != "deflected") {
-            chart.Name(static_cast<double>(e.timeMs) / 1000.0, PulseName(static_cast<int>(*code)));
+        if (const auto name = PulseName(e)) {
+            chart.Name(static_cast<double>(e.timeMs) / 1000.0, *name);
         }
     }
     std::string out = chart.Svg();

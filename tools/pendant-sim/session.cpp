@@ -362,9 +362,11 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
                     using A = std::decay_t<decltype(a)>;
                     if constexpr (std::is_same_v<A, LinesAction>) {
                         hand.Present(a.code, step.line);
-                        host.Note(
-                            "pendant", line + a.what + " -> code " + std::to_string(a.code),
-                            fields({{"action", a.what}, {"code", static_cast<long long>(a.code)}}));
+                        auto parts = CodeFields(a.code);
+                        parts.push_back({"text", a.what});
+                        parts.push_back({"code", static_cast<long long>(a.code)});
+                        host.Note("pendant", line + a.what + " -> code " + std::to_string(a.code),
+                                  fields(std::move(parts)));
                     } else if constexpr (std::is_same_v<A, ReleaseAction>) {
                         if (hand.Release(a.ofLine)) {
                             host.Note("pendant",

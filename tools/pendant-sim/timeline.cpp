@@ -189,7 +189,11 @@ long long Timeline::Count(std::string_view kind) const {
 }
 
 std::string Timeline::SummaryJson(std::uint64_t durationMs, long long updates) const {
-    std::string line = "{\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +
+    // At the session's end, with the code on the lines then, as every event has them.
+    const int lines = events_.empty() ? 0 : events_.back().lines;
+    std::string line = "{\"time_ms\":" + std::to_string(durationMs) +
+                       ",\"lines\":" + std::to_string(lines) +
+                       ",\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +
                        ",\"updates\":" + std::to_string(updates) + ",\"counts\":{";
     bool first = true;
     for (const auto& row : kSummaryRows) {
