@@ -261,6 +261,13 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
     EXPECT_NE(text.find("\nslot 2 = 9\n"), std::string::npos);
     EXPECT_NE(text.find("\nconnection = RX4400 (A series only)\n"), std::string::npos);
     EXPECT_EQ(Lines(RunTool({"check", file}).out).size(), 3u);
+    // Compared as they are, never copied into another profile.
+    const std::string other = dir.File("other.xml");
+    WriteFile(other, kSmallProfile);
+    EXPECT_NE(RunTool({"diff", other, profile}).out.find("[stick] slot 2: Y -> 9\n"),
+              std::string::npos);
+    EXPECT_EQ(RunTool({"apply", profile, other}).status, zdl_settings::kExitUsage);
+    EXPECT_EQ(ReadFile(other), kSmallProfile);
     EXPECT_EQ(RunTool({"check", profile + "-none.xml"}).status, zdl_settings::kExitUsage);
 }
 

@@ -37,8 +37,8 @@ const char* const kUsage =
     "A file whose name ends in .xml, or whose text begins with '<', is a host profile; any other\n"
     "is a settings file. \"-\" reads standard input (or, after -o, writes standard output).\n"
     "Exit status: 0 done (nothing found, no difference); 1 findings, differences or a profile\n"
-    "not written; 2 a wrong command line, a file that cannot be read, or a settings file with\n"
-    "findings given to diff or apply.\n";
+    "not written; 2 a wrong command line, a file that cannot be read, or findings in what diff\n"
+    "or apply read (a profile's values out of range are only compared by diff, never copied).\n";
 
 namespace {
 
@@ -151,14 +151,22 @@ Source ReadSource(const std::string& path, std::ostream& err) {
     return source;
 }
 
-// A source that diff and apply can use: read, and without findings for a settings file (a
-// profile's stored values are what the plug-in loads, findings or not).
-std::optional<pendant::Settings> UsableSource(const std::string& path, std::ostream& err) {
+// What a command may do with the values of a profile that lie outside their ranges.
+enum class OutOfRange {
+    kCompared,  // diff: they are what the plug-in loads, and show as numbers
+    kRefused,   // apply: they are not copied into other profiles
+};
+
+// A source that diff and apply can use: read, and without findings (a profile's findings aside
+// where they may be compared).
+std::optional<pendant::Settings> UsableSource(const std::string& path, OutOfRange outOfRange,
+                                              std::ostream& err) {
     Source source = ReadSource(path, err);
     if (!source.read) {
         return std::nullopt;
     }
-    if (!source.isProfile && !source.findings.empty()) {
+    const bool compared = source.isProfile && outOfRange == OutOfRange::kCompared;
+    if (!compared && !source.findings.empty()) {
         for (const Finding& finding : source.findings) {
             err << finding.Text() << "\n";
         }
@@ -243,8 +251,9 @@ int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (args.size() != 2) {
         return Usage(err, "diff takes two settings files or profiles");
     }
-    const std::optional<pendant::Settings> a = UsableSource(args[0], err);
-    const std::optional<pendant::Settings> b = a ? UsableSource(args[1], err) : std::nullopt;
+    const std::optional<pendant::Settings> a = UsableSource(args[0], OutOfRange::kCompared, err);
+    const std::optional<pendant::Settings> b =
+        a ? UsableSource(args[1], OutOfRange::kCompared, err) : std::nullopt;
     if (!a || !b) {
         return kExitUsage;
     }
@@ -268,7 +277,8 @@ int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if (paths.size() < 2) {
         return Usage(err, "apply takes a settings file and one or more profiles");
     }
-    const std::optional<pendant::Settings> settings = UsableSource(paths[0], err);
+    const std::optional<pendant::Settings> settings =
+        UsableSource(paths[0], OutOfRange::kRefused, err);
     if (!settings) {
         err << "zdl-settings: no profile was written\n";
         return kExitUsage;
