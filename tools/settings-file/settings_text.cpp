@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -296,6 +299,40 @@ void Reader::CheckKept() {
     }
 }
 
+// Reads a whole file ("-": standard input) of at most most bytes; on failure says why.
+bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
+                  std::string& error) {
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[16384];
+    bool failed = false;
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        text.append(buffer, n);
+        if (text.size() > most) {
+            error = "it is larger than " + std::to_string(most / 1024) +
+                    " KiB, which no settings file is";
+            failed = true;
+            break;
+        }
+        if (n < sizeof buffer) {
+            if (std::ferror(file)) {
+                error = std::strerror(errno);
+                failed = true;
+            }
+            break;
+        }
+    }
+    if (file != stdin) {
+        std::fclose(file);
+    }
+    return !failed;
+}
+
 }  // namespace
 
 Place PlaceOf(const Setting& setting) {
@@ -368,6 +405,14 @@ std::string WriteSettingsText(const pendant::Settings& settings,
 
 SettingsRead ParseSettingsText(std::string_view text, const std::string& file) {
     return Reader(file).Read(text);
+}
+
+std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (!ReadFileText(path, kMaxFileBytes, text, error)) {
+        return std::nullopt;
+    }
+    return ParseSettingsText(text, path == "-" ? "<stdin>" : path);
 }
 
 pendant::Settings AsLoaded(const pendant::Settings& stored) {

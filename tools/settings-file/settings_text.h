@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,10 @@ std::string WriteSettingsText(const pendant::Settings& settings,
 // twice, and for a value the plug-in would not keep when it loads the profile. A UTF-8
 // byte-order mark and CRLF line ends are read as any other text.
 SettingsRead ParseSettingsText(std::string_view text, const std::string& file);
+
+// Reads and parses a settings file ("-": standard input) of at most kMaxFileBytes. Nothing
+// when it cannot be read; error then says why.
+std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error);
 
 // The settings as the plug-in loads them from a profile that holds these (a button stored as
 // None, for one, keeps its factory function).

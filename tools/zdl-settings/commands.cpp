@@ -1,11 +1,8 @@
 #include "tools/zdl-settings/commands.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -43,40 +40,6 @@ const char* const kUsage =
 namespace {
 
 using settings_file::Finding;
-
-// Reads a whole file ("-": standard input) of at most most bytes; on failure says why.
-bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
-                  std::string& error) {
-    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[16384];
-    bool failed = false;
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-        text.append(buffer, n);
-        if (text.size() > most) {
-            error = "it is larger than " + std::to_string(most / 1024) +
-                    " KiB, which no settings file is";
-            failed = true;
-            break;
-        }
-        if (n < sizeof buffer) {
-            if (std::ferror(file)) {
-                error = std::strerror(errno);
-                failed = true;
-            }
-            break;
-        }
-    }
-    if (file != stdin) {
-        std::fclose(file);
-    }
-    return !failed;
-}
 
 bool EndsWithXml(const std::string& path) {
     constexpr std::string_view kXml = ".xml";
@@ -137,15 +100,15 @@ Source ReadSource(const std::string& path, std::ostream& err) {
         source.settings = profile.settings;
         source.findings = std::move(profile.findings);
     } else {
-        std::string text;
         std::string error;
-        if (!ReadFileText(path, settings_file::kMaxFileBytes, text, error)) {
+        std::optional<settings_file::SettingsRead> parsed =
+            settings_file::ReadSettingsFile(path, error);
+        if (!parsed) {
             err << "zdl-settings: cannot read the settings file " << path << ": " << error << "\n";
             return source;
         }
-        settings_file::SettingsRead parsed = settings_file::ParseSettingsText(text, path);
-        source.settings = parsed.settings;
-        source.findings = std::move(parsed.findings);
+        source.settings = parsed->settings;
+        source.findings = std::move(parsed->findings);
     }
     source.read = true;
     return source;
