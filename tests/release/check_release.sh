@@ -48,9 +48,21 @@ setup="zdl_pendant-$version-setup.exe"
 zip="zdl_pendant-$version-win32.zip"
 check "dist/ holds the installer, the zip and SHA256SUMS, named with the version $version" \
   equal "$(printf '%s\n' SHA256SUMS "$setup" "$zip")" "$(ls "$first/dist")"
-for file in "$setup" "$zip" SHA256SUMS; do
+# same_zip A B: the same bytes; otherwise says which of the files inside differ.
+same_zip() {
+  cmp "$1" "$2" && return 0
+  local where="$work/compared" member
+  mkdir -p "$where/1" "$where/2"
+  unzip -q -o "$1" -d "$where/1" && unzip -q -o "$2" -d "$where/2"
+  (cd "$where/1" && find . -type f) | while read -r member; do
+    cmp -s "$where/1/$member" "$where/2/$member" || echo "inside, $member differs"
+  done
+  return 1
+}
+for file in "$setup" SHA256SUMS; do
   check "$file is the same bytes from both clones" same_bytes "$first/dist/$file" "$second/dist/$file"
 done
+check "$zip is the same bytes from both clones" same_zip "$first/dist/$zip" "$second/dist/$zip"
 check "SHA256SUMS holds the sums of both files" bash -c "cd '$first/dist' && sha256sum --quiet -c SHA256SUMS"
 
 unpacked="$work/unpacked"
