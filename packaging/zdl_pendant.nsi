@@ -34,6 +34,7 @@ ManifestDPIAware true
 Name "${DISPLAY_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 ShowInstDetails show
+BrandingText "${PRODUCT} ${VERSION}"
 ShowUninstDetails show
 
 VIProductVersion "${VERSION}.0"
@@ -45,6 +46,8 @@ VIFileVersion "${VERSION}.0"
 !define MUI_ABORTWARNING
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Setup puts the plug-in ${PLUGIN_FILE} into the PlugIns folder of the host. Choose the host's folder: the folder that holds PlugIns.$\r$\n$\r$\nClose the host before you go on. Its profiles and everything else in its folder stay as they are."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "The host's folder"
+!define MUI_PAGE_HEADER_TEXT "Choose the host's folder"
+!define MUI_PAGE_HEADER_SUBTEXT "The plug-in goes into the PlugIns folder of the host."
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckHostFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
