@@ -268,13 +268,15 @@ TEST(PendantBehaviour, TheStickAndTheKeypadMeanTheSameWhenTheJogTimerSamplesBetw
 }
 
 // The jog fields of a quick host's stick push: the selection's axis jogging in its direction at
-// the deflection's velocity (deflection x full scale / 31, or / 124 at slow speed, cut towards
-// zero).
+// the deflection's velocity (deflection x (full scale x 1/31, or x 1/124 at slow speed), each
+// product in double precision whatever the x87 unit is set to, cut towards zero).
 std::string JogOf(const StickSelection& s, unsigned deflection) {
     const auto axis = static_cast<std::size_t>(s.axis);
     const tools::HostValues tables = HostTables();
     const double factor = s.slow ? 1.0 / 124.0 : 1.0 / 31.0;
-    const auto velocity = static_cast<std::int32_t>(deflection * (tables.velocity[axis] * factor));
+    const volatile double scale = tables.velocity[axis] * factor;
+    const volatile double exact = deflection * scale;
+    const auto velocity = static_cast<std::int32_t>(exact);
     return std::string(1, "XYZABC"[axis]) + ": jog" + (s.direction != 0 ? " dir-" : "") +
            " v=" + std::to_string(velocity) + " a=" + std::to_string(tables.velocity[axis]) +
            " b=" + std::to_string(tables.second[axis]);
