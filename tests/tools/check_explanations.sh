@@ -35,8 +35,9 @@ check '1s stick 1+ 16\n2s stick 1- 16\n2.03s stick 1+ 16\n3s centre\n' reverse s
 check '1s stick 1+ 16\n2s host pause for 1s\n3.5s centre\n' held-after-pause
 check '1s stick 1+ 16\n2s host restart\n3s centre\n' held-after-pause
 check '1s code 32\n1.03s code 0\n1.09s code 32\n1.3s code 5\n2s release\n' off-centre
-# The stick pushed right after an Update, the host paused: the jog timer hands it to the jog loop.
-check '1.02s stick 1+ 4\n1.05s host pause for 1s\n2.5s centre\n' held-after-pause
+# The stick pushed right after an Update, the host paused: the jog timer hands it to the jog loop,
+# and its deflection is no button when Update comes back.
+check '1.02s stick 1+ 4\n1.05s host pause for 1s\n2.5s expect no DoButton\nexpect no gcode\ncentre\n3s end\n' held-after-pause
 
 printf '1.01s press Ref X for 30ms\n' >"$dir/s.txt"
 "$sim" "$dir/s.txt" >"$dir/out" 2>"$dir/err"
