@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -16,9 +17,9 @@ bool IsBlank(char c) {
 }
 
 // A key's text as a number: leading blanks skipped, one optional sign, then decimal digits up to
-// the first other character. Text without digits there reads as 0; a number beyond the 32-bit
-// range reads as the nearest 32-bit value.
-std::int32_t ParseLenient(std::string_view text) {
+// the first other character. Text without digits there holds no number; a number beyond the
+// 32-bit range reads as the nearest 32-bit value.
+std::optional<std::int32_t> ParseLenient(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {
         ++i;
@@ -30,12 +31,16 @@ std::int32_t ParseLenient(std::string_view text) {
     }
     constexpr std::int64_t kMaxMagnitude =
         -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
+    const std::size_t digits = i;
     std::int64_t magnitude = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         magnitude = magnitude * 10 + (text[i] - '0');
         if (magnitude > kMaxMagnitude) {
             magnitude = kMaxMagnitude;
         }
+    }
+    if (i == digits) {
+        return std::nullopt;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > std::numeric_limits<std::int32_t>::max()) {
@@ -129,27 +134,38 @@ XmlProfile::Node XmlProfile::FindOrCreateKey(const std::string& section, const s
     return document_->AppendChild(sectionNode, document_->CreateElement(key));
 }
 
-std::int32_t XmlProfile::ReadInt(const std::string& section, const std::string& key,
-                                 std::int32_t defaultValue) {
+std::optional<std::string> XmlProfile::KeyText(const std::string& section, const std::string& key) {
     if (!document_ || closed_) {
-        return defaultValue;
+        return std::nullopt;
     }
     try {
         const Node keyNode = FindKey(section, key);
         if (keyNode == nullptr) {
-            return defaultValue;
+            return std::nullopt;
         }
-        const std::string text = document_->Text(keyNode);
+        std::string text = document_->Text(keyNode);
         if (text.empty()) {
             // An empty key holds no setting: it leaves the file at the close.
             document_->Remove(keyNode);
             changed_ = true;
-            return defaultValue;
+            return std::nullopt;
         }
-        return ParseLenient(text);
+        return text;
     } catch (...) {
-        return defaultValue;
+        return std::nullopt;
     }
+}
+
+std::int32_t XmlProfile::ReadInt(const std::string& section, const std::string& key,
+                                 std::int32_t defaultValue) {
+    const std::optional<std::string> text = KeyText(section, key);
+    return text ? ParseLenient(*text).value_or(0) : defaultValue;
+}
+
+std::optional<std::int32_t> XmlProfile::ReadNumber(const std::string& section,
+                                                   const std::string& key) {
+    const std::optional<std::string> text = KeyText(section, key);
+    return text ? ParseLenient(*text) : std::nullopt;
 }
 
 bool XmlProfile::ApplyWrite(const KeyWrite& write) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class XmlProfile {
     // no digits give 0; values beyond the 32-bit range saturate.
     std::int32_t ReadInt(const std::string& section, const std::string& key,
                          std::int32_t defaultValue);
+
+    // The number the key's text reads as, by the same lenient reading; nothing when the key is
+    // missing or empty (an empty one is removed, as above) or its text starts with no number.
+    std::optional<std::int32_t> ReadNumber(const std::string& section, const std::string& key);
 
     // Sets key in section to value in decimal, creating the section (last child of the root) and
     // the key (last child of the section) when missing. A key whose text already reads as that
@@ -72,6 +77,8 @@ class XmlProfile {
         std::string text;
     };
 
+    // The key's text; nothing when it is missing or empty, and an empty key is removed.
+    std::optional<std::string> KeyText(const std::string& section, const std::string& key);
     Node FindSection(const std::string& section);
     Node FindKey(const std::string& section, const std::string& key);
     Node FindOrCreateKey(const std::string& section, const std::string& key, bool& created);
