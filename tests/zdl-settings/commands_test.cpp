@@ -31,11 +31,11 @@ constexpr profile_cases::Build kBuild = profile_cases::Build::kNative;
 // A set-up unlike the factory one in each kind of setting.
 pendant::Settings Customer() {
     pendant::Settings s;
-    s.buttonMap = pendant::kRouterMillLayout;
-    s.buttonMap[5] = 10004;   // lower Ref X: Torch Up
-    s.buttonMap[20] = 10005;  // upper Ref XY: Torch Down (a None there would not stay)
-    s.buttonMap[21] = 1030;   // upper Ref X: Radius Tracking Toggle
-    s.buttonMap[27] = 176;    // upper Zero Z: a name with quotes in it
+    s.buttonMap = pendant::kRouterMillLayout;  // None on the upper Ref XY, Torch Tip Volts Up
+                                               // in the factory map
+    s.buttonMap[5] = 10004;                    // lower Ref X: Torch Up
+    s.buttonMap[21] = 1030;                    // upper Ref X: Radius Tracking Toggle
+    s.buttonMap[27] = 176;                     // upper Zero Z: a name with quotes in it
     s.axis = {2, 0, 5, 1};
     s.axisNeg = {1, 0, 1, 0};
     s.hardwareConnection = 0;

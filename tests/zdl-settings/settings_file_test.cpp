@@ -122,16 +122,6 @@ TEST(SettingsFile, EverySetUpReadsBackAsWritten) {
     for (const pendant::Settings& written : VariedSetUps()) {
         const std::string text = WriteSettingsText(written, {"from somewhere"});
         const settings_file::SettingsRead read = ParseSettingsText(text, "f");
-        // Buttons stored as None keep their factory function: those set-ups are not copied.
-        const bool keepsNone = settings_file::AsLoaded(written) != written;
-        if (keepsNone) {
-            EXPECT_FALSE(read.Ok());
-            for (const settings_file::Finding& finding : read.findings) {
-                EXPECT_NE(finding.message.find("'None' does not stay"), std::string::npos)
-                    << finding.Text();
-            }
-            continue;
-        }
         for (const settings_file::Finding& finding : read.findings) {
             ADD_FAILURE() << finding.Text();
         }
@@ -271,11 +261,6 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
          {{-1, "[lower page] lacks Stop"},
           {0, "expected '[section]' or 'name = value', got 'Stop Stop'"}}},
         {"no value", {{"lower page", "Stop", "Stop ="}}, {{0, "no value for 'Stop'"}}},
-        {"a None that the plug-in would not keep",
-         {{"upper page", "Ref Y", "Ref Y = None"}},
-         {{0,
-           "'None' does not stay on this button: the plug-in reads a stored None as no "
-           "setting and gives the button its factory function, 'Feed raise'"}}},
         {"a setting missing",
          {{"pendant", "connection", std::nullopt}},
          {{-1, "[pendant] lacks connection"}}},

@@ -23,17 +23,6 @@ std::string Unusable(const profile::XmlProfile& store) {
     return "the file could not be read as an XML profile";
 }
 
-// The value a key stores, or nothing when it stores none (no key, or an empty one).
-std::optional<std::int32_t> Stored(profile::XmlProfile& store, const Setting& setting) {
-    // Two reads with two defaults tell a stored value from none.
-    const std::int32_t first = store.ReadInt(profile::kSettingsSection, setting.key->name, 0);
-    const std::int32_t second = store.ReadInt(profile::kSettingsSection, setting.key->name, 1);
-    if (first == 0 && second == 1) {
-        return std::nullopt;
-    }
-    return first;
-}
-
 }  // namespace
 
 ProfileSettings ReadProfile(const std::string& path) {
@@ -46,7 +35,8 @@ ProfileSettings ReadProfile(const std::string& path) {
     }
     profile::LoadSettings(store, result.settings);
     for (const Setting& setting : AllSettings()) {
-        const std::optional<std::int32_t> stored = Stored(store, setting);
+        const std::optional<std::int32_t> stored =
+            store.ReadNumber(profile::kSettingsSection, setting.key->name);
         if (!stored || NameOfValue(setting.holds, *stored)) {
             continue;
         }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <system_error>
 
-#include "profile/xml_profile.h"
 #include "tools/common/messages.h"
 
 namespace settings_file {
@@ -122,7 +121,6 @@ class Reader {
     void Line(int number, std::string_view line);
     void Assign(int number, std::string_view name, std::string_view value);
     void CheckComplete(int lastLine);
-    void CheckKept();
     void Find(int number, std::string message) {
         found_.findings.push_back(
             {file_ + ":" + std::to_string(number), std::move(message), number});
@@ -151,9 +149,6 @@ SettingsRead Reader::Read(std::string_view text) {
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     CheckComplete(number);
-    if (found_.Ok()) {
-        CheckKept();
-    }
     std::stable_sort(found_.findings.begin(), found_.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     if (found_.findings.size() > kMostFindings) {
@@ -277,28 +272,6 @@ void Reader::CheckComplete(int lastLine) {
     }
 }
 
-// A value that the plug-in would not keep when it loads the profile is no setting one can copy.
-void Reader::CheckKept() {
-    const pendant::Settings loaded = AsLoaded(found_.settings);
-    const std::span<const Setting> settings = AllSettings();
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        const Setting& setting = settings[i];
-        const std::int32_t stated = setting.Of(found_.settings);
-        const std::int32_t kept = setting.Of(loaded);
-        if (stated == kept) {
-            continue;
-        }
-        // Code 0 is a button's None.
-        const bool none = setting.holds == Holds::kButton && stated == 0;
-        Find(lineOf_[i], none ? "'None' does not stay on this button: the plug-in reads a stored "
-                                "None as no setting and gives the button its factory function, " +
-                                    Quote(ValueText(setting, kept))
-                              : Quote(ValueText(setting, stated)) +
-                                    " does not stay: the plug-in loads " +
-                                    Quote(ValueText(setting, kept)) + " in its place");
-    }
-}
-
 // Reads a whole file ("-": standard input) of at most most bytes; on failure says why.
 bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
                   std::string& error) {
@@ -413,16 +386,6 @@ std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::strin
         return std::nullopt;
     }
     return ParseSettingsText(text, path == "-" ? "<stdin>" : path);
-}
-
-pendant::Settings AsLoaded(const pendant::Settings& stored) {
-    // A store of no location: it reads and writes in memory only, and is discarded unsaved.
-    profile::XmlProfile store("", true);
-    profile::StoreSettings(store, stored);
-    pendant::Settings loaded;
-    profile::LoadSettings(store, loaded);
-    store.Discard();
-    return loaded;
 }
 
 std::vector<std::string> Differences(const pendant::Settings& a, const pendant::Settings& b) {

@@ -55,17 +55,13 @@ std::string WriteSettingsText(const pendant::Settings& settings,
 // Reads a settings file's text; file names it in the findings ("file:line: ..."). Every name is
 // checked against the keypad, the catalogue and the dialogs (with the nearest name for a
 // misspelling), every value against its range, and the whole for a setting missing or given
-// twice, and for a value the plug-in would not keep when it loads the profile. A UTF-8
+// twice. A UTF-8
 // byte-order mark and CRLF line ends are read as any other text.
 SettingsRead ParseSettingsText(std::string_view text, const std::string& file);
 
 // Reads and parses a settings file ("-": standard input) of at most kMaxFileBytes. Nothing
 // when it cannot be read; error then says why.
 std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error);
-
-// The settings as the plug-in loads them from a profile that holds these (a button stored as
-// None, for one, keeps its factory function).
-pendant::Settings AsLoaded(const pendant::Settings& stored);
 
 // The settings in which b differs from a, one line each in the file's order:
 // "[stick] slot 2: Y -> Z".
