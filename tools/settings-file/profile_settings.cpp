@@ -37,7 +37,7 @@ ProfileSettings ReadProfile(const std::string& path) {
     for (const Setting& setting : AllSettings()) {
         const std::optional<std::int32_t> stored =
             store.ReadNumber(profile::kSettingsSection, setting.key->name);
-        if (!stored || NameOfValue(setting.holds, *stored)) {
+        if (!stored || InRange(setting, *stored)) {
             continue;
         }
         const Place place = PlaceOf(setting);

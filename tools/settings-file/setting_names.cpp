@@ -147,6 +147,12 @@ std::span<const Setting> AllSettings() {
     return settings;
 }
 
+// The values in range are those that have a name: the catalogue's functions, the axes, the two
+// reverse flags, the connections and the layouts.
+bool InRange(const Setting& setting, std::int32_t value) {
+    return NameOfValue(setting.holds, value).has_value();
+}
+
 std::optional<std::string_view> NameOfValue(Holds holds, std::int32_t value) {
     const Names& names = TheNames();
     if (holds == Holds::kButton) {

@@ -39,7 +39,10 @@ struct Setting {
 // Every key of the plug-in's section, in the product's order.
 std::span<const Setting> AllSettings();
 
-// The name of a value, or nothing when the value has none: it lies outside the setting's range.
+// Whether a value lies in the setting's range: one the plug-in means something by.
+bool InRange(const Setting& setting, std::int32_t value);
+
+// The name of a value, or nothing when the value has none.
 std::optional<std::string_view> NameOfValue(Holds holds, std::int32_t value);
 
 // The value a name stands for (the exact name, case and all), or nothing.

@@ -231,7 +231,7 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
             stated = WholeNumber(value);
             isNumber = stated.has_value();
         }
-        if (!stated || !NameOfValue(setting.holds, *stated)) {
+        if (!stated || !InRange(setting, *stated)) {
             Find(number, UnknownValue(setting.holds, value, isNumber));
             return;
         }
