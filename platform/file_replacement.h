@@ -119,7 +119,7 @@ struct ReplaceResult {
 // replaced, and a change since the save began is taken the same way. A file that was missing
 // when the save began is created only while it is still missing. Any failure leaves the old file
 // whole and removes the new one. On success replaced (when given) gets the new file's identity.
-ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expected,
+ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
                           std::string_view bytes,
                           const std::function<bool(FileBytes& written)>& verify,
                           FileIdentity* replaced);

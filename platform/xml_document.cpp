@@ -266,7 +266,7 @@ class PugiDocument final : public platform::XmlDocument {
         const bool sameFile = location == loadedFrom_;
         files::FileIdentity written;
         const Encoding encoding = encoding_;
-        const files::ReplaceResult replaced = files::ReplaceFile(
+        const files::ReplaceResult replaced = files::ReplaceInOneStep(
             location, sameFile ? &loadedIdentity_ : nullptr, bytes,
             [encoding](files::FileBytes& back) {
                 return platform::xml_parse::ParsesAsProfile(back.NulTerminated(), back.size(),

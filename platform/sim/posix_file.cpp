@@ -309,7 +309,7 @@ ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIde
     return ReadOutcome::kRead;
 }
 
-ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expected,
+ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
                           std::string_view bytes,
                           const std::function<bool(FileBytes& written)>& verify,
                           FileIdentity* replaced) {
