@@ -334,41 +334,12 @@ TEST(ProfileFileTest, ProfileReplacedRightBeforeTheReplacementIsNotOverwritten) 
     }
 }
 
-// A process that started and ended: its id belongs to no live process while the handle to it is
-// held (Windows gives the id out again only after that).
-class DeadProcess {
-  public:
-    DeadProcess() {
-        char system[MAX_PATH] = {};
-        GetSystemDirectoryA(system, MAX_PATH);
-        std::string command = std::string(system) + "\\cmd.exe /c exit 0";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                           nullptr, nullptr, &startup, &process_)) {
-            WaitForSingleObject(process_.hProcess, 60000);
-            CloseHandle(process_.hThread);
-        }
-    }
-    ~DeadProcess() {
-        if (process_.hProcess != nullptr) {
-            CloseHandle(process_.hProcess);
-        }
-    }
-    DeadProcess(const DeadProcess&) = delete;
-    DeadProcess& operator=(const DeadProcess&) = delete;
-    DWORD Id() const { return process_.dwProcessId; }
-
-  private:
-    PROCESS_INFORMATION process_{};
-};
-
 // A save killed half-way leaves its temporary file, and, killed inside the replacement, the old
 // profile under its backup name. The next open of the profile removes both, read-only ones too;
 // the files of a live process of ours and names that only look like ours stay, and a backup stays
 // while the profile itself is missing (it may be the only copy of it).
 TEST(ProfileFileTest, WhatAKilledSaveLeftIsRemovedAtTheNextOpen) {
-    const DeadProcess dead;
+    const win32_test::DeadProcess dead;
     ASSERT_NE(dead.Id(), 0u);
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
