@@ -20,6 +20,7 @@
 
 #include "bench/bench_support.h"
 #include "platform/sim/sim_control.h"
+#include "platform/xml_parse.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
@@ -33,12 +34,10 @@ namespace fs = std::filesystem;
 
 constexpr double kGoal = 1.3;
 
-// The parse and save options of the native XML document: everything the host wrote is kept and
-// written back as it was held.
-constexpr unsigned kParse = pugi::parse_cdata | pugi::parse_comments | pugi::parse_declaration |
-                            pugi::parse_doctype | pugi::parse_pi | pugi::parse_ws_pcdata |
-                            pugi::parse_fragment;
-constexpr unsigned kSave = pugi::format_raw | pugi::format_no_declaration | pugi::format_no_escapes;
+// The parse and save options of the XML document: everything the host wrote is kept and written
+// back as it was held.
+constexpr unsigned kParse = platform::xml_parse::kParseOptions;
+constexpr unsigned kSave = platform::xml_parse::kSaveOptions;
 
 // Scratch folders, removed at exit.
 class Scratch {

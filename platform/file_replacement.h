@@ -41,14 +41,6 @@ class FileBytes {
     std::string_view view() const { return {data_.get(), size_}; }
     std::size_t size() const { return size_; }
 
-    // The bytes followed by a NUL (there is always room for one), for a reader that may overwrite
-    // them (a parse in place).
-    char* NulTerminated() {
-        Room(1);
-        data_[size_] = '\0';
-        return data_.get();
-    }
-
     // For a backend's read: empties the buffer and makes room for expected bytes and one more (so
     // that the end of the file is seen without a regrowth).
     void Start(std::size_t expected) {
@@ -108,21 +100,41 @@ struct ReplaceResult {
 };
 
 // Replaces the file at location, in one step, with bytes. The bytes go into a new file beside it
-// (named by save_file_names.h), which is flushed and read back; what was read must be the bytes
-// written, and is then handed to verify (which may overwrite it: a parse in place). Only when
-// verify agrees does the new file take the old one's place, keeping what the platform lets a
-// replaced file keep (POSIX: its mode, owner and group; Windows: its attributes, access rights and
-// streams). A symbolic link (POSIX) is followed, also a dangling one, and stays. Only a regular,
-// writable file is replaced: a read-only profile stays as the user set it. When expected is given
-// (the identity of the file as it was read) and a file is there that differs from it, another
-// writer has changed it and nothing is replaced; the file is looked at again right before it is
-// replaced, and a change since the save began is taken the same way. A file that was missing
+// (named by save_file_names.h), which is flushed and read back; what was read must be exactly the
+// bytes written, which are then handed to verify (which may overwrite them: a parse in place).
+// Only when verify agrees does the new file take the old one's place, keeping what the platform
+// lets a replaced file keep (POSIX: its mode, owner and group; Windows: its attributes, access
+// rights and streams). A symbolic link (POSIX) is followed, also a dangling one, and stays. Only a
+// regular, writable file is replaced: a read-only profile stays as the user set it. When expected
+// is given (the identity of the file as it was read) and a file is there that differs from it,
+// another writer has changed it and nothing is replaced; the file is looked at again right before
+// it is replaced, and a change since the save began is taken the same way. A file that was missing
 // when the save began is created only while it is still missing. Any failure leaves the old file
 // whole and removes the new one. On success replaced (when given) gets the new file's identity.
 ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
-                          std::string_view bytes,
-                          const std::function<bool(FileBytes& written)>& verify,
-                          FileIdentity* replaced);
+                               std::string& bytes,
+                               const std::function<bool(char* text, std::size_t size)>& verify,
+                               FileIdentity* replaced);
+
+// Whether what read(buffer, room) gives, piece by piece until it gives 0 bytes, is exactly
+// expected; read returns how many bytes it put into buffer, or -1 when reading failed. For the
+// backends' read-back of a new file.
+template <class Read>
+bool ReadsBackAs(std::string_view expected, Read read) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    for (;;) {
+        const std::ptrdiff_t n = read(buffer.get(), kPiece);
+        if (n <= 0) {
+            return n == 0 && expected.empty();
+        }
+        const auto got = static_cast<std::size_t>(n);
+        if (got > expected.size() || std::memcmp(buffer.get(), expected.data(), got) != 0) {
+            return false;
+        }
+        expected.remove_prefix(got);
+    }
+}
 
 // Removes what saves of ours left beside the profile at location when their process ended before
 // it could (a crash, a kill): temporary files, and the old profiles that waited under a backup

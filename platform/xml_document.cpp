@@ -268,9 +268,8 @@ class PugiDocument final : public platform::XmlDocument {
         const Encoding encoding = encoding_;
         const files::ReplaceResult replaced = files::ReplaceInOneStep(
             location, sameFile ? &loadedIdentity_ : nullptr, bytes,
-            [encoding](files::FileBytes& back) {
-                return platform::xml_parse::ParsesAsProfile(back.NulTerminated(), back.size(),
-                                                            encoding);
+            [encoding](char* text, std::size_t size) {
+                return platform::xml_parse::ParsesAsProfile(text, size, encoding);
             },
             &written);
         switch (replaced.status) {

@@ -33,8 +33,8 @@ inline constexpr unsigned kSaveOptions =
 bool ParseProfile(std::string_view raw, pugi::xml_document& doc, xml_encoding::Encoding& encoding,
                   std::string& converted);
 
-// Whether the size bytes at text (followed by a NUL, and overwritten: a UTF-8 file is parsed in
-// place), a file just written in encoding, parse as a profile: one parse.
+// Whether the size bytes at text, a file just written in encoding, parse as a profile: one parse
+// (a UTF-8 file's in place, which overwrites them).
 bool ParsesAsProfile(char* text, std::size_t size, xml_encoding::Encoding encoding);
 
 // The next node after node in document order, staying inside the subtree of top.

@@ -238,11 +238,17 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-// The file's whole content as it is now on the file system.
-bool ReadBack(int fd, FileBytes& bytes) {
-    struct stat st {};
-    return ::lseek(fd, 0, SEEK_SET) == 0 && ::fstat(fd, &st) == 0 &&
-           ReadAll(fd, static_cast<std::size_t>(st.st_size), bytes);
+// Whether the file's whole content, as it is now on the file system, is bytes.
+bool HoldsExactly(int fd, std::string_view bytes) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 &&
+           files::ReadsBackAs(bytes, [fd](char* buffer, std::size_t room) -> std::ptrdiff_t {
+               for (;;) {
+                   const ssize_t n = ::read(fd, buffer, room);
+                   if (n >= 0 || errno != EINTR) {
+                       return n;
+                   }
+               }
+           });
 }
 
 // The identity of what is at path now; exists is false when nothing is. False when that cannot
@@ -310,9 +316,9 @@ ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIde
 }
 
 ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
-                          std::string_view bytes,
-                          const std::function<bool(FileBytes& written)>& verify,
-                          FileIdentity* replaced) {
+                               std::string& bytes,
+                               const std::function<bool(char* text, std::size_t size)>& verify,
+                               FileIdentity* replaced) {
     using Status = ReplaceResult::Status;
     const auto failed = [](std::string reason) {
         return ReplaceResult{Status::kFailed, std::move(reason)};
@@ -371,12 +377,13 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     if (error != 0 || ::fsync(file.get()) != 0) {
         return failed(Reason(error != 0 ? error : errno));
     }
-    FileBytes back;
-    if (!ReadBack(file.get(), back)) {
+    errno = 0;
+    const bool same = HoldsExactly(file.get(), bytes);
+    if (!same && errno != 0) {
         return failed(Reason(errno));
     }
-    if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || back.view() != bytes ||
-        !verify(back)) {
+    if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || !same ||
+        !verify(bytes.data(), bytes.size())) {
         return failed("the new file did not read back as the profile that was written");
     }
     if (!file.Close()) {

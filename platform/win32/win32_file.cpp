@@ -288,12 +288,17 @@ bool FileSize(HANDLE file, std::size_t& size) {
     return true;
 }
 
-// The file's whole content as it is now on the disk.
-bool ReadBack(HANDLE file, FileBytes& bytes) {
+// Whether the file's whole content, as it is now on the disk, is bytes.
+bool HoldsExactly(HANDLE file, std::string_view bytes) {
     LARGE_INTEGER start{};
-    std::size_t size = 0;
-    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0 && FileSize(file, size) &&
-           ReadAll(file, size, bytes);
+    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0 &&
+           files::ReadsBackAs(bytes, [file](char* buffer, std::size_t room) -> std::ptrdiff_t {
+               DWORD read = 0;
+               if (ReadFile(file, buffer, static_cast<DWORD>(room), &read, nullptr) == 0) {
+                   return -1;
+               }
+               return static_cast<std::ptrdiff_t>(read);
+           });
 }
 
 // Creates the new text's file beside the profile, under a name that no file of ours has (and
@@ -394,8 +399,8 @@ ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIde
 }
 
 ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
-                               std::string_view bytes,
-                               const std::function<bool(FileBytes& written)>& verify,
+                               std::string& bytes,
+                               const std::function<bool(char* text, std::size_t size)>& verify,
                                FileIdentity* replaced) {
     using Status = ReplaceResult::Status;
     const auto failed = [](std::string reason) {
@@ -443,11 +448,12 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     if (FlushFileBuffers(file.get()) == 0) {
         return failed(Reason(GetLastError()));
     }
-    FileBytes back;
-    if (!ReadBack(file.get(), back)) {
+    SetLastError(ERROR_SUCCESS);
+    const bool same = HoldsExactly(file.get(), bytes);
+    if (!same && GetLastError() != ERROR_SUCCESS) {
         return failed(Reason(GetLastError()));
     }
-    if (back.view() != bytes || !verify(back)) {
+    if (!same || !verify(bytes.data(), bytes.size())) {
         return failed("the new file did not read back as the profile that was written");
     }
     if (!file.Close()) {

@@ -321,13 +321,14 @@ TEST(ProfileFileTest, ProfileReplacedRightBeforeTheReplacementIsNotOverwritten) 
             ASSERT_EQ(platform::files::ReadWholeFile(path, bytes, read, reason),
                       platform::files::ReadOutcome::kRead);
         }
-        const auto anotherWriter = [&](platform::files::FileBytes&) {
+        std::string mine = "<profile><Mine/></profile>";
+        const auto anotherWriter = [&](char*, std::size_t) {
             WriteFile(path + ".new", theirs);
             return MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) !=
                    0;
         };
-        const platform::files::ReplaceResult result = platform::files::ReplaceInOneStep(
-            path, &read, "<profile><Mine/></profile>", anotherWriter, nullptr);
+        const platform::files::ReplaceResult result =
+            platform::files::ReplaceInOneStep(path, &read, mine, anotherWriter, nullptr);
         EXPECT_EQ(result.status, platform::files::ReplaceResult::Status::kChangedSinceRead);
         EXPECT_EQ(ReadFile(path), theirs);
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
