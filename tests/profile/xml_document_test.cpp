@@ -319,28 +319,40 @@ TEST(XmlDocumentTest, ProfileReplacedRightBeforeTheRenameIsNotOverwritten) {
     }
 }
 
-// The temporary files of a save whose process died are removed when the profile is next opened;
-// those of a live process, and files that only look like ours, stay.
+// The temporary files of a save whose process died, and old profiles it left under a backup
+// name, are removed when the profile is next opened, read-only ones too; those of a live process,
+// and files that only look like ours, stay, and so does a backup while the profile is missing.
 TEST(XmlDocumentTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
-    WriteFile(path, kOld);
     const pid_t child = ::fork();
     if (child == 0) {
         ::_exit(0);
     }
     ASSERT_GT(child, 0);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const std::string dead = ".zdl-profile-" + std::to_string(child) + "-0.tmp";
+    const std::string id = std::to_string(child);
+    const std::vector<std::string> dead = {".zdl-profile-" + id + "-0.tmp",
+                                           ".zdl-profile-" + id + "-1.tmp",
+                                           ".zdl-profile-" + id + "-0.old"};
     const std::string live = ".zdl-profile-" + std::to_string(::getppid()) + "-3.tmp";
     const std::vector<std::string> kept = {live, ".zdl-profile-x-0.tmp", ".zdl-profile-1-0.old",
-                                           "zdl-profile-" + std::to_string(child) + "-0.tmp"};
-    WriteFile(dir.File(dead), "<half");
+                                           "zdl-profile-" + id + "-0.tmp"};
+    for (const std::string& name : dead) {
+        WriteFile(dir.File(name), "<half");
+    }
+    ::chmod(dir.File(dead[1]).c_str(), 0444);
     for (const std::string& name : kept) {
         WriteFile(dir.File(name), "<keep/>");
     }
     platform::RemoveStaleSaveFiles(path);
-    EXPECT_FALSE(std::filesystem::exists(dir.File(dead)));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(dead[0])));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(dead[1])));
+    EXPECT_TRUE(std::filesystem::exists(dir.File(dead[2])))
+        << "no profile: the backup may be all that is left of it";
+    WriteFile(path, kOld);
+    platform::RemoveStaleSaveFiles(path);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(dead[2])));
     for (const std::string& name : kept) {
         EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
     }
