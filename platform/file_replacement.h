@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::files {
 
@@ -97,6 +98,12 @@ struct ReplaceResult {
     };
     Status status = Status::kFailed;
     std::string reason;  // for the operator, when not replaced
+
+    static ReplaceResult Failed(std::string why) { return {Status::kFailed, std::move(why)}; }
+    static ReplaceResult ChangedSinceRead() {
+        return {Status::kChangedSinceRead,
+                "another program changed the profile while the plug-in had it open"};
+    }
 };
 
 // Replaces the file at location, in one step, with bytes. The bytes go into a new file beside it

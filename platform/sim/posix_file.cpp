@@ -319,14 +319,8 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
                                std::string& bytes,
                                const std::function<bool(char* text, std::size_t size)>& verify,
                                FileIdentity* replaced) {
-    using Status = ReplaceResult::Status;
-    const auto failed = [](std::string reason) {
-        return ReplaceResult{Status::kFailed, std::move(reason)};
-    };
-    const auto changed = [] {
-        return ReplaceResult{Status::kChangedSinceRead,
-                             "another program changed the profile while the plug-in had it open"};
-    };
+    const auto failed = ReplaceResult::Failed;
+    const auto changed = ReplaceResult::ChangedSinceRead;
     if (location.empty()) {
         return failed("no profile location is known");
     }
@@ -411,7 +405,7 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     if (replaced != nullptr && ::stat(target.c_str(), &saved) == 0) {
         *replaced = IdentityOf(saved);
     }
-    return ReplaceResult{Status::kReplaced, {}};
+    return ReplaceResult{ReplaceResult::Status::kReplaced, {}};
 }
 
 void RemoveStaleSaveFiles(const std::string& location) {

@@ -235,36 +235,6 @@ TEST(XmlDocumentTest, SaveIntoReadOnlyFolderFails) {
     EXPECT_EQ(ReadFile(path), kOld);
 }
 
-// Another writer's profile, saved while this document was open, is not overwritten; a profile
-// deleted meanwhile is written afresh.
-TEST(XmlDocumentTest, SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded) {
-    ScratchDir dir;
-    const std::string path = dir.File("p.xml");
-    const std::string other = dir.File("other.xml");
-    WriteFile(path, kOld);
-    std::unique_ptr<XmlDocument> replaced = Loaded(path, LoadResult::kLoaded);
-    WriteFile(other, "<profile><Theirs/></profile>");
-    std::filesystem::rename(other, path);
-    EXPECT_FALSE(replaced->Save(path));
-    EXPECT_EQ(ReadFile(path), "<profile><Theirs/></profile>");
-
-    std::unique_ptr<XmlDocument> rewritten = Loaded(path, LoadResult::kLoaded);
-    WriteFile(path, "<profile><Theirs>longer</Theirs></profile>");
-    EXPECT_FALSE(rewritten->Save(path));
-    EXPECT_EQ(ReadFile(path), "<profile><Theirs>longer</Theirs></profile>");
-
-    std::unique_ptr<XmlDocument> created = Loaded(dir.File("new.xml"), LoadResult::kNoFile);
-    created->AppendChild(nullptr, created->CreateElement("profile"));
-    WriteFile(dir.File("new.xml"), "<theirs/>");
-    EXPECT_FALSE(created->Save(dir.File("new.xml")));
-    EXPECT_EQ(ReadFile(dir.File("new.xml")), "<theirs/>");
-
-    std::unique_ptr<XmlDocument> deleted = Loaded(path, LoadResult::kLoaded);
-    std::filesystem::remove(path);
-    EXPECT_TRUE(deleted->Save(path));
-    EXPECT_EQ(ReadFile(path), "<profile><Theirs>longer</Theirs></profile>");
-}
-
 // A rewrite of the same size that puts the old modification time back is still a change: the
 // change time tells it.
 TEST(XmlDocumentTest, SameSizeRewriteWithTheOldModificationTimeIsSeen) {

@@ -1,7 +1,8 @@
 // The XML document's checks that hold alike in both builds, on one document code: what it keeps
-// of a host's file, how it tells the load outcomes apart, texts, element handles, and names taken
-// literally. Compiled into the native tests and the Windows tests (under wine), each of which runs
-// every check of Checks() in a scratch folder of its own.
+// of a host's file, how it tells the load outcomes apart, texts, element handles, names taken
+// literally, and another writer's profile never saved over. Compiled into the native tests and the
+// Windows tests (under wine), each of which runs every check of Checks() in a scratch folder of its
+// own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -350,6 +351,35 @@ inline void NamesAreTakenLiterally(const std::string& folder) {
     }
 }
 
+// Another writer's profile, saved while this document was open, is not overwritten; a profile
+// deleted meanwhile is written afresh.
+inline void SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded(const std::string& folder) {
+    const std::string path = File(folder, "p.xml");
+    const std::string other = File(folder, "other.xml");
+    WriteFile(path, "<profile><Old>1</Old></profile>");
+    std::unique_ptr<XmlDocument> replaced = Loaded(path, LoadResult::kLoaded);
+    WriteFile(other, "<profile><Theirs/></profile>");
+    std::filesystem::rename(other, path);
+    EXPECT_FALSE(replaced->Save(path));
+    EXPECT_EQ(ReadFile(path), "<profile><Theirs/></profile>");
+
+    std::unique_ptr<XmlDocument> rewritten = Loaded(path, LoadResult::kLoaded);
+    WriteFile(path, "<profile><Theirs>longer</Theirs></profile>");
+    EXPECT_FALSE(rewritten->Save(path));
+    EXPECT_EQ(ReadFile(path), "<profile><Theirs>longer</Theirs></profile>");
+
+    std::unique_ptr<XmlDocument> created = Loaded(File(folder, "new.xml"), LoadResult::kNoFile);
+    created->AppendChild(nullptr, created->CreateElement("profile"));
+    WriteFile(File(folder, "new.xml"), "<theirs/>");
+    EXPECT_FALSE(created->Save(File(folder, "new.xml")));
+    EXPECT_EQ(ReadFile(File(folder, "new.xml")), "<theirs/>");
+
+    std::unique_ptr<XmlDocument> deleted = Loaded(path, LoadResult::kLoaded);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(deleted->Save(path));
+    EXPECT_EQ(ReadFile(path), "<profile><Theirs>longer</Theirs></profile>");
+}
+
 // Every check, with its name.
 inline const std::vector<std::pair<const char*, void (*)(const std::string&)>>& Checks() {
     static const std::vector<std::pair<const char*, void (*)(const std::string&)>> checks = {
@@ -366,6 +396,8 @@ inline const std::vector<std::pair<const char*, void (*)(const std::string&)>>& 
         {"FirstChildElementMatchesDirectChildElementsByExactName",
          FirstChildElementMatchesDirectChildElementsByExactName},
         {"NamesAreTakenLiterally", NamesAreTakenLiterally},
+        {"SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded",
+         SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded},
     };
     return checks;
 }

@@ -273,36 +273,6 @@ TEST(ProfileFileTest, FolderRemovedWhileOpenCreatesNothing) {
     EXPECT_TRUE(dir.Entries().empty());
 }
 
-// Another writer's profile, saved while this document was open, is not overwritten; a profile
-// deleted meanwhile is written afresh.
-TEST(ProfileFileTest, SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded) {
-    ScratchDir dir;
-    const std::string path = dir.File("p.xml");
-    const std::string other = dir.File("other.xml");
-    WriteFile(path, kOld);
-    std::unique_ptr<XmlDocument> replaced = Loaded(path, LoadResult::kLoaded);
-    WriteFile(other, "<profile><Theirs/></profile>");
-    ASSERT_TRUE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_FALSE(replaced->Save(path));
-    EXPECT_EQ(ReadFile(path), "<profile><Theirs/></profile>");
-
-    std::unique_ptr<XmlDocument> rewritten = Loaded(path, LoadResult::kLoaded);
-    WriteFile(path, "<profile><Theirs>longer</Theirs></profile>");
-    EXPECT_FALSE(rewritten->Save(path));
-    EXPECT_EQ(ReadFile(path), "<profile><Theirs>longer</Theirs></profile>");
-
-    std::unique_ptr<XmlDocument> created = Loaded(dir.File("new.xml"), LoadResult::kNoFile);
-    created->AppendChild(nullptr, created->CreateElement("profile"));
-    WriteFile(dir.File("new.xml"), "<theirs/>");
-    EXPECT_FALSE(created->Save(dir.File("new.xml")));
-    EXPECT_EQ(ReadFile(dir.File("new.xml")), "<theirs/>");
-
-    std::unique_ptr<XmlDocument> deleted = Loaded(path, LoadResult::kLoaded);
-    DeleteFileA(path.c_str());
-    EXPECT_TRUE(deleted->Save(path));
-    EXPECT_EQ(ReadFile(path), "<profile><Theirs>longer</Theirs></profile>");
-}
-
 // Another writer that replaces (or creates) the profile after the new file was written and
 // checked, right before it would take the profile's place: the last look sees it, and their file
 // stays.
