@@ -42,20 +42,23 @@ class FileBytes {
     std::string_view view() const { return {data_.get(), size_}; }
     std::size_t size() const { return size_; }
 
-    // For a backend's read: empties the buffer and makes room for expected bytes and one more (so
-    // that the end of the file is seen without a regrowth).
-    void Start(std::size_t expected) {
+    // Replaces the bytes with everything read(buffer, room) gives until it gives 0 bytes; read
+    // returns how many bytes it put into buffer, or -1 when reading failed (then false). Room is
+    // made for expected bytes and one more, so that the end of a file of that size is seen without
+    // a regrowth.
+    template <class Read>
+    bool ReadAll(std::size_t expected, Read read) {
         size_ = 0;
         Room(expected + 1);
+        for (;;) {
+            Room(1);
+            const std::ptrdiff_t n = read(data_.get() + size_, capacity_ - size_);
+            if (n <= 0) {
+                return n == 0;
+            }
+            size_ += static_cast<std::size_t>(n);
+        }
     }
-    // Room for at least one more byte after the bytes read so far; how much there is.
-    char* Free(std::size_t& room) {
-        Room(1);
-        room = capacity_ - size_;
-        return data_.get() + size_;
-    }
-    // n bytes were read into the room Free() gave.
-    void Added(std::size_t n) { size_ += n; }
 
   private:
     void Room(std::size_t more) {

@@ -99,24 +99,20 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
     return true;
 }
 
+// Reads from where the descriptor stands into buffer: how many bytes, or -1 (errno says why).
+std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t room) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, room);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
 // The whole file from where the descriptor stands.
 bool ReadAll(int fd, std::size_t expected, FileBytes& bytes) {
-    bytes.Start(expected);
-    for (;;) {
-        std::size_t room = 0;
-        char* at = bytes.Free(room);
-        const ssize_t n = ::read(fd, at, room);
-        if (n == 0) {
-            return true;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.Added(static_cast<std::size_t>(n));
-    }
+    return bytes.ReadAll(
+        expected, [fd](char* buffer, std::size_t room) { return ReadSome(fd, buffer, room); });
 }
 
 // What a failed system call on the way means to the operator.
@@ -241,14 +237,8 @@ void SyncDirectory(const std::string& directory) {
 // Whether the file's whole content, as it is now on the file system, is bytes.
 bool HoldsExactly(int fd, std::string_view bytes) {
     return ::lseek(fd, 0, SEEK_SET) == 0 &&
-           files::ReadsBackAs(bytes, [fd](char* buffer, std::size_t room) -> std::ptrdiff_t {
-               for (;;) {
-                   const ssize_t n = ::read(fd, buffer, room);
-                   if (n >= 0 || errno != EINTR) {
-                       return n;
-                   }
-               }
-           });
+           files::ReadsBackAs(
+               bytes, [fd](char* buffer, std::size_t room) { return ReadSome(fd, buffer, room); });
 }
 
 // The identity of what is at path now; exists is false when nothing is. False when that cannot

@@ -261,21 +261,20 @@ bool WriteAll(HANDLE file, std::string_view bytes, DWORD& error) {
     return true;
 }
 
+// Reads from where the handle stands into buffer: how many bytes, or -1 (the last error says
+// why).
+std::ptrdiff_t ReadSome(HANDLE file, char* buffer, std::size_t room) {
+    DWORD read = 0;
+    if (ReadFile(file, buffer, static_cast<DWORD>(std::min(room, kChunk)), &read, nullptr) == 0) {
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(read);
+}
+
 // The whole file from where the handle stands.
 bool ReadAll(HANDLE file, std::size_t expected, FileBytes& bytes) {
-    bytes.Start(expected);
-    for (;;) {
-        std::size_t room = 0;
-        char* at = bytes.Free(room);
-        DWORD read = 0;
-        if (ReadFile(file, at, static_cast<DWORD>(std::min(room, kChunk)), &read, nullptr) == 0) {
-            return false;
-        }
-        if (read == 0) {
-            return true;
-        }
-        bytes.Added(read);
-    }
+    return bytes.ReadAll(
+        expected, [file](char* buffer, std::size_t room) { return ReadSome(file, buffer, room); });
 }
 
 bool FileSize(HANDLE file, std::size_t& size) {
@@ -292,12 +291,8 @@ bool FileSize(HANDLE file, std::size_t& size) {
 bool HoldsExactly(HANDLE file, std::string_view bytes) {
     LARGE_INTEGER start{};
     return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0 &&
-           files::ReadsBackAs(bytes, [file](char* buffer, std::size_t room) -> std::ptrdiff_t {
-               DWORD read = 0;
-               if (ReadFile(file, buffer, static_cast<DWORD>(room), &read, nullptr) == 0) {
-                   return -1;
-               }
-               return static_cast<std::ptrdiff_t>(read);
+           files::ReadsBackAs(bytes, [file](char* buffer, std::size_t room) {
+               return ReadSome(file, buffer, room);
            });
 }
 

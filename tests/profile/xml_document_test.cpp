@@ -67,14 +67,7 @@ TEST(XmlDocumentTest, UnreadableFileIsNotAMissingOne) {
 
 constexpr const char* kOld = "<profile><Old>1</Old></profile>";
 
-// A document that differs from kOld, ready to be saved.
-std::unique_ptr<XmlDocument> NewContent() {
-    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
-    doc->Load("");
-    const XmlDocument::Node root = doc->AppendChild(nullptr, doc->CreateElement("profile"));
-    doc->SetText(doc->AppendChild(root, doc->CreateElement("New")), std::string(4000, '7'));
-    return doc;
-}
+using xml_document_cases::NewContent;
 
 TEST(XmlDocumentTest, SaveReplacesTheProfileAndLeavesNoTemporaryFile) {
     ScratchDir dir;

@@ -380,6 +380,15 @@ inline void SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded(const std::strin
     EXPECT_EQ(ReadFile(path), "<profile><Theirs>longer</Theirs></profile>");
 }
 
+// A new document, with no file, ready to be saved over another.
+inline std::unique_ptr<XmlDocument> NewContent() {
+    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+    doc->Load("");
+    const XmlDocument::Node root = doc->AppendChild(nullptr, doc->CreateElement("profile"));
+    doc->SetText(doc->AppendChild(root, doc->CreateElement("New")), std::string(4000, '7'));
+    return doc;
+}
+
 // Every check, with its name.
 inline const std::vector<std::pair<const char*, void (*)(const std::string&)>>& Checks() {
     static const std::vector<std::pair<const char*, void (*)(const std::string&)>> checks = {

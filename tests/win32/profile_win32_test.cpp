@@ -149,14 +149,7 @@ TEST(WidePathTest, NameTheAnsiCodePageCannotCarryFailsClearlyAndCreatesNothing) 
 
 // --- Saving ----------------------------------------------------------------------------------
 
-// A document that differs from kOld, ready to be saved.
-std::unique_ptr<XmlDocument> NewContent() {
-    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
-    doc->Load("");
-    const XmlDocument::Node root = doc->AppendChild(nullptr, doc->CreateElement("profile"));
-    doc->SetText(doc->AppendChild(root, doc->CreateElement("New")), std::string(4000, '7'));
-    return doc;
-}
+using xml_document_cases::NewContent;
 
 std::unique_ptr<XmlDocument> Loaded(const std::string& path, LoadResult expected) {
     std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
