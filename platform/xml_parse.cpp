@@ -147,15 +147,19 @@ bool ParseProfile(std::string_view raw, pugi::xml_document& doc, Encoding& encod
 }
 
 bool ParsesAsProfile(char* text, std::size_t size, Encoding encoding) {
+    // The same parse, with a smaller tree that is only looked at, not kept: white space between
+    // elements makes no node, and an element's only text is held in the element itself. What
+    // parses, and what a profile's shape is, are the same.
+    constexpr unsigned kCheck = (kParseOptions & ~pugi::parse_ws_pcdata) | pugi::parse_embed_pcdata;
     pugi::xml_document doc;
     if (encoding != Encoding::kUtf8) {
-        return doc.load_buffer(text, size, kParseOptions, PugiEncoding(encoding)) &&
-               IsOneDocument(doc) && CommentsWellFormed(doc);
+        return doc.load_buffer(text, size, kCheck, PugiEncoding(encoding)) && IsOneDocument(doc) &&
+               CommentsWellFormed(doc);
     }
     // Looked for before the parse in place changes the text.
     const bool comments = HasComment(std::string_view(text, size));
-    return doc.load_buffer_inplace(text, size, kParseOptions, pugi::encoding_utf8) &&
-           IsOneDocument(doc) && (!comments || CommentsWellFormed(doc));
+    return doc.load_buffer_inplace(text, size, kCheck, pugi::encoding_utf8) && IsOneDocument(doc) &&
+           (!comments || CommentsWellFormed(doc));
 }
 
 }  // namespace platform::xml_parse
