@@ -40,7 +40,6 @@ struct FileIdentity {
 class FileBytes {
   public:
     std::string_view view() const { return {data_.get(), size_}; }
-    std::size_t size() const { return size_; }
 
     // Replaces the bytes with everything read(buffer, room) gives until it gives 0 bytes; read
     // returns how many bytes it put into buffer, or -1 when reading failed (then false). Room is
