@@ -403,8 +403,6 @@ void RemoveStaleSaveFiles(const std::string& location) {
     if (target.empty()) {
         return;
     }
-    struct stat profile {};
-    const bool profileThere = ::stat(target.c_str(), &profile) == 0;
     const std::string folder = DirectoryOf(target);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
@@ -414,8 +412,12 @@ void RemoveStaleSaveFiles(const std::string& location) {
     while (const dirent* entry = ::readdir(dir)) {
         const save_files::SaveFile ours = save_files::Parse(entry->d_name);
         const auto owner = static_cast<pid_t>(ours.owner);
-        if (owner <= 0 || owner == self || (ours.backup && !profileThere) || ProcessAlive(owner)) {
+        if (owner <= 0 || owner == self || ProcessAlive(owner)) {
             continue;
+        }
+        struct stat profile {};
+        if (ours.backup && ::stat(target.c_str(), &profile) != 0) {
+            continue;  // no profile: the backup may be all that is left of it
         }
         // Its process is gone; a lock taken means no other process has it open for a save
         // either (one whose process id this system does not know, on a shared folder).

@@ -426,7 +426,6 @@ void RemoveStaleSaveFiles(const std::string& location) {
     if (location.empty() || ExtendedPath(location, target) != PathResult::kOk) {
         return;
     }
-    const bool profileThere = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
     const std::wstring folder = FolderOf(target) + L"\\";
     const std::wstring pattern = folder + Ascii(save_files::kPrefix) + L"*";
     WIN32_FIND_DATAW found{};
@@ -442,9 +441,11 @@ void RemoveStaleSaveFiles(const std::string& location) {
         }
         const save_files::SaveFile ours = save_files::Parse(name);
         if (ours.owner == 0 || ours.owner == self ||
-            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-            (ours.backup && !profileThere) || ProcessAlive(ours.owner)) {
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ProcessAlive(ours.owner)) {
             continue;
+        }
+        if (ours.backup && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            continue;  // no profile: the backup may be all that is left of it
         }
         // A file a live process holds open for its save cannot be deleted: it shares no
         // deletion.
