@@ -20,8 +20,8 @@
 
 #include "bench/bench_support.h"
 #include "platform/sim/sim_control.h"
-#include "platform/xml_parse.h"
 #include "platform/sim/sim_dialogs.h"
+#include "platform/xml_parse.h"
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
@@ -84,7 +84,8 @@ std::string GeneratedProfile() {
 }
 
 struct ProfileCase {
-    std::string profile;  // the file the benchmarks name
+    std::string profile;  // the file the naming and the configuration name
+    std::string store;    // the same bytes, for the store's writes on their own
     std::string copy;     // the same bytes, read by the baseline
     std::string output;   // where the baseline saves
 };
@@ -164,7 +165,7 @@ void ConfigOkCycle(benchmark::State& state, const ProfileCase& c) {
 // Each cycle writes the other of two values into every key, so that every close saves.
 void StoreWriteCycle(benchmark::State& state, const ProfileCase& c) {
     for (auto _ : state) {
-        profile::XmlProfile store(c.profile);
+        profile::XmlProfile store(c.store);
         const std::int32_t value =
             1 - store.ReadInt(profile::kSettingsSection, profile::SettingAt(0).name, 0);
         for (int i = 0; i < profile::kSettingCount; ++i) {
@@ -185,17 +186,20 @@ void Register(const std::string& name, const std::string& bytes, const std::stri
     }
     ProfileCase c;
     c.profile = (folder / "profile.xml").string();
+    c.store = (folder / "store.xml").string();
     c.copy = (folder / "copy.xml").string();
     c.output = (folder / "pugixml-saved.xml").string();
     std::ofstream(c.profile, std::ios::binary) << bytes;
 
-    // The profile as the host has it after the first configuration: the section stored.
-    {
-        profile::XmlProfile store(c.profile);
-        for (int i = 0; i < profile::kSettingCount; ++i) {
-            store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, 1);
-        }
-    }
+    // The profile as the host has it after the first configuration: the section stored, holding
+    // the controller's own settings, so that naming it leaves the pendant benchmarks' controller
+    // as it was. The store's writes change every key of a copy of their own.
+    Host();
+    plugin::NameProfile(c.profile);
+    sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressOk(); });
+    plugin::RunConfig();
+    sim::SetDialogDriver({});
+    fs::copy_file(c.profile, c.store, fs::copy_options::overwrite_existing);
     fs::copy_file(c.profile, c.copy, fs::copy_options::overwrite_existing);
 
     const std::string tail = "/" + name + "/" + where;
