@@ -81,8 +81,10 @@ class XmlProfile {
     std::unique_ptr<platform::XmlDocument> document_;
     std::string location_;
     bool ntFamily_;
-    // False when a file is at the location that did not load as a document: it stays untouched.
+    // False when a file is at the location that did not load as a document: it stays untouched,
+    // and loadFailure_ says why.
     bool mayReplaceFile_ = false;
+    std::string loadFailure_;
     // Whether the document differs from the file as loaded.
     bool changed_ = false;
     bool closed_ = false;
