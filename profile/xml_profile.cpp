@@ -74,6 +74,9 @@ XmlProfile::XmlProfile(std::string location, bool ntFamily)
     // there but did not load must survive the close unchanged.
     found_ = document_->Load(location_);
     mayReplaceFile_ = found_ != platform::XmlDocument::LoadResult::kUnparseable;
+    if (!mayReplaceFile_) {
+        loadFailure_ = document_->LoadFailure();
+    }
     EnsureRoot();
 }
 
@@ -234,7 +237,8 @@ bool XmlProfile::Discard() noexcept {
 }
 
 // The close's save. Nothing changed: the file is left as it is. A change that cannot reach the
-// file (no XML component, no location, a file that did not load as a profile) is reported, and
+// file (no XML component, no location, a file that did not load as a profile, with the reason
+// the load gave) is reported, and
 // the file is left as it is. Otherwise the document replaces the file; when another writer saved
 // the profile while this store was open, the backend does not overwrite it, and the settings
 // written here are applied once more to the profile as it is now, so that neither the other
@@ -247,7 +251,7 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
         return;
     }
     if (!document_) {
-        outcome.reason = "the XML component (MSXML) could not be created";
+        outcome.reason = "the XML component could not be created";
         return;
     }
     if (location_.empty()) {
@@ -256,7 +260,7 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
         return;
     }
     if (!mayReplaceFile_) {
-        outcome.reason = "the file could not be read as an XML profile, so it was left as it is";
+        outcome.reason = loadFailure_;
         return;
     }
     const platform::XmlDocument::SaveResult saved = document_->Save(location_);

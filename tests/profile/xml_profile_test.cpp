@@ -542,7 +542,7 @@ TEST(XmlProfileTest, WritesThatCannotReachAFileAreReportedAsFailed) {
         } missing;
         XmlProfile store(path, true);
         store.WriteInt(kSection, "A", 1);
-        EXPECT_EQ(store.Close().reason, "the XML component (MSXML) could not be created");
+        EXPECT_EQ(store.Close().reason, "the XML component could not be created");
     }
     {
         WriteFile(path, "<profile/>");

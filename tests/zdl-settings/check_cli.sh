@@ -86,13 +86,13 @@ expect_out '[lower page] Ref X: Ref X -> Torch Up\n[stick] slot 2: Y -> C\n[stic
 # Apply to several: a dry run touches nothing; then the ones that can be written are, the others
 # are told and stay byte for byte.
 run 1 apply --dry-run machine1.ini machine2.xml broken.xml missing.xml
-expect_out 'machine2.xml: would be written\n  [lower page] Ref X: Ref X -> Torch Up\n  [stick] slot 2: Y -> C\n  [stick] slot 1 reversed: no -> yes\n  [pendant] connection: RX4400-B series, Tandem Rack, Link2 Board -> RX4400 (A series only)\nbroken.xml: not written: the file could not be read as an XML profile\nmissing.xml: not written: there is no profile at this path\n'
+expect_out 'machine2.xml: would be written\n  [lower page] Ref X: Ref X -> Torch Up\n  [stick] slot 2: Y -> C\n  [stick] slot 1 reversed: no -> yes\n  [pendant] connection: RX4400-B series, Tandem Rack, Link2 Board -> RX4400 (A series only)\nbroken.xml: not written: the file could not be read as an XML profile, so it was left as it is\nmissing.xml: not written: there is no profile at this path\n'
 cmp -s machine2.xml machine3.xml || fail "a dry run wrote a profile"
 run 1 apply machine1.ini machine2.xml read-only.xml broken.xml missing.xml machine3.xml
 head -n 1 out | grep -qx 'machine2.xml: written' || fail "machine2.xml not written: $(cat out)"
 sed -n 2p out | grep -q '^read-only.xml: not written: ..*' || fail "read-only.xml: $(cat out)"
 sed -n 3,5p out >rest
-printf 'broken.xml: not written: the file could not be read as an XML profile\nmissing.xml: not written: there is no profile at this path\nmachine3.xml: written\n' >want
+printf 'broken.xml: not written: the file could not be read as an XML profile, so it was left as it is\nmissing.xml: not written: there is no profile at this path\nmachine3.xml: written\n' >want
 cmp -s want rest || fail "apply to several: $(cat out)"
 cmp -s read-only.xml read-only.before || fail "the read-only profile changed"
 cmp -s broken.xml broken.before || fail "the broken profile changed"

@@ -22,12 +22,6 @@ using tool_test::RunTool;
 using tool_test::ScratchDir;
 using tool_test::WriteFile;
 
-#if defined(_WIN32)
-constexpr profile_cases::Build kBuild = profile_cases::Build::kWindows;
-#else
-constexpr profile_cases::Build kBuild = profile_cases::Build::kNative;
-#endif
-
 // A set-up unlike the factory one in each kind of setting.
 pendant::Settings Customer() {
     pendant::Settings s;
@@ -93,9 +87,7 @@ TEST(ZdlSettings, RoundTripOnEveryProfileOfTheCaseTable) {
         const std::string profile = dir.File("profile.xml");
         const std::string original = profile_cases::Encoded(c.before + c.after, c.form);
         WriteFile(profile, original);
-        const profile_cases::AfterOk expected =
-            kBuild == profile_cases::Build::kNative ? c.native : c.windows;
-        RoundTrip(profile, original, expected == profile_cases::AfterOk::kStored, dir);
+        RoundTrip(profile, original, c.afterOk == profile_cases::AfterOk::kStored, dir);
     }
 }
 
@@ -157,7 +149,8 @@ TEST(ZdlSettings, ApplyWritesWhatItCanAndTellsTheRest) {
     ASSERT_GE(planLines.size(), plan.size());
     EXPECT_EQ(std::vector<std::string>(planLines.begin(), planLines.begin() + plan.size()), plan);
     EXPECT_NE(std::find(planLines.begin(), planLines.end(),
-                        broken + ": not written: the file could not be read as an XML profile"),
+                        broken + ": not written: the file could not be read as an XML profile, so "
+                                 "it was left as it is"),
               planLines.end());
     EXPECT_EQ(planLines.back(), missing + ": not written: there is no profile at this path");
     for (std::size_t i = 0; i < profiles.size(); ++i) {
@@ -171,7 +164,10 @@ TEST(ZdlSettings, ApplyWritesWhatItCanAndTellsTheRest) {
     EXPECT_EQ(lines[0], first + ": written");
     EXPECT_EQ(lines[1].rfind(readOnly + ": not written: ", 0), 0u) << lines[1];
     EXPECT_GT(lines[1].size(), (readOnly + ": not written: ").size()) << "with the reason";
-    EXPECT_EQ(lines[2], broken + ": not written: the file could not be read as an XML profile");
+    EXPECT_EQ(
+        lines[2],
+        broken +
+            ": not written: the file could not be read as an XML profile, so it was left as it is");
     EXPECT_EQ(lines[3], last + ": written");
     EXPECT_EQ(lines[4], missing + ": not written: there is no profile at this path");
     for (const std::size_t i : {1u, 2u, 4u}) {

@@ -20,7 +20,8 @@ std::string Unusable(const profile::XmlProfile& store) {
         case LoadResult::kUnparseable:
             break;
     }
-    return "the file could not be read as an XML profile";
+    return store.LoadFailure().empty() ? "the file could not be read as an XML profile"
+                                       : store.LoadFailure();
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <objbase.h>
 #endif
 
 #include "tools/zdl-settings/commands.h"
@@ -16,16 +15,9 @@ int main(int argc, char** argv) {
     // as well).
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
-    // The profile store's XML component is reached through COM, as on the host's thread.
-    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = zdl_settings::Run(args, std::cout, std::cerr);
     std::cout.flush();
-#if defined(_WIN32)
-    if (com) {
-        CoUninitialize();
-    }
-#endif
     return status;
 }
