@@ -15,13 +15,6 @@ namespace pendant {
 
 // What AxisOfCode and DirectionOfCode give for a code that selects no axis.
 inline constexpr std::int32_t kNoAxis = 100;
-// Button-map values of the plug-in's own functions.
-inline constexpr std::int32_t kRefXY = 10000;
-inline constexpr std::int32_t kLoadMaterial = 10001;
-inline constexpr std::int32_t kTipVoltsUp = 10002;
-inline constexpr std::int32_t kTipVoltsDown = 10003;
-inline constexpr std::int32_t kTorchUp = 10004;
-inline constexpr std::int32_t kTorchDown = 10005;
 // Host button codes the pendant sends itself.
 inline constexpr std::int32_t kHostRun = 1000;
 inline constexpr std::int32_t kHostReset = 1021;
@@ -57,12 +50,6 @@ class PendantController : public Settings {
     // One 20 ms sample of the stick while the jog loop owns the pendant.
     void JogTick();
 
-    // The plug-in's own button functions.
-    void RefXY();
-    void LoadMaterial();
-    void AdjustTipVolts(bool up);
-    void TorchUp();
-    void TorchDown();
     // One step of the host's step increment on the axis of a step code 48 to 55.
     void StepMove(std::uint16_t code);
 
@@ -75,7 +62,6 @@ class PendantController : public Settings {
 
     void ActOnCode(std::uint16_t code);
     void RunButtonValue(std::int32_t value);
-    void PressKey(std::uintptr_t key);
 };
 
 inline void PendantController::PollPendant() {

@@ -7,6 +7,7 @@
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/own_functions.h"
 
 namespace pendant {
 namespace {
@@ -57,19 +58,16 @@ CodeAction ActionOf(std::uint16_t code) {
     return CodeAction::kNothing;
 }
 
-// The plug-in's own button functions, by button-map value.
-struct OwnFunction {
+// The function of each own button-map value.
+struct OwnHandler {
     std::int32_t value;
     void (*run)(PendantController&);
 };
 
-constexpr OwnFunction kOwnFunctions[] = {
-    {kRefXY, [](PendantController& c) { c.RefXY(); }},
-    {kLoadMaterial, [](PendantController& c) { c.LoadMaterial(); }},
-    {kTipVoltsUp, [](PendantController& c) { c.AdjustTipVolts(true); }},
-    {kTipVoltsDown, [](PendantController& c) { c.AdjustTipVolts(false); }},
-    {kTorchUp, [](PendantController& c) { c.TorchUp(); }},
-    {kTorchDown, [](PendantController& c) { c.TorchDown(); }},
+constexpr OwnHandler kOwnHandlers[] = {
+#define ZDL_OWN_HANDLER(constant, value, name, function) {constant, &function},
+    ZDL_OWN_FUNCTIONS(ZDL_OWN_HANDLER)
+#undef ZDL_OWN_HANDLER
 };
 
 // The port and pin that carry one bit of the pendant code.
@@ -140,7 +138,7 @@ void PendantController::RunButtonValue(std::int32_t value) {
     if (value == 0) {
         return;
     }
-    for (const OwnFunction& own : kOwnFunctions) {
+    for (const OwnHandler& own : kOwnHandlers) {
         if (own.value == value) {
             own.run(*this);
             return;

@@ -11,8 +11,8 @@
 namespace pendant {
 
 struct Settings {
-    // The function of each pendant code 0 to 31: 0 none, 10000 to 10005 the plug-in's own,
-    // anything else a host button code.
+    // The function of each pendant code 0 to 31: 0 none, the value of one of the plug-in's own
+    // functions (own_functions.h), anything else a host button code.
     ButtonLayout buttonMap = kPlasmaTorchLayout;
     // The axis (0 to 5: X, Y, Z, A, B, C) that stick slot 1 to 4 drives.
     std::array<std::int32_t, 4> axis = kFactoryAxes;

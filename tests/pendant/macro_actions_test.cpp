@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pendant/own_functions.h"
 #include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
 
@@ -37,7 +38,7 @@ class MacroActionsTest : public HostFixture {
 TEST_F(MacroActionsTest, RefXYRaisesZThenReferencesXAndY) {
     for (const behaviour::RefHeightCase& k : behaviour::kRefHeightCases) {
         DroValues()[54] = k.height;
-        Controller().RefXY();
+        pendant::RefXY(Controller());
         EXPECT_EQ(TakeCalls(),
                   (Calls{"GetDRO 54", std::string("Code ") + k.line, "Code G28.1 X1Y1"}));
     }
@@ -47,7 +48,7 @@ TEST_F(MacroActionsTest, LoadMaterialStopsTheSpindleAndTravelsZFirst) {
     DroValues()[1017] = 10.0;
     DroValues()[1018] = 5.5;
     DroValues()[1019] = 1.0;
-    Controller().LoadMaterial();
+    pendant::LoadMaterial(Controller());
     EXPECT_EQ(TakeCalls(), (Calls{"GetDRO 1017", "GetDRO 1018", "GetDRO 1019", "Code M05",
                                   "Code G00 Z1", "Code G00 X10 Y5.5"}));
     EXPECT_EQ(Controller().loadPosition, (std::array<double, 3>{10.0, 5.5, 1.0}));
@@ -55,7 +56,7 @@ TEST_F(MacroActionsTest, LoadMaterialStopsTheSpindleAndTravelsZFirst) {
     DroValues()[1017] = 123.456789;
     DroValues()[1018] = 0.5;
     DroValues()[1019] = 2.25;
-    Controller().LoadMaterial();
+    pendant::LoadMaterial(Controller());
     EXPECT_EQ(Lines(), (Calls{"M05", "G00 Z2.25", "G00 X123.457 Y0.5"}));
 }
 
@@ -65,7 +66,7 @@ TEST_F(MacroActionsTest, LoadMaterialSendsNothingUnlessAllThreeArePositive) {
         DroValues()[1017] = k.position[0];
         DroValues()[1018] = k.position[1];
         DroValues()[1019] = k.position[2];
-        Controller().LoadMaterial();
+        pendant::LoadMaterial(Controller());
         EXPECT_EQ(Lines(), k.lines)
             << k.position[0] << " " << k.position[1] << " " << k.position[2];
     }
@@ -74,7 +75,7 @@ TEST_F(MacroActionsTest, LoadMaterialSendsNothingUnlessAllThreeArePositive) {
 TEST_F(MacroActionsTest, TipVoltsMoveByOneFromTheWholeNumberAndNotifyTheHost) {
     for (const behaviour::TipVoltsCase& k : behaviour::TipVoltsCases()) {
         DroValues()[1010] = k.dro;
-        Controller().AdjustTipVolts(k.up);
+        (k.up ? pendant::TipVoltsUp : pendant::TipVoltsDown)(Controller());
         const Calls expected = k.written == nullptr
                                    ? Calls{"GetDRO 1010"}
                                    : Calls{"GetDRO 1010", std::string("SetDRO 1010 ") + k.written};
@@ -97,12 +98,12 @@ TEST_F(MacroActionsTest, ScriptTextGoesThroughTheHostsStringStorage) {
     const long allocationsBefore = strings_.Allocations();
 
     DroValues()[1010] = 5.0;
-    Controller().AdjustTipVolts(true);
+    pendant::TipVoltsUp(Controller());
     EXPECT_EQ(ScriptText(), "NotifyPlugins(25501)");
     EXPECT_EQ(strings_.Allocations(), allocationsBefore + 1) << "a shared block gets a new one";
     EXPECT_EQ(std::string(host::HostStringText(hostCopy)), "a much longer old script text");
 
-    Controller().AdjustTipVolts(false);
+    pendant::TipVoltsDown(Controller());
     EXPECT_EQ(strings_.Allocations(), allocationsBefore + 1) << "its own block is reused";
     EXPECT_EQ(ScriptText(), "NotifyPlugins(25501)");
     host::ReleaseHostString(hostCopy);
@@ -111,9 +112,9 @@ TEST_F(MacroActionsTest, ScriptTextGoesThroughTheHostsStringStorage) {
 
 TEST_F(MacroActionsTest, TorchKeysArePostedDownThenUpToTheMainWindow) {
     HostWindow(0x00C0FFEE);
-    Controller().TorchUp();
+    pendant::TorchUp(Controller());
     HostWindow(0x12345678);
-    Controller().TorchDown();
+    pendant::TorchDown(Controller());
     const auto posted = sim::TakePostedMessages();
     ASSERT_EQ(posted.size(), 4u);
     const struct {
