@@ -1,10 +1,14 @@
 // The two small dialogs of the configuration: the pendant's connection hardware and the factory
-// layout to reset to. Each offers two radio buttons; m_selection is 0 for the first, 1 for the
-// second.
+// layout to reset to. Each offers one radio button a choice; m_selection is the number of the
+// choice, counted from 0.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "dialogs/control_ids.h"
 #include "platform/dialog.h"
 
 namespace dialogs {
@@ -12,27 +16,35 @@ namespace dialogs {
 // What the two dialogs share: the choice, ticked at opening and set by each radio click.
 class ChoiceDlg : public platform::Dialog {
   public:
-    // Preset by the caller before the run, read back after OK. A value other than 0 or 1 ticks
-    // neither button and stays as it is unless the user clicks one.
+    // Preset by the caller before the run, read back after OK. A value that is no choice's number
+    // ticks no button and stays as it is unless the user clicks one.
     std::int32_t m_selection = 0;
 
   protected:
-    ChoiceDlg(const platform::DialogTemplate& dialogTemplate, int firstRadioId, int secondRadioId,
+    // choiceIds: the radio button of each choice, in the order of their numbers.
+    ChoiceDlg(const platform::DialogTemplate& dialogTemplate, std::span<const int> choiceIds,
               platform::WindowHandle parent)
-        : platform::Dialog(dialogTemplate, parent),
-          firstRadioId_(firstRadioId),
-          secondRadioId_(secondRadioId) {}
+        : platform::Dialog(dialogTemplate, parent), m_choiceIds(choiceIds) {}
 
     bool OnInitDialog() override;
-    void OnFirstChoice() { m_selection = 0; }
-    void OnSecondChoice() { m_selection = 1; }
+    void OnChoice(int controlId);
+
+    // A message map entry for each choice's radio button, all to OnChoice.
+    template <std::size_t N>
+    static constexpr std::array<platform::MessageMapEntry, N> ChoiceEntries(
+        const std::array<int, N>& choiceIds) {
+        std::array<platform::MessageMapEntry, N> entries{};
+        for (std::size_t i = 0; i < N; ++i) {
+            entries[i] = {choiceIds[i], platform::OnClicked<&ChoiceDlg::OnChoice>};
+        }
+        return entries;
+    }
 
   private:
-    int firstRadioId_;
-    int secondRadioId_;
+    std::span<const int> m_choiceIds;
 };
 
-// "Pendant Connection": 0 RX4400 (A series only), 1 RX4400-B series, Tandem Rack, Link2 Board.
+// "Pendant Connection": one choice for each connection of pendant/connections.h.
 class Vrk420ConnectDlg : public ChoiceDlg {
   public:
     static constexpr platform::RuntimeClass kRuntimeClass{"Vrk420ConnectDlg",

@@ -255,7 +255,7 @@ void Edit(sim::OpenDialog& d, std::uint8_t script, std::uint8_t choice) {
             Select(d, ZDL_IDC_COMMAND_LIST, choice);
             break;
         case ZDL_IDD_CONNECTION:
-            d.Click((choice & 1) != 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
+            d.Click(dialogs::ConnectionChoiceId((choice & 1) != 0 ? 0 : 1));
             break;
         case ZDL_IDD_LAYOUT:
             d.Click((choice & 1) != 0 ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH);

@@ -5,6 +5,7 @@
 
 #include "host/interface.h"
 #include "pendant/code_space.h"
+#include "pendant/connections.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "pendant/own_functions.h"
@@ -70,32 +71,18 @@ constexpr OwnHandler kOwnHandlers[] = {
 #undef ZDL_OWN_HANDLER
 };
 
-// The port and pin that carry one bit of the pendant code.
-struct InputLine {
-    std::uint8_t port;
-    std::uint8_t pin;
-};
-
-// Entry k carries bit k, for connection 0 (A series board) and connection 1 (B series board,
-// tandem rack, link board).
-constexpr std::array<std::array<InputLine, 6>, 2> kConnectionLines = {{
-    {{{1, 11}, {2, 10}, {2, 8}, {1, 12}, {1, 13}, {1, 15}}},
-    {{{2, 13}, {2, 10}, {2, 9}, {2, 15}, {2, 11}, {2, 12}}},
-}};
-
-constexpr int kEntry104Count = 7;
-
 }  // namespace
 
 void PendantController::SetupInputLines() {
-    if (hardwareConnection == 0 || hardwareConnection == 1) {
-        const auto& lines = kConnectionLines[static_cast<std::size_t>(hardwareConnection)];
+    if (const Connection* connection = ConnectionOf(hardwareConnection)) {
+        const auto& lines = connection->lines;
         for (std::size_t k = 0; k < lines.size(); ++k) {
             host::SetupInputEntry(static_cast<int>(k), lines[k].port, lines[k].pin);
         }
     }
-    for (int j = 0; j < kEntry104Count; ++j) {
-        host::ClearEntry104(j);
+    // Whatever the connection, the first byte of each 104-byte entry is cleared.
+    for (std::size_t j = 0; j < host::records::engine::kEntry104Count; ++j) {
+        host::ClearEntry104(static_cast<int>(j));
     }
 }
 

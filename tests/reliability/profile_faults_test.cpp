@@ -146,7 +146,7 @@ class ProfileFaults : public ::testing::Test {
                 d.Click(ZDL_IDC_CONNECTION);
                 d.PressOk();
             } else if (d.TemplateId() == ZDL_IDD_CONNECTION) {
-                d.Click(ZDL_IDC_CONNECTION_A);  // connection 0
+                d.Click(dialogs::ConnectionChoiceId(0));  // connection 0
                 d.PressOk();
             }
         });

@@ -225,9 +225,9 @@ TEST_P(EndingTheRun, EndsWithTheButtonTheUserMeant) {
               [](User& user) {
                   const Window w = user.WaitFor("Pendant Connection");
                   ASSERT_TRUE(w.IsOpen());
-                  EXPECT_TRUE(w.Checked(ZDL_IDC_CONNECTION_B));
-                  ASSERT_TRUE(w.Click(ZDL_IDC_CONNECTION_A));
-                  EXPECT_FALSE(w.Checked(ZDL_IDC_CONNECTION_B));
+                  EXPECT_TRUE(w.Checked(dialogs::ConnectionChoiceId(1)));
+                  ASSERT_TRUE(w.Click(dialogs::ConnectionChoiceId(0)));
+                  EXPECT_FALSE(w.Checked(dialogs::ConnectionChoiceId(1)));
                   GetParam().end(w);
                   EXPECT_TRUE(w.WaitClosed());
               });
