@@ -167,9 +167,9 @@ void StoreWriteCycle(benchmark::State& state, const ProfileCase& c) {
     for (auto _ : state) {
         profile::XmlProfile store(c.profile);
         const std::int32_t value =
-            1 - store.ReadInt(profile::kSettingsSection, profile::SettingAt(0).name, 0);
-        for (int i = 0; i < profile::kSettingCount; ++i) {
-            store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, value);
+            1 - store.ReadInt(pendant::kSettingsSection, pendant::kSettingKeys[0].name, 0);
+        for (int i = 0; i < pendant::kSettingCount; ++i) {
+            store.WriteInt(pendant::kSettingsSection, pendant::kSettingKeys[i].name, value);
         }
         if (store.Close().outcome != platform::ProfileSave::Outcome::kWritten) {
             state.SkipWithError("the store did not save");
@@ -193,8 +193,8 @@ void Register(const std::string& name, const std::string& bytes, const std::stri
     // The profile as the host has it after the first configuration: the section stored.
     {
         profile::XmlProfile store(c.profile);
-        for (int i = 0; i < profile::kSettingCount; ++i) {
-            store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, 1);
+        for (int i = 0; i < pendant::kSettingCount; ++i) {
+            store.WriteInt(pendant::kSettingsSection, pendant::kSettingKeys[i].name, 1);
         }
     }
     fs::copy_file(c.profile, c.copy, fs::copy_options::overwrite_existing);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dialogs/command_catalog.h"
+#include "pendant/code_space.h"
 #include "pendant/settings.h"
 #include "platform/dialog.h"
 
@@ -61,7 +62,7 @@ class Vrk420ConfigDlg : public platform::Dialog {
     void OnConnection();
     void SelectAxisCombos();
 
-    std::array<platform::ComboBox, 4> m_axisCombo;
+    std::array<platform::ComboBox, pendant::codes::kSlotCount> m_axisCombo;
 };
 
 }  // namespace dialogs

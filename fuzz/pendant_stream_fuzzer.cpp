@@ -222,11 +222,11 @@ std::string SettingText(FuzzInput& in, bool& present) {
 
 void WriteProfile(FuzzInput& in, const std::string& path) {
     std::string xml = "<profile><Machine>1</Machine><ZdlVrk420>";
-    for (int i = 0; i < profile::kSettingCount; ++i) {
+    for (int i = 0; i < pendant::kSettingCount; ++i) {
         bool present = false;
         const std::string text = SettingText(in, present);
         if (present) {
-            const std::string& key = profile::SettingAt(i).name;
+            const std::string& key = pendant::kSettingKeys[i].name;
             xml += "<" + key + ">" + text + "</" + key + ">";
         }
     }

@@ -53,7 +53,10 @@ inline bool HasEngine() noexcept {
     return detail::handedRecords.engine != nullptr;
 }
 
-inline constexpr int kAxisCount = 6;
+// The host's axes, 0 to 5, by the letters its G-code names them with.
+inline constexpr std::string_view kAxisLetters = "XYZABC";
+inline constexpr int kAxisCount = static_cast<int>(kAxisLetters.size());
+static_assert(kAxisCount == records::kAxisCount);
 
 // --- Callbacks -------------------------------------------------------------------------------
 // The host performs the function of its button code.

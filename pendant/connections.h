@@ -66,11 +66,6 @@ constexpr bool NumberedInOrder() {
 }
 static_assert(NumberedInOrder(), "connections are numbered 0, 1, ... in the order of their rows");
 
-// The connection of a HARDWARE_CONNECTION number; nullptr for a number no connection has.
-constexpr const Connection* ConnectionOf(std::int32_t number) {
-    return number >= 0 && number < kConnectionCount ? &kConnections[number] : nullptr;
-}
-
 }  // namespace pendant
 #endif
 

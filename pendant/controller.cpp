@@ -24,7 +24,7 @@ std::int32_t PendantController::AxisOfCode(std::uint16_t code) const {
     }
     const std::int32_t a = axis[SlotIndexOf(code)];
     // A slot set to an axis the machine does not have drives nothing.
-    return a >= 0 && a <= 5 ? a : kNoAxis;
+    return kAxisRange.Holds(a) ? a : kNoAxis;
 }
 
 std::int32_t PendantController::DirectionOfCode(std::uint16_t code) const {

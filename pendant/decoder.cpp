@@ -74,7 +74,7 @@ constexpr OwnHandler kOwnHandlers[] = {
 }  // namespace
 
 void PendantController::SetupInputLines() {
-    if (const Connection* connection = ConnectionOf(hardwareConnection)) {
+    if (const Connection* connection = ChosenConnection(*this)) {
         const auto& lines = connection->lines;
         for (std::size_t k = 0; k < lines.size(); ++k) {
             host::SetupInputEntry(static_cast<int>(k), lines[k].port, lines[k].pin);

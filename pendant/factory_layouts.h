@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
+#include "pendant/code_space.h"
 #include "pendant/own_functions.h"
 
 namespace pendant {
 
-using ButtonLayout = std::array<std::int32_t, 32>;
+using ButtonLayout = std::array<std::int32_t, codes::kEntryCount>;
 
 // Layout numbers as stored in DEFAULT_LAYOUT.
 inline constexpr std::int32_t kLayoutRouterMill = 0;
@@ -41,8 +43,17 @@ inline constexpr ButtonLayout kPlasmaTorchLayout = {
 };
 // clang-format on
 
+// The factory layouts by DEFAULT_LAYOUT number.
+inline constexpr const ButtonLayout* kFactoryLayouts[] = {
+    &kRouterMillLayout,   // kLayoutRouterMill
+    &kPlasmaTorchLayout,  // kLayoutPlasmaTorch
+};
+inline constexpr int kLayoutCount = static_cast<int>(std::size(kFactoryLayouts));
+static_assert(kFactoryLayouts[kLayoutRouterMill] == &kRouterMillLayout &&
+              kFactoryLayouts[kLayoutPlasmaTorch] == &kPlasmaTorchLayout);
+
 // The stick's factory assignment: slots 1 to 4 drive X, Y, Z, A, none reversed.
-inline constexpr std::array<std::int32_t, 4> kFactoryAxes = {0, 1, 2, 3};
-inline constexpr std::array<std::int32_t, 4> kFactoryAxisNeg = {0, 0, 0, 0};
+inline constexpr std::array<std::int32_t, codes::kSlotCount> kFactoryAxes = {0, 1, 2, 3};
+inline constexpr std::array<std::int32_t, codes::kSlotCount> kFactoryAxisNeg = {0, 0, 0, 0};
 
 }  // namespace pendant

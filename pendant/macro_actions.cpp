@@ -31,8 +31,6 @@ constexpr const char* kTipVoltsNotify = "NotifyPlugins(25501)";
 constexpr std::uintptr_t kKeyTorchUp = 85;    // U
 constexpr std::uintptr_t kKeyTorchDown = 68;  // D
 
-constexpr std::array<char, 6> kAxisLetters = {'X', 'Y', 'Z', 'A', 'B', 'C'};
-
 void Empty(std::stringstream& buffer) {
     buffer.str(std::string());
     buffer.clear();
@@ -125,7 +123,7 @@ void PendantController::StepMove(std::uint16_t code) {
     // Letter, target with four decimals, " G1". Room for the longest finite double in fixed
     // notation (309 digits, sign, point and decimals).
     std::array<char, 400> line{};
-    line[0] = kAxisLetters[static_cast<std::size_t>(a)];
+    line[0] = host::kAxisLetters[static_cast<std::size_t>(a)];
     char* const end = line.data() + line.size() - 4;  // keep room for " G1" and the NUL
     const auto result = std::to_chars(line.data() + 1, end, target, std::chars_format::fixed, 4);
     if (result.ec != std::errc()) {
