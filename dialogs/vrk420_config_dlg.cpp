@@ -10,7 +10,7 @@
 #include "host/interface.h"
 #include "pendant/code_space.h"
 #include "pendant/factory_layouts.h"
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 #include "platform/platform.h"
 
 namespace dialogs {

@@ -11,7 +11,7 @@
 
 #include "dialogs/command_catalog.h"
 #include "pendant/code_space.h"
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
 
 namespace dialogs {

@@ -9,7 +9,7 @@
 
 #include "host/interface.h"
 #include "pendant/decoder_state.h"
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 
 namespace pendant {
 

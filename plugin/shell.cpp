@@ -6,7 +6,7 @@
 #include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "plugin/lifecycle.h"

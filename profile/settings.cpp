@@ -1,5 +1,5 @@
 // Loading the pendant's settings from the host's profile and storing them there: every key goes
-// through the one table of pendant/settings.h.
+// through the one table of pendant/pendant_settings.h.
 #include "profile/settings.h"
 
 #include "profile/xml_profile.h"

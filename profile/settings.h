@@ -1,8 +1,8 @@
-// The pendant's settings in the host's profile: every key of the table in pendant/settings.h,
-// read and written in the table's order in the settings section.
+// The pendant's settings in the host's profile: every key of the table in
+// pendant/pendant_settings.h, read and written in the table's order in the settings section.
 #pragma once
 
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 
 namespace profile {
 
