@@ -11,15 +11,10 @@ namespace dialogs {
 
 class MpgCommandsDlg : public platform::Dialog {
   public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"MpgCommandsDlg",
-                                                          &platform::Dialog::kRuntimeClass};
-
     // catalog is read while the dialog runs and must outlive it; initialCode is the button's
     // present function.
     MpgCommandsDlg(const CommandCatalog& catalog, std::int32_t initialCode,
                    platform::WindowHandle parent = nullptr);
-
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     std::int32_t InitialCode() const { return initialCode_; }
     // After OK: the code of the entry selected, or the initial code when none was. Equal to the

@@ -47,11 +47,7 @@ class ChoiceDlg : public platform::Dialog {
 // "Pendant Connection": one choice for each connection of pendant/connections.h.
 class Vrk420ConnectDlg : public ChoiceDlg {
   public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"Vrk420ConnectDlg",
-                                                          &platform::Dialog::kRuntimeClass};
-
     explicit Vrk420ConnectDlg(platform::WindowHandle parent = nullptr);
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
   protected:
     const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
@@ -61,11 +57,7 @@ class Vrk420ConnectDlg : public ChoiceDlg {
 // "Default Layout": 0 Router/Mill, 1 Plasma Torch.
 class Vrk420DefLayoutDlg : public ChoiceDlg {
   public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"Vrk420DefLayoutDlg",
-                                                          &platform::Dialog::kRuntimeClass};
-
     explicit Vrk420DefLayoutDlg(platform::WindowHandle parent = nullptr);
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
   protected:
     const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }

@@ -18,12 +18,7 @@ namespace dialogs {
 
 class Vrk420ConfigDlg : public platform::Dialog {
   public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"Vrk420ConfigDlg",
-                                                          &platform::Dialog::kRuntimeClass};
-
     explicit Vrk420ConfigDlg(platform::WindowHandle parent = nullptr);
-
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     // The names of the functions, for the captions and the picker.
     CommandCatalog m_catalog;

@@ -81,23 +81,6 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;
 };
 
-// Run-time class information: a dialog class's name and the class it derives from.
-struct RuntimeClass {
-    std::string_view className;
-    const RuntimeClass* base;
-
-    // True for this class and every class it derives from. Compared by name, so that it holds
-    // between the plug-in and the platform library.
-    bool IsDerivedFrom(std::string_view name) const {
-        for (const RuntimeClass* c = this; c != nullptr; c = c->base) {
-            if (c->className == name) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
 class Dialog;
 class DataExchange;
 class DialogBackend;  // each backend's access to the dispatch and the virtual steps
@@ -180,10 +163,6 @@ class ListBox {
     bool SetItemData(int index, std::intptr_t data);
     // The item's number; -1 for an index past the items.
     std::intptr_t GetItemData(int index) const;
-    // Selects the first item after startAfter (-1: from the top; the search wraps round) whose
-    // text begins with prefix, compared without regard to case. Returns its index, or -1 with the
-    // selection unchanged.
-    int SelectString(int startAfter, std::string_view prefix);
     int GetCurSel() const;
     // Selects the item at index (and scrolls it into view); -1 clears the selection.
     bool SetCurSel(int index);
@@ -197,19 +176,12 @@ class ListBox {
 // The base of every dialog class.
 class Dialog {
   public:
-    static constexpr RuntimeClass kRuntimeClass{"Dialog", nullptr};
-
     // parent: the owner window; none means the platform's default owner (the active window).
     explicit Dialog(const DialogTemplate& dialogTemplate, WindowHandle parent = nullptr)
         : template_(dialogTemplate), parent_(parent) {}
     virtual ~Dialog();  // backend
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
-
-    virtual const RuntimeClass* GetRuntimeClass() const { return &kRuntimeClass; }
-    bool IsKindOf(std::string_view className) const {
-        return GetRuntimeClass()->IsDerivedFrom(className);
-    }
 
     const DialogTemplate& Template() const { return template_; }
     WindowHandle Parent() const { return parent_; }
@@ -242,7 +214,6 @@ class Dialog {
     int ListAddString(int controlId, std::string_view text);
     bool ListSetItemData(int controlId, int index, std::intptr_t data);
     std::intptr_t ListGetItemData(int controlId, int index) const;
-    int ListSelectString(int controlId, int startAfter, std::string_view prefix);
     int ListGetCurSel(int controlId) const;
     bool ListSetCurSel(int controlId, int index);
     int ListGetCount(int controlId) const;
@@ -363,9 +334,6 @@ inline bool ListBox::SetItemData(int index, std::intptr_t data) {
 }
 inline std::intptr_t ListBox::GetItemData(int index) const {
     return dialog_ != nullptr ? dialog_->ListGetItemData(id_, index) : -1;
-}
-inline int ListBox::SelectString(int startAfter, std::string_view prefix) {
-    return dialog_ != nullptr ? dialog_->ListSelectString(id_, startAfter, prefix) : -1;
 }
 inline int ListBox::GetCurSel() const {
     return dialog_ != nullptr ? dialog_->ListGetCurSel(id_) : -1;

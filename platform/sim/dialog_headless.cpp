@@ -46,12 +46,6 @@ bool LessNoCase(std::string_view a, std::string_view b) {
     });
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // Adds an item at its sorted place (after the items that sort equal to it) or at the end, as the
 // control's style says; returns its position.
 int AddItem(SimControl& c, std::string_view text, bool sorted) {
@@ -281,23 +275,6 @@ std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
     return c->itemData[static_cast<std::size_t>(index)];
 }
 
-int Dialog::ListSelectString(int controlId, int startAfter, std::string_view prefix) {
-    SimControl* c = Control(*this, controlId, ControlKind::ListBox);
-    if (c == nullptr) {
-        return -1;
-    }
-    const int n = c->Count();
-    const int start = startAfter >= 0 && startAfter < n ? startAfter : -1;
-    for (int k = 0; k < n; ++k) {
-        const int i = (start + 1 + k) % n;
-        if (StartsWithNoCase(c->items[static_cast<std::size_t>(i)], prefix)) {
-            c->selection = i;
-            return i;
-        }
-    }
-    return -1;
-}
-
 int Dialog::ListGetCurSel(int controlId) const {
     const SimControl* c = Control(*this, controlId, ControlKind::ListBox);
     return c != nullptr ? c->selection : -1;
@@ -326,10 +303,6 @@ int OpenDialog::TemplateId() const {
 
 std::string OpenDialog::Title() const {
     return std::string(dialog_->Template().title);
-}
-
-std::string_view OpenDialog::ClassName() const {
-    return dialog_->GetRuntimeClass()->className;
 }
 
 platform::Dialog& OpenDialog::Object() const {

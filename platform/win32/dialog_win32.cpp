@@ -288,19 +288,6 @@ std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
     return static_cast<std::intptr_t>(Send(control, LB_GETITEMDATA, static_cast<WPARAM>(index)));
 }
 
-int Dialog::ListSelectString(int controlId, int startAfter, std::string_view prefix) {
-    HWND control = Control(*this, controlId, ControlClass::kListBox);
-    if (control == nullptr) {
-        return -1;
-    }
-    // The list box searches after startAfter and wraps round; -1 searches from the top.
-    const int count = IndexResult(Send(control, LB_GETCOUNT));
-    const int start = startAfter >= 0 && startAfter < count ? startAfter : -1;
-    const std::string text(prefix);
-    return IndexResult(Send(control, LB_SELECTSTRING, static_cast<WPARAM>(start),
-                            reinterpret_cast<LPARAM>(text.c_str())));
-}
-
 int Dialog::ListGetCurSel(int controlId) const {
     HWND control = Control(*this, controlId, ControlClass::kListBox);
     return control != nullptr ? IndexResult(Send(control, LB_GETCURSEL)) : -1;
