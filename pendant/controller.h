@@ -26,7 +26,7 @@ class PendantController : public Settings {
   public:
     // Starts with the factory settings.
     PendantController();
-    virtual ~PendantController();
+    ~PendantController();
     PendantController(const PendantController&) = delete;
     PendantController& operator=(const PendantController&) = delete;
 

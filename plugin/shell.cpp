@@ -115,7 +115,6 @@ void RunConfig() {
 }
 
 void Stop() {
-    OpenStore open;
     StopStickJogs();
     DestroyController();
 }
