@@ -63,13 +63,15 @@
 #ifdef __cplusplus
 #include <array>
 
+#include "pendant/code_space.h"
+
 namespace dialogs {
 
 // Stick slots 1 to 4: the axis combo and the reverse box of each.
-inline constexpr std::array<int, 4> kAxisComboIds = {ZDL_IDC_AXIS_1, ZDL_IDC_AXIS_2, ZDL_IDC_AXIS_3,
-                                                     ZDL_IDC_AXIS_4};
-inline constexpr std::array<int, 4> kReverseIds = {ZDL_IDC_REVERSE_1, ZDL_IDC_REVERSE_2,
-                                                   ZDL_IDC_REVERSE_3, ZDL_IDC_REVERSE_4};
+inline constexpr std::array<int, pendant::codes::kSlotCount> kAxisComboIds = {
+    ZDL_IDC_AXIS_1, ZDL_IDC_AXIS_2, ZDL_IDC_AXIS_3, ZDL_IDC_AXIS_4};
+inline constexpr std::array<int, pendant::codes::kSlotCount> kReverseIds = {
+    ZDL_IDC_REVERSE_1, ZDL_IDC_REVERSE_2, ZDL_IDC_REVERSE_3, ZDL_IDC_REVERSE_4};
 
 // The connection dialog's choice of a connection.
 constexpr int ConnectionChoiceId(int connection) {

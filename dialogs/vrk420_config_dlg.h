@@ -29,7 +29,7 @@ class Vrk420ConfigDlg : public platform::Dialog {
     // layout applied last.
     pendant::Settings m_settings;
 
-    // Labels the nine editable grid buttons with the functions of the page shown.
+    // Labels the editable grid buttons that show a function with the functions of the page shown.
     void RefreshCaptions();
     // Runs the command picker for a lower-page entry, moved to the upper page (plus 16) when that
     // is shown. True after OK, with the chosen code stored; index holds the entry edited.

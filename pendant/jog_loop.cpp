@@ -12,9 +12,10 @@
 namespace pendant {
 namespace {
 
-// Full deflection (31) gives the axis's full-scale velocity, or a quarter of it at slow speed.
-constexpr double kNormalFactor = 1.0 / 31.0;
-constexpr double kSlowFactor = 1.0 / 124.0;
+// Full deflection gives the axis's full-scale velocity, or a quarter of it at slow speed.
+constexpr double kNormalFactor = 1.0 / codes::kFullDeflection;
+constexpr double kSlowShare = 0.25;
+constexpr double kSlowFactor = kNormalFactor * kSlowShare;
 
 bool MachineAxis(std::int32_t a) {
     return a >= 0 && a < host::kAxisCount;
