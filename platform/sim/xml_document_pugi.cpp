@@ -604,8 +604,8 @@ class PugiDocument final : public platform::XmlDocument {
         pugi::xml_document again;
         const std::string_view bytes = written.view();
         if (encoding_ == Encoding::kUtf8) {
-            if (!again.load_buffer_inplace(written.NulTerminated(), bytes.size() + 1,
-                                           kParseOptions, pugi::encoding_utf8) ||
+            if (!again.load_buffer_inplace(written.NulTerminated(), bytes.size() + 1, kParseOptions,
+                                           pugi::encoding_utf8) ||
                 !IsOneDocument(again)) {
                 return false;
             }

@@ -1,6 +1,5 @@
 #include "tools/pendant-sim/host.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
