@@ -9,7 +9,7 @@
 
 namespace dialogs {
 
-class MpgCommandsDlg : public platform::Dialog {
+class MpgCommandsDlg final : public platform::Dialog {
   public:
     // catalog is read while the dialog runs and must outlive it; initialCode is the button's
     // present function.
@@ -21,14 +21,12 @@ class MpgCommandsDlg : public platform::Dialog {
     // initial code until then.
     std::int32_t ChosenCode() const { return chosenCode_; }
 
-  protected:
+  private:
     void DoDataExchange(platform::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
     static const platform::MessageMap* ThisMessageMap();
 
-  private:
     const CommandCatalog& catalog_;
     const std::int32_t initialCode_;
     std::int32_t chosenCode_;

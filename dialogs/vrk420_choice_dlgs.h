@@ -9,11 +9,13 @@
 #include <span>
 
 #include "dialogs/control_ids.h"
+#include "dialogs/dialog_templates.h"
+#include "pendant/connections.h"
 #include "platform/dialog.h"
 
 namespace dialogs {
 
-// What the two dialogs share: the choice, ticked at opening and set by each radio click.
+// What the choice dialogs share: the choice, ticked at opening and set by each radio click.
 class ChoiceDlg : public platform::Dialog {
   public:
     // Preset by the caller before the run, read back after OK. A value that is no choice's number
@@ -22,9 +24,10 @@ class ChoiceDlg : public platform::Dialog {
 
   protected:
     // choiceIds: the radio button of each choice, in the order of their numbers.
-    ChoiceDlg(const platform::DialogTemplate& dialogTemplate, std::span<const int> choiceIds,
+    ChoiceDlg(const platform::DialogTemplate& dialogTemplate,
+              const platform::MessageMap& messageMap, std::span<const int> choiceIds,
               platform::WindowHandle parent)
-        : platform::Dialog(dialogTemplate, parent), m_choiceIds(choiceIds) {}
+        : platform::Dialog(dialogTemplate, messageMap, parent), m_choiceIds(choiceIds) {}
 
     bool OnInitDialog() override;
     void OnChoice(int controlId);
@@ -44,24 +47,40 @@ class ChoiceDlg : public platform::Dialog {
     std::span<const int> m_choiceIds;
 };
 
-// "Pendant Connection": one choice for each connection of pendant/connections.h.
-class Vrk420ConnectDlg : public ChoiceDlg {
+// The choice dialog of a template, with one radio button for each choice.
+template <const platform::DialogTemplate& kDialog, const auto& kChoiceIds>
+class ChoiceDialogOf : public ChoiceDlg {
   public:
-    explicit Vrk420ConnectDlg(platform::WindowHandle parent = nullptr);
+    explicit ChoiceDialogOf(platform::WindowHandle parent = nullptr)
+        : ChoiceDlg(kDialog, *ThisMessageMap(), kChoiceIds, parent) {}
 
-  protected:
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
-    static const platform::MessageMap* ThisMessageMap();
+  private:
+    static const platform::MessageMap* ThisMessageMap() {
+        static constexpr auto kEntries = ChoiceEntries(kChoiceIds);
+        static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
+        return &kMap;
+    }
 };
+
+// The connection dialog's radio button of each connection of pendant/connections.h.
+inline constexpr auto kConnectionChoiceIds = [] {
+    std::array<int, pendant::kConnectionCount> ids{};
+    for (int n = 0; n < pendant::kConnectionCount; ++n) {
+        ids[static_cast<std::size_t>(n)] = ConnectionChoiceId(n);
+    }
+    return ids;
+}();
+
+// The layout dialog's radio button of each factory layout, by its DEFAULT_LAYOUT number.
+inline constexpr std::array<int, 2> kLayoutChoiceIds = {
+    ZDL_IDC_ROUTER_MILL,   // pendant::kLayoutRouterMill
+    ZDL_IDC_PLASMA_TORCH,  // pendant::kLayoutPlasmaTorch
+};
+
+// "Pendant Connection": one choice for each connection.
+using Vrk420ConnectDlg = ChoiceDialogOf<kTemplateConnection, kConnectionChoiceIds>;
 
 // "Default Layout": 0 Router/Mill, 1 Plasma Torch.
-class Vrk420DefLayoutDlg : public ChoiceDlg {
-  public:
-    explicit Vrk420DefLayoutDlg(platform::WindowHandle parent = nullptr);
-
-  protected:
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
-    static const platform::MessageMap* ThisMessageMap();
-};
+using Vrk420DefLayoutDlg = ChoiceDialogOf<kTemplateLayout, kLayoutChoiceIds>;
 
 }  // namespace dialogs

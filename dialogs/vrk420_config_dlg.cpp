@@ -57,7 +57,7 @@ constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& e
 }  // namespace
 
 Vrk420ConfigDlg::Vrk420ConfigDlg(platform::WindowHandle parent)
-    : platform::Dialog(kTemplateConfig, parent) {}
+    : platform::Dialog(kTemplateConfig, *ThisMessageMap(), parent) {}
 
 const platform::MessageMap* Vrk420ConfigDlg::ThisMessageMap() {
     using platform::MessageMapEntry;

@@ -43,13 +43,12 @@ class Vrk420ConfigDlg : public platform::Dialog {
     std::string CaptionOf(std::int32_t code) const;
 
   protected:
-    void DoDataExchange(platform::DataExchange& dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
-    static const platform::MessageMap* ThisMessageMap();
 
   private:
+    void DoDataExchange(platform::DataExchange& dx) override;
+    void OnOK() override;
+    static const platform::MessageMap* ThisMessageMap();
     void OnRun();
     void OnPickButton(int controlId);
     void OnResetEstop();

@@ -60,6 +60,16 @@ T Read(const void* record, records::Field<T> field) {
     return records::Load(record, field);
 }
 
+// The field of an axis in a record, or fallback for a record not handed over or an axis the
+// host does not have.
+template <typename T>
+T ReadAxis(const void* record, int axis, records::Field<T> (*field)(std::size_t), T fallback) {
+    if (record == nullptr || !ValidAxis(axis)) {
+        return fallback;
+    }
+    return Read(record, field(Index(axis)));
+}
+
 }  // namespace
 
 void SetDoButtonCallback(DoButtonFn fn) noexcept {
@@ -150,21 +160,16 @@ void StopAllJogs() {
 }
 
 bool IsJogging(int axis) {
-    const void* e = detail::handedRecords.engine;
-    return e != nullptr && ValidAxis(axis) && Read(e, engine::JogActive(Index(axis))) != 0;
+    return ReadAxis(detail::handedRecords.engine, axis, engine::JogActive, std::uint8_t{0}) != 0;
 }
 
 std::int32_t JogDirection(int axis) {
-    const void* e = detail::handedRecords.engine;
-    if (e == nullptr || !ValidAxis(axis)) {
-        return 0;
-    }
-    return Read(e, engine::JogDirection(Index(axis)));
+    return ReadAxis(detail::handedRecords.engine, axis, engine::JogDirection, std::int32_t{0});
 }
 
 bool StopRequested(int axis) {
-    const void* e = detail::handedRecords.engine;
-    return e != nullptr && ValidAxis(axis) && Read(e, engine::JogStopRequest(Index(axis))) != 0;
+    return ReadAxis(detail::handedRecords.engine, axis, engine::JogStopRequest, std::uint8_t{0}) !=
+           0;
 }
 
 void SetupInputEntry(int entry, std::uint8_t port, std::uint8_t pin) {
@@ -194,19 +199,12 @@ void SetPendantFlag(std::uint8_t value) {
 }
 
 std::int32_t FullScaleVelocity(int axis) {
-    const void* p = detail::handedRecords.planner;
-    if (p == nullptr || !ValidAxis(axis)) {
-        return 0;
-    }
-    return Read(p, planner::VelocityTable(Index(axis)));
+    return ReadAxis(detail::handedRecords.planner, axis, planner::VelocityTable, std::int32_t{0});
 }
 
 double AxisPosition(int axis) {
-    const void* p = detail::handedRecords.planner;
-    if (p == nullptr || !ValidAxis(axis)) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return Read(p, planner::AxisPosition(Index(axis)));
+    return ReadAxis(detail::handedRecords.planner, axis, planner::AxisPosition,
+                    std::numeric_limits<double>::quiet_NaN());
 }
 
 double StepIncrement() {

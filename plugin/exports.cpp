@@ -32,6 +32,7 @@ void Guarded(Work&& work) noexcept {
 
 extern "C" {
 
+#define ZDL_DECLARE_SET(name, type, registration) ZDL_EXPORT void name(type fn);
 #define ZDL_DECLARE_HOST(name, result, parameters) ZDL_EXPORT result name parameters;
 #define ZDL_DECLARE_STUB(name) ZDL_EXPORT void name();
 #if defined(_WIN32)
@@ -41,29 +42,20 @@ extern "C" {
 #else
 #define ZDL_DECLARE_COM(name, bytes, result, parameters) ZDL_EXPORT result name parameters;
 #endif
-ZDL_EXPORTS(ZDL_DECLARE_HOST, ZDL_DECLARE_STUB, ZDL_DECLARE_COM)
+ZDL_EXPORTS(ZDL_DECLARE_SET, ZDL_DECLARE_HOST, ZDL_DECLARE_STUB, ZDL_DECLARE_COM)
+#undef ZDL_DECLARE_SET
 #undef ZDL_DECLARE_HOST
 #undef ZDL_DECLARE_STUB
 #undef ZDL_DECLARE_COM
 
-void SetDoButton(host::DoButtonFn fn) {
-    host::SetDoButtonCallback(fn);
-}
-void SetGetDRO(host::GetDroFn fn) {
-    host::SetGetDroCallback(fn);
-}
-void SetSetDRO(host::SetDroFn fn) {
-    host::SetSetDroCallback(fn);
-}
-void SetGetLED(host::LedFn fn) {
-    host::SetGetLedCallback(fn);
-}
-void SetSetLED(host::LedFn fn) {
-    host::SetSetLedCallback(fn);
-}
-void SetCode(host::CodeFn fn) {
-    host::SetCodeCallback(fn);
-}
+// The host's callbacks, each handed to the host layer.
+#define ZDL_DEFINE_SET(name, type, registration) \
+    void name(type fn) {                         \
+        registration(fn);                        \
+    }
+#define ZDL_SKIP(...)
+ZDL_EXPORTS(ZDL_DEFINE_SET, ZDL_SKIP, ZDL_SKIP, ZDL_SKIP)
+#undef ZDL_DEFINE_SET
 
 bool InitControl(void* engine, void* setup, void* planner, void* view) {
     Guarded([&] {
@@ -106,8 +98,7 @@ void StopPlug() {
 // The host's other plug-in calls: the pendant has nothing to do for them.
 #define ZDL_DEFINE_STUB(name) \
     void name() {}
-#define ZDL_SKIP(...)
-ZDL_EXPORTS(ZDL_SKIP, ZDL_DEFINE_STUB, ZDL_SKIP)
+ZDL_EXPORTS(ZDL_SKIP, ZDL_SKIP, ZDL_DEFINE_STUB, ZDL_SKIP)
 #undef ZDL_DEFINE_STUB
 #undef ZDL_SKIP
 

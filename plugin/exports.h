@@ -33,7 +33,7 @@ using SetProNameExport = const char* (*)(host::HostString name);
 // Every exported name, in the order of plugin/export_list.h.
 #define ZDL_EXPORT_NAME(name, ...) #name,
 inline constexpr const char* kExportNames[] = {
-    ZDL_EXPORTS(ZDL_EXPORT_NAME, ZDL_EXPORT_NAME, ZDL_EXPORT_NAME)};
+    ZDL_EXPORTS(ZDL_EXPORT_NAME, ZDL_EXPORT_NAME, ZDL_EXPORT_NAME, ZDL_EXPORT_NAME)};
 #undef ZDL_EXPORT_NAME
 
 }  // namespace plugin_abi

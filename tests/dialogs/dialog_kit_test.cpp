@@ -38,18 +38,18 @@ constexpr platform::DialogTemplate kTemplate{900,          "Kit",          0, 0,
 // Counts the clicks each handler receives; the derived class below replaces one of them.
 class CountingDlg : public platform::Dialog {
   public:
-    CountingDlg() : platform::Dialog(kTemplate) {}
+    CountingDlg() : CountingDlg(*ThisMessageMap()) {}
 
     std::map<std::string, int> calls;
     std::int32_t tick = 0;
 
   protected:
+    explicit CountingDlg(const platform::MessageMap& map) : platform::Dialog(kTemplate, map) {}
     void DoDataExchange(platform::DataExchange& dx) override { dx.Check(20, tick); }
     void OnCancel() override {
         ++calls["cancel"];
         platform::Dialog::OnCancel();
     }
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
     static const platform::MessageMap* ThisMessageMap() {
         static constexpr platform::MessageMapEntry kEntries[] = {
             {10, platform::OnClicked<&CountingDlg::OnCount>},
@@ -64,8 +64,10 @@ class CountingDlg : public platform::Dialog {
 };
 
 class DerivedDlg : public CountingDlg {
+  public:
+    DerivedDlg() : CountingDlg(*ThisMessageMap()) {}
+
   protected:
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
     static const platform::MessageMap* ThisMessageMap() {
         static constexpr platform::MessageMapEntry kEntries[] = {
             {10, platform::OnClicked<&DerivedDlg::OnDerivedCount>},

@@ -162,19 +162,17 @@ TEST(DialogKitWin32, ListNotificationsAreNoClicks) {
     SkipWithoutDisplay();
     class CountingDlg : public platform::Dialog {
       public:
-        CountingDlg() : platform::Dialog(dialogs::kTemplateCommands) {}
+        CountingDlg() : platform::Dialog(dialogs::kTemplateCommands, *Map()) {}
         int clicks = 0;
 
-      protected:
-        const platform::MessageMap* GetMessageMap() const override {
+      private:
+        static const platform::MessageMap* Map() {
             static constexpr platform::MessageMapEntry kEntries[] = {
                 {ZDL_IDC_COMMAND_LIST, platform::OnClicked<&CountingDlg::OnList>},
             };
             static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
             return &kMap;
         }
-
-      private:
         void OnList() { ++clicks; }
     };
     CountingDlg dlg;
