@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/host_profiles.h"
 #include "tests/win32/win32_host.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -94,8 +95,14 @@ TEST(PluginDllTest, VersionResourceDescribesTheFile) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT fixedSize = 0;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u) << "1.0";
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    // The project's version: major and minor in the first double word, the patch level and 0 in
+    // the second.
+    constexpr DWORD kVersionMs = (ZDL_VERSION_MAJOR << 16) | ZDL_VERSION_MINOR;
+    constexpr DWORD kVersionLs = ZDL_VERSION_PATCH << 16;
+    EXPECT_EQ(fixed->dwFileVersionMS, kVersionMs) << ZDL_VERSION;
+    EXPECT_EQ(fixed->dwFileVersionLS, kVersionLs) << ZDL_VERSION;
+    EXPECT_EQ(fixed->dwProductVersionMS, kVersionMs);
+    EXPECT_EQ(fixed->dwProductVersionLS, kVersionLs);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
     const auto text = [&](const char* key) {
         char* value = nullptr;
@@ -108,8 +115,8 @@ TEST(PluginDllTest, VersionResourceDescribesTheFile) {
                    : std::string("(missing)");
     };
     EXPECT_NE(text("FileDescription").find("pendant"), std::string::npos);
-    EXPECT_EQ(text("FileVersion"), "1.0.0");
-    EXPECT_EQ(text("ProductVersion"), "1.0.0");
+    EXPECT_EQ(text("FileVersion"), ZDL_VERSION);
+    EXPECT_EQ(text("ProductVersion"), ZDL_VERSION);
     EXPECT_EQ(text("OriginalFilename"), "zdl_pendant.dll");
 }
 
@@ -448,31 +455,38 @@ TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 }
 
-// Profiles the host wrote on real machines come back byte for byte through the plug-in's load and
-// stop cycles: nothing in them changed, so nothing is written.
-TEST(PluginDllTest, RealHostProfilesComeBackWhole) {
-    for (const char* name : {"mill-profile.xml", "plasma-profile.xml"}) {
-        SCOPED_TRACE(name);
-        const std::string original = ReadFile(std::string(ZDL_FIXTURES_DIR) + "/" + name);
-        ASSERT_FALSE(original.empty());
-        ScratchDir dir;
-        const std::string path = dir.File("profile.xml");
-        WriteFile(path, original);
-        for (int cycle = 0; cycle < 2; ++cycle) {
-            Win32Host host;
-            ASSERT_TRUE(host.Loaded());
-            Start(host, path);
-            host.StopPlug();
-        }
-        EXPECT_TRUE(ReadFile(path) == original);
+// Profiles in the host's shapes (ours, and the real ones when they are there) come back byte for
+// byte through the plug-in's load and stop cycles: nothing in them changed, so nothing is written.
+class HostProfilesComeBackWhole : public ::testing::TestWithParam<host_profiles::HostProfile> {};
+
+TEST_P(HostProfilesComeBackWhole, ThroughLoadAndStopCycles) {
+    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    const std::string original = host_profiles::Bytes(GetParam());
+    ASSERT_FALSE(original.empty());
+    ScratchDir dir;
+    const std::string path = dir.File("profile.xml");
+    WriteFile(path, original);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        Win32Host host;
+        ASSERT_TRUE(host.Loaded());
+        Start(host, path);
+        host.StopPlug();
     }
+    EXPECT_TRUE(ReadFile(path) == original);
 }
 
-// The host profile with a control character is not well-formed XML: MSXML does not take it, and
+INSTANTIATE_TEST_SUITE_P(Files, HostProfilesComeBackWhole,
+                         ::testing::Values(host_profiles::kOneLine, host_profiles::kIndented,
+                                           host_profiles::kRealMill, host_profiles::kRealPlasma),
+                         host_profiles::ParamName());
+
+// A host profile with a control character is not well-formed XML: MSXML does not take it, and
 // the plug-in leaves the host's file exactly as it is.
-TEST(PluginDllTest, RealHostProfileThatMsxmlRejectsIsLeftAlone) {
-    const std::string original =
-        ReadFile(std::string(ZDL_FIXTURES_DIR) + "/mill-profile-with-control-char.xml");
+class HostProfileThatMsxmlRejects : public ::testing::TestWithParam<host_profiles::HostProfile> {};
+
+TEST_P(HostProfileThatMsxmlRejects, IsLeftAlone) {
+    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    const std::string original = host_profiles::Bytes(GetParam());
     ASSERT_FALSE(original.empty());
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
@@ -483,6 +497,11 @@ TEST(PluginDllTest, RealHostProfileThatMsxmlRejectsIsLeftAlone) {
     host.StopPlug();
     EXPECT_TRUE(ReadFile(path) == original);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, HostProfileThatMsxmlRejects,
+                         ::testing::Values(host_profiles::kControlChar,
+                                           host_profiles::kRealControlChar),
+                         host_profiles::ParamName());
 
 // --- COM self-registration -----------------------------------------------------------------
 

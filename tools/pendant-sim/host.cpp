@@ -633,13 +633,13 @@ void SimHost::Diff(const RecordSnapshot& before, const RecordSnapshot& after) {
                      std::to_string(a.valueA) + ", the full-scale jog velocity; value B " +
                      std::to_string(a.valueB) + ", from the second table)",
                  {{"axis", axis},
-                  {"direction", static_cast<long long>(a.direction)},
+                  {"direction", std::string(a.direction == 0 ? "+" : "-")},
                   {"value_a", static_cast<long long>(a.valueA)},
                   {"value_b", static_cast<long long>(a.valueB)}},
                  false);
         } else if (a.jogging && a.direction != b.direction) {
             Note("jog-direction", axis + " jog direction " + (a.direction == 0 ? "+" : "-"),
-                 {{"axis", axis}, {"direction", static_cast<long long>(a.direction)}}, false);
+                 {{"axis", axis}, {"direction", std::string(a.direction == 0 ? "+" : "-")}}, false);
         }
         if (a.velocity != b.velocity) {
             Note("jog-velocity", axis + " jog velocity " + std::to_string(a.velocity),

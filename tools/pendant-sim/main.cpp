@@ -79,6 +79,7 @@ Options
                      that replays it (pendant-sim --keypad FILE)
   --print-demo       print the built-in demo session and exit
   --print-profile    print the built-in profile and exit
+  --version          the program's version (the plug-in's release) and exit
   --help             this text
 
 Interactive keys
@@ -104,6 +105,7 @@ struct Options {
     bool printDemo = false;
     bool printProfile = false;
     bool help = false;
+    bool version = false;
     std::string check;
     std::string report;
     std::string record;
@@ -123,6 +125,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--json") {
             o.json = true;
         } else if (arg == "--keypad") {
@@ -338,6 +342,10 @@ int Main(int argc, char** argv) {
     }
     if (o.help) {
         std::cout << UsageText(ZDL_PENDANT_PLUGIN_PATH);
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "pendant-sim " << ZDL_VERSION << '\n';
         return 0;
     }
     if (o.printDemo) {

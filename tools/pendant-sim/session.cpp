@@ -362,9 +362,11 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
                     using A = std::decay_t<decltype(a)>;
                     if constexpr (std::is_same_v<A, LinesAction>) {
                         hand.Present(a.code, step.line);
-                        host.Note(
-                            "pendant", line + a.what + " -> code " + std::to_string(a.code),
-                            fields({{"action", a.what}, {"code", static_cast<long long>(a.code)}}));
+                        auto parts = CodeFields(a.code);
+                        parts.push_back({"text", a.what});
+                        parts.push_back({"code", static_cast<long long>(a.code)});
+                        host.Note("pendant", line + a.what + " -> code " + std::to_string(a.code),
+                                  fields(std::move(parts)));
                     } else if constexpr (std::is_same_v<A, ReleaseAction>) {
                         if (hand.Release(a.ofLine)) {
                             host.Note("pendant",
@@ -456,7 +458,7 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
                         const std::string check = WithoutTime(step.text);
                         host.Note(r.ok ? "check" : "check-failed",
                                   line + check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
-                                  fields({{"ok", r.ok}, {"seen", r.seen}}));
+                                  fields({{"ok", r.ok}, {"check", check}, {"seen", r.Whole()}}));
                         if (!r.ok) {
                             result.failures.push_back(
                                 ScriptError{script.file, step.line, check + ": failed, " + r.seen});
