@@ -37,6 +37,7 @@
 #include "platform/sim/sim_dialogs.h"
 #include "platform/xml_document.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
 
@@ -181,15 +182,15 @@ void CheckHostContentKept(const std::string& original, const std::string& saved)
 
 std::int32_t ControllerSetting(const pendant::PendantController& c, int index) {
     if (index < 32) {
-        return c.buttonMap[static_cast<std::size_t>(index)];
+        return c.settings.buttonMap[static_cast<std::size_t>(index)];
     }
     if (index < 36) {
-        return c.axis[static_cast<std::size_t>(index - 32)];
+        return c.settings.axis[static_cast<std::size_t>(index - 32)];
     }
     if (index < 40) {
-        return c.axisNeg[static_cast<std::size_t>(index - 36)];
+        return c.settings.axisNeg[static_cast<std::size_t>(index - 36)];
     }
-    return index == 40 ? c.hardwareConnection : c.defaultLayout;
+    return index == 40 ? c.settings.hardwareConnection : c.settings.defaultLayout;
 }
 
 std::array<std::int32_t, pendant::kSettingCount> SettingsOf(const pendant::PendantController& c) {
@@ -320,13 +321,9 @@ bool CheckSaveRecord(const std::optional<std::string>& before,
 }
 
 void ResetSession() {
-    plugin::DestroyController();
+    // The plug-in as at load: no controller, no profile named yet.
+    plugin::ResetModule();
     sim::Reset();
-    pendant::decoderState = pendant::DecoderState{};
-    plugin::timerState = plugin::TimerState{};
-    // No profile named yet: the location is empty, as at load.
-    plugin::NameProfile(std::string());
-    sim::TakeMessageBoxes();
     sim::RecordProfileSaves(true);
 }
 

@@ -1,6 +1,8 @@
 // The pendant controller: the settings (button map, the stick's axis assignment, the hardware
-// connection) and the operations that read the pendant and act for it on the machine through the
-// host.
+// connection) and the working storage of the macro actions; and the operations that read the
+// pendant and act for it on the machine through the host. Each operation is a function over the
+// settings (or the whole controller) and the pendant's run-time state, which the plug-in's module
+// state owns: nothing here keeps state of its own.
 #pragma once
 
 #include <array>
@@ -19,10 +21,7 @@ inline constexpr std::int32_t kNoAxis = 100;
 inline constexpr std::int32_t kHostRun = 1000;
 inline constexpr std::int32_t kHostReset = 1021;
 
-// The controller holds its settings as its Settings part: the decoder, the jog loop and the
-// macro actions read them by name (buttonMap, axis, ...), and the shell loads, edits and stores
-// them as one value.
-class PendantController : public Settings {
+class PendantController {
   public:
     // Starts with the factory settings.
     PendantController();
@@ -30,42 +29,48 @@ class PendantController : public Settings {
     PendantController(const PendantController&) = delete;
     PendantController& operator=(const PendantController&) = delete;
 
+    // What the user configured and the host's profile keeps; the shell loads, edits and stores
+    // it as one value.
+    Settings settings;
     // The load position (X, Y, Z) that Load Material read last.
     std::array<double, 3> loadPosition;
     // Where the macro actions build their G-code lines.
     std::stringstream lineBuffer;
-
-    // For a stick code 32 to 55, the axis its slot drives; kNoAxis for any other code and for a
-    // slot whose axis setting lies outside 0 to 5.
-    std::int32_t AxisOfCode(std::uint16_t code) const;
-    // For a stick code 32 to 55, the jog direction (0 positive, 1 negative): the even code of a
-    // slot's pair moves forward unless the slot is reversed. kNoAxis for any other code.
-    std::int32_t DirectionOfCode(std::uint16_t code) const;
-
-    // The host's Update: reads the pendant code and acts on each new code once. Inline (below):
-    // it runs at every Update, and an idle or held pendant costs only the read.
-    void PollPendant();
-    // Routes the host's six pendant input entries to the ports and pins of the connection.
-    void SetupInputLines();
-    // One 20 ms sample of the stick while the jog loop owns the pendant.
-    void JogTick();
-
-    // One step of the host's step increment on the axis of a step code 48 to 55.
-    void StepMove(std::uint16_t code);
-
-  private:
-    // Past this count the repeat counter restarts at a value that still lets a code repeat.
-    static constexpr std::int32_t kRepeatCountLimit = 255;
-    static constexpr std::int32_t kRepeatCountRestart = 6;
-    // A code equal to the last one is taken up again only once the counter has reached this.
-    static constexpr std::int32_t kRepeatThreshold = 4;
-
-    void ActOnCode(std::uint16_t code);
-    void RunButtonValue(std::int32_t value);
 };
 
-inline void PendantController::PollPendant() {
-    DecoderState& d = decoderState;
+// New settings take effect: the next Update routes the input lines for their connection.
+void ApplySettings(PendantController& c, DecoderState& d, const Settings& settings);
+
+// For a stick code 32 to 55, the axis its slot drives; kNoAxis for any other code and for a
+// slot whose axis setting lies outside 0 to 5.
+std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code);
+// For a stick code 32 to 55, the jog direction (0 positive, 1 negative): the even code of a
+// slot's pair moves forward unless the slot is reversed. kNoAxis for any other code.
+std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
+
+// The host's Update: reads the pendant code and acts on each new code once. Inline (below): it
+// runs at every Update, and an idle or held pendant costs only the read.
+void PollPendant(PendantController& c, DecoderState& d);
+// Routes the host's six pendant input entries to the ports and pins of the connection.
+void SetupInputLines(const Settings& settings);
+// One 20 ms sample of the stick while the jog loop owns the pendant.
+void JogTick(const Settings& settings, DecoderState& d);
+// One step of the host's step increment on the axis of a step code 48 to 55.
+void StepMove(const Settings& settings, std::uint16_t code);
+
+namespace decoder {
+// Past this count the repeat counter restarts at a value that still lets a code repeat.
+inline constexpr std::int32_t kRepeatCountLimit = 255;
+inline constexpr std::int32_t kRepeatCountRestart = 6;
+// A code equal to the last one is taken up again only once the counter has reached this.
+inline constexpr std::int32_t kRepeatThreshold = 4;
+
+// A new code, taken up once (decoder.cpp).
+void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code);
+}  // namespace decoder
+
+inline void PollPendant(PendantController& c, DecoderState& d) {
+    using namespace decoder;
     std::int32_t count = d.repeatCount;
     if (count > kRepeatCountLimit) {
         d.repeatCount = kRepeatCountRestart;
@@ -73,7 +78,7 @@ inline void PendantController::PollPendant() {
     }
     // Route the lines first; the code on them means nothing until the host samples them.
     if (!d.inputSetupDone) {
-        SetupInputLines();
+        SetupInputLines(c.settings);
         ++d.repeatCount;
         d.inputSetupDone = true;
         return;
@@ -95,7 +100,7 @@ inline void PendantController::PollPendant() {
         return;
     }
     d.repeatCount = 0;
-    ActOnCode(code);
+    ActOnCode(c, d, code);
     ++d.repeatCount;
 }
 

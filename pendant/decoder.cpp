@@ -71,10 +71,13 @@ constexpr OwnHandler kOwnHandlers[] = {
 #undef ZDL_OWN_HANDLER
 };
 
+// Runs a button-map value: its own function, or the host button of its code.
+void RunButtonValue(PendantController& c, std::int32_t value);
+
 }  // namespace
 
-void PendantController::SetupInputLines() {
-    if (const Connection* connection = ChosenConnection(*this)) {
+void SetupInputLines(const Settings& settings) {
+    if (const Connection* connection = ChosenConnection(settings)) {
         const auto& lines = connection->lines;
         for (std::size_t k = 0; k < lines.size(); ++k) {
             host::SetupInputEntry(static_cast<int>(k), lines[k].port, lines[k].pin);
@@ -86,13 +89,12 @@ void PendantController::SetupInputLines() {
     }
 }
 
-void PendantController::ActOnCode(std::uint16_t code) {
-    DecoderState& d = decoderState;
+void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code) {
     switch (ActionOf(code)) {
         case CodeAction::kNothing:
             break;
         case CodeAction::kButton:
-            RunButtonValue(buttonMap[code]);
+            RunButtonValue(c, c.settings.buttonMap[code]);
             break;
         case CodeAction::kClearFlag:
             host::SetPendantFlag(0);
@@ -110,7 +112,7 @@ void PendantController::ActOnCode(std::uint16_t code) {
             d.currentCode = 0;
             break;
         case CodeAction::kStep:
-            StepMove(code);
+            StepMove(c.settings, code);
             break;
         case CodeAction::kRun:
             host::DoButton(kHostRun);
@@ -121,18 +123,22 @@ void PendantController::ActOnCode(std::uint16_t code) {
     }
 }
 
-void PendantController::RunButtonValue(std::int32_t value) {
+namespace {
+
+void RunButtonValue(PendantController& c, std::int32_t value) {
     if (value == 0) {
         return;
     }
     for (const OwnHandler& own : kOwnHandlers) {
         if (own.value == value) {
-            own.run(*this);
+            own.run(c);
             return;
         }
     }
     // Any other value is a host button code, even one the host may not know.
     host::DoButton(value);
 }
+
+}  // namespace
 
 }  // namespace pendant

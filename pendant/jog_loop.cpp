@@ -23,8 +23,7 @@ bool MachineAxis(std::int32_t a) {
 
 }  // namespace
 
-void PendantController::JogTick() {
-    DecoderState& d = decoderState;
+void JogTick(const Settings& settings, DecoderState& d) {
     if (!d.stickMode) {
         return;
     }
@@ -75,8 +74,8 @@ void PendantController::JogTick() {
     if (!(d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
         return;
     }
-    d.jogAxis = AxisOfCode(code);
-    const std::int32_t dir = DirectionOfCode(code);
+    d.jogAxis = AxisOfCode(settings, code);
+    const std::int32_t dir = DirectionOfCode(settings, code);
     if (MachineAxis(d.jogAxis)) {
         // The selected axis and the one selected before keep jogging; any other stops. An axis
         // asked to reverse is stopped, not reversed, and a pending stop is left to finish.

@@ -105,18 +105,19 @@ void TorchDown(PendantController& /*c*/) {
     PressKey(kKeyTorchDown);
 }
 
-void PendantController::StepMove(std::uint16_t code) {
+void StepMove(const Settings& settings, std::uint16_t code) {
     // A step asked for while the engine is busy is dropped, not kept for later.
     if (!host::EngineIdle() || !codes::kStep.Holds(code)) {
         return;
     }
-    const std::int32_t a = AxisOfCode(code);
+    const std::int32_t a = AxisOfCode(settings, code);
     if (a < 0 || a >= host::kAxisCount) {
         return;
     }
     const double position = host::AxisPosition(a);
     const double increment = host::StepIncrement();
-    const double target = DirectionOfCode(code) == 1 ? position - increment : position + increment;
+    const double target =
+        DirectionOfCode(settings, code) == 1 ? position - increment : position + increment;
     if (!std::isfinite(position) || !std::isfinite(increment) || !std::isfinite(target)) {
         return;
     }

@@ -140,32 +140,32 @@ struct StepCase {
 TEST_F(MacroActionsTest, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
     HostPlannerF64(kPosition + 8 * 0, 1.0);
     HostPlannerF64(kStepIncrement, 0.1);
-    Controller().StepMove(48);
-    Controller().StepMove(49);
+    pendant::StepMove(Controller().settings, 48);
+    pendant::StepMove(Controller().settings, 49);
     EXPECT_EQ(Lines(), (Calls{"X1.1000 G1", "X0.9000 G1"}));
 
     // Slot 2 on Z, reversed.
-    Controller().axis[1] = 2;
-    Controller().axisNeg[1] = 1;
+    Controller().settings.axis[1] = 2;
+    Controller().settings.axisNeg[1] = 1;
     HostPlannerF64(kPosition + 8 * 2, 0.5);
     HostPlannerF64(kStepIncrement, 0.25);
-    Controller().StepMove(50);
-    Controller().StepMove(51);
+    pendant::StepMove(Controller().settings, 50);
+    pendant::StepMove(Controller().settings, 51);
     EXPECT_EQ(Lines(), (Calls{"Z0.2500 G1", "Z0.7500 G1"}));
 
     HostPlannerF64(kPosition + 8 * 2, -2.5);
-    Controller().StepMove(50);
+    pendant::StepMove(Controller().settings, 50);
     EXPECT_EQ(Lines(), Calls{"Z-2.7500 G1"});
 
     // Each slot on each axis letter.
-    Controller().axis = {3, 4, 5, 1};
-    Controller().axisNeg = {0, 0, 0, 0};
+    Controller().settings.axis = {3, 4, 5, 1};
+    Controller().settings.axisNeg = {0, 0, 0, 0};
     HostPlannerF64(kStepIncrement, 0.0001);
     for (std::size_t i = 0; i < 6; ++i) {
         HostPlannerF64(kPosition + 8 * i, 10.0 * static_cast<double>(i));
     }
     for (const std::uint16_t code : std::array<std::uint16_t, 4>{48, 50, 52, 55}) {
-        Controller().StepMove(code);
+        pendant::StepMove(Controller().settings, code);
     }
     EXPECT_EQ(Lines(), (Calls{"A30.0001 G1", "B40.0001 G1", "C50.0001 G1", "Y9.9999 G1"}));
 }
@@ -173,9 +173,9 @@ TEST_F(MacroActionsTest, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
 TEST_F(MacroActionsTest, HugeTargetsAreWrittenInFull) {
     HostPlannerF64(kPosition, 1e308);
     HostPlannerF64(kStepIncrement, 0.0);
-    Controller().StepMove(48);
+    pendant::StepMove(Controller().settings, 48);
     HostPlannerF64(kPosition, -1.7976931348623157e308);
-    Controller().StepMove(48);
+    pendant::StepMove(Controller().settings, 48);
     const Calls lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 3), "X10");
@@ -207,21 +207,21 @@ TEST_F(MacroActionsTest, StepMoveSendsNothingItCannotMakeSoundly) {
     for (const Case& k : cases) {
         HostPlannerF64(kPosition, k.position);
         HostPlannerF64(kStepIncrement, k.increment);
-        Controller().StepMove(k.code);
+        pendant::StepMove(Controller().settings, k.code);
         EXPECT_EQ(Lines(), Calls{}) << k.what << ", code " << k.code;
     }
     // A slot set to an axis the machine does not have.
     HostPlannerF64(kPosition, 1.0);
     HostPlannerF64(kStepIncrement, 1.0);
     for (const std::int32_t setting : {-1, 6, 100, INT32_MAX}) {
-        Controller().axis[0] = setting;
-        Controller().StepMove(48);
+        Controller().settings.axis[0] = setting;
+        pendant::StepMove(Controller().settings, 48);
         EXPECT_EQ(Lines(), Calls{}) << "axis " << setting;
     }
     // Codes that are no step codes.
-    Controller().axis[0] = 0;
+    Controller().settings.axis[0] = 0;
     for (const std::uint16_t code : std::array<std::uint16_t, 6>{0, 32, 47, 56, 63, 0xFFFF}) {
-        Controller().StepMove(code);
+        pendant::StepMove(Controller().settings, code);
     }
     EXPECT_EQ(Lines(), Calls{});
 }
