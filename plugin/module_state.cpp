@@ -6,7 +6,7 @@
 namespace plugin {
 namespace {
 
-constinit ModuleState module;
+ModuleState module;
 
 }  // namespace
 
