@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/interface.h"
+#include "pendant/code_space.h"
 #include "pendant/decoder_state.h"
 #include "pendant/pendant_settings.h"
 
@@ -53,7 +54,8 @@ std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
 void PollPendant(PendantController& c, DecoderState& d);
 // Routes the host's six pendant input entries to the ports and pins of the connection.
 void SetupInputLines(const Settings& settings);
-// One 20 ms sample of the stick while the jog loop owns the pendant.
+// One 20 ms sample of the lines by the jog timer: the jog loop's while it owns the pendant;
+// otherwise a watch for the stick being pushed.
 void JogTick(const Settings& settings, DecoderState& d);
 // One step of the host's step increment on the axis of a step code 48 to 55.
 void StepMove(const Settings& settings, std::uint16_t code);
@@ -65,16 +67,39 @@ inline constexpr std::int32_t kRepeatCountRestart = 6;
 // A code equal to the last one is taken up again only once the counter has reached this.
 inline constexpr std::int32_t kRepeatThreshold = 4;
 
-// A new code, taken up once (decoder.cpp).
+// Reads the six lines as one code and notes whether the stick is off centre: a selection
+// pushes it, 0 centres it. Every read of the lines goes through here.
+inline std::uint16_t ReadLines(DecoderState& d) {
+    const std::uint16_t code = host::ReadPendantCode();
+    if (code == codes::kNone) {
+        d.stickPushed = false;
+    } else if (codes::IsSelection(code)) {
+        d.stickPushed = true;
+    }
+    return code;
+}
+
+// A held button acts once: the same code as last time is not taken up again until the lines
+// change or the count has reached its threshold.
+inline bool Repeats(const DecoderState& d, std::uint16_t code) {
+    return code == d.lastCode && d.repeatCount < kRepeatThreshold;
+}
+
+// Takes up a code that is not a repeat, by the code space: a keypad button, a flag, a step, Run
+// or Reset acts, a selection hands the pendant to the jog loop. While the stick is off centre
+// only a selection or the reset code is taken up (decoder.cpp).
+void TakeUp(PendantController& c, DecoderState& d, std::uint16_t code);
+// The same for a selection code, which needs nothing of the controller: the jog timer's take-up
+// of a push that no Update saw.
+void TakeUpSelection(DecoderState& d, std::uint16_t code);
+// A code taken up acts once.
 void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code);
 }  // namespace decoder
 
 inline void PollPendant(PendantController& c, DecoderState& d) {
     using namespace decoder;
-    std::int32_t count = d.repeatCount;
-    if (count > kRepeatCountLimit) {
+    if (d.repeatCount > kRepeatCountLimit) {
         d.repeatCount = kRepeatCountRestart;
-        count = kRepeatCountRestart;
     }
     // Route the lines first; the code on them means nothing until the host samples them.
     if (!d.inputSetupDone) {
@@ -83,25 +108,19 @@ inline void PollPendant(PendantController& c, DecoderState& d) {
         d.inputSetupDone = true;
         return;
     }
-    // The jog loop owns the pendant until the stick is released or reset.
+    // The jog loop owns the pendant until the stick is released or reset; the lines are read
+    // only to follow the stick.
     if (d.stickMode) {
+        ReadLines(d);
         ++d.repeatCount;
         return;
     }
-    const std::uint16_t code = host::ReadPendantCode();
+    const std::uint16_t code = ReadLines(d);
     d.currentCode = code;
-    // A held button acts once: the same code on the lines is ignored until it changes.
-    if (code == d.lastCode && count < kRepeatThreshold) {
+    if (Repeats(d, code)) {
         return;
     }
-    d.lastCode = code;
-    if (code == 0) {
-        ++d.repeatCount;
-        return;
-    }
-    d.repeatCount = 0;
-    ActOnCode(c, d, code);
-    ++d.repeatCount;
+    TakeUp(c, d, code);
 }
 
 }  // namespace pendant

@@ -1,5 +1,5 @@
 // The pendant code decoder: routes the input lines and acts on each new code once. The read of
-// the six lines at each Update (PollPendant) is inline in controller.h.
+// the six lines at each Update (PollPendant) and the repeat test are inline in controller.h.
 #include <array>
 #include <cstdint>
 
@@ -59,6 +59,38 @@ CodeAction ActionOf(std::uint16_t code) {
     return CodeAction::kNothing;
 }
 
+// What the pendant may ask for while its stick is off centre: another selection, or its reset.
+// Every other code there is the stick's (a deflection) or a code that came without the stick
+// being centred first, and is not taken up.
+bool TakenOffCentre(CodeAction action) {
+    return action == CodeAction::kStick || action == CodeAction::kSlowStick ||
+           action == CodeAction::kReset;
+}
+
+// Notes a code that is not a repeat as taken up and says whether it is to act: a code the
+// stick's position rules out is not taken up at all, and 0 only ends a press.
+bool Admits(DecoderState& d, std::uint16_t code) {
+    if (d.stickPushed && !TakenOffCentre(ActionOf(code))) {
+        return false;
+    }
+    d.lastCode = code;
+    if (code == codes::kNone) {
+        ++d.repeatCount;
+        return false;
+    }
+    d.repeatCount = 0;
+    return true;
+}
+
+// A selection hands the pendant to the jog loop, at slow speed for a slow selection.
+void EnterStickMode(DecoderState& d, CodeAction selection) {
+    if (selection == CodeAction::kSlowStick) {
+        d.slowStick = true;
+    }
+    d.stickMode = true;
+    d.currentCode = 0;
+}
+
 // The function of each own button-map value.
 struct OwnHandler {
     std::int32_t value;
@@ -89,8 +121,23 @@ void SetupInputLines(const Settings& settings) {
     }
 }
 
+void decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code) {
+    if (Admits(d, code)) {
+        ActOnCode(c, d, code);
+        ++d.repeatCount;
+    }
+}
+
+void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
+    if (Admits(d, code)) {
+        EnterStickMode(d, ActionOf(code));
+        ++d.repeatCount;
+    }
+}
+
 void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code) {
-    switch (ActionOf(code)) {
+    const CodeAction action = ActionOf(code);
+    switch (action) {
         case CodeAction::kNothing:
             break;
         case CodeAction::kButton:
@@ -103,13 +150,8 @@ void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t cod
             host::SetPendantFlag(1);
             break;
         case CodeAction::kStick:
-            d.currentCode = 0;
-            d.stickMode = true;
-            break;
         case CodeAction::kSlowStick:
-            d.slowStick = true;
-            d.stickMode = true;
-            d.currentCode = 0;
+            EnterStickMode(d, action);
             break;
         case CodeAction::kStep:
             StepMove(c.settings, code);

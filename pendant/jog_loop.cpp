@@ -1,5 +1,6 @@
 // The stick's jog loop: at each 20 ms tick in stick mode, the code on the lines selects an axis and
-// direction, sets the jog's velocity from the deflection, or stops the jogs.
+// direction, sets the jog's velocity from the deflection, or stops the jogs. Outside stick mode
+// the tick watches for the stick being pushed.
 #include <cstdint>
 
 #include "host/interface.h"
@@ -21,13 +22,36 @@ bool MachineAxis(std::int32_t a) {
     return a >= 0 && a < host::kAxisCount;
 }
 
+// One sample of the stick by the jog loop, which owns the pendant.
+void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
+
 }  // namespace
 
 void JogTick(const Settings& settings, DecoderState& d) {
-    if (!d.stickMode) {
+    using namespace decoder;
+    if (d.stickMode) {
+        JogSample(settings, d, ReadLines(d));
         return;
     }
-    const std::uint16_t code = host::ReadPendantCode();
+    // Outside stick mode the tick watches the lines for the stick, so that the host's timing does
+    // not decide what the stick means: a push that no Update saw hands the pendant to the jog loop
+    // just as the decoder would have (the repeat rule included), and this very sample then starts
+    // the jog. Keypad buttons, steps, Run and Reset are left to the decoder. Until the next Update
+    // has routed the lines afresh, the code on them is only followed.
+    const std::uint16_t code = ReadLines(d);
+    if (!d.inputSetupDone || !codes::IsSelection(code) || Repeats(d, code)) {
+        return;
+    }
+    d.currentCode = code;
+    TakeUpSelection(d, code);
+    if (d.stickMode) {
+        JogSample(settings, d, code);
+    }
+}
+
+namespace {
+
+void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     const std::uint16_t prev = d.currentCode;
 
     // Released: two samples of the stick centred end stick mode.
@@ -93,5 +117,7 @@ void JogTick(const Settings& settings, DecoderState& d) {
     }
     d.prevJogAxis = static_cast<std::uint16_t>(d.jogAxis);
 }
+
+}  // namespace
 
 }  // namespace pendant

@@ -130,6 +130,10 @@ std::string Host::Start(const std::string& profileText) {
     running_ = true;
     EXPECT_TRUE(library_->initControl(records_.Engine().data(), records_.Setup().data(),
                                       records_.Planner().data(), records_.View().data()));
+    return NameProfile();
+}
+
+std::string Host::NameProfile() {
     const long live = strings_.Live();
     const char* name = library_->setProName(strings_.Make(profilePath_));
     EXPECT_EQ(strings_.Live(), live) << "the profile name's host string was not given back";

@@ -61,8 +61,13 @@ class Host {
     void Restart();
     void Update() { library_->update(); }
     void StopPlug();
+    // SetProName with the profile, as the host names it again. Returns the display name.
+    std::string NameProfile();
     // Config, with the user pressing OK in the configuration dialog at once.
     virtual void ConfigOk() = 0;
+    // Config, with the user choosing Reset Defaults, the Router/Mill or the Plasma Torch layout
+    // and OK there, then OK in the configuration dialog.
+    virtual void ConfigResetDefaultsOk(bool routerMill) = 0;
 
     // --- The pendant's lines and the jog timer --------------------------------------------------
     // The pendant's six lines show code.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dialogs/control_ids.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
@@ -81,7 +82,23 @@ class NativeHost final : public Host {
 
     void ConfigOk() override {
         sim::SetDialogDriver([](sim::OpenDialog& d) {
-            if (d.TemplateId() == 4017) {
+            if (d.TemplateId() == ZDL_IDD_CONFIG) {
+                d.PressOk();
+            } else {
+                d.PressCancel();
+            }
+        });
+        Library().config();
+        sim::SetDialogDriver({});
+    }
+
+    void ConfigResetDefaultsOk(bool routerMill) override {
+        sim::SetDialogDriver([routerMill](sim::OpenDialog& d) {
+            if (d.TemplateId() == ZDL_IDD_CONFIG) {
+                d.Click(ZDL_IDC_RESET_DEFAULTS);
+                d.PressOk();
+            } else if (d.TemplateId() == ZDL_IDD_LAYOUT) {
+                d.Click(routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH);
                 d.PressOk();
             } else {
                 d.PressCancel();

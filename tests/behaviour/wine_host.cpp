@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "dialogs/control_ids.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
 #include "tests/win32/dialog_gui_user.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kMainWindowClass = "ZdlBehaviourHostMain";
 constexpr const char* kConfigTitle = "Zandrel VRK-420 Config";
+constexpr const char* kLayoutTitle = "Default Layout";
 // Only a test that would otherwise hang ever reaches it.
 constexpr DWORD kTickBoundMs = 10000;
 
@@ -110,6 +112,24 @@ class WineHost final : public Host {
                                   ASSERT_TRUE(config.Click(IDOK));
                                   EXPECT_TRUE(config.WaitClosed());
                               });
+    }
+
+    void ConfigResetDefaultsOk(bool routerMill) override {
+        ASSERT_TRUE(win32_test::HasDisplay()) << "the configuration dialog needs a display";
+        dialog_gui::User::Run(
+            [this] { Library().config(); },
+            [routerMill](dialog_gui::User& user) {
+                const dialog_gui::Window config = user.WaitFor(kConfigTitle);
+                ASSERT_TRUE(config.IsOpen());
+                const dialog_gui::Window layout =
+                    config.ClickToOpen(ZDL_IDC_RESET_DEFAULTS, kLayoutTitle);
+                ASSERT_TRUE(layout.IsOpen());
+                ASSERT_TRUE(layout.Click(routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH));
+                ASSERT_TRUE(layout.Click(IDOK));
+                ASSERT_TRUE(layout.WaitClosed());
+                ASSERT_TRUE(config.Click(IDOK));
+                EXPECT_TRUE(config.WaitClosed());
+            });
     }
 
     // Dispatches this thread's messages until the plug-in's timer message has been dispatched

@@ -163,6 +163,7 @@ TEST_F(DecoderTest, EachStateByteCountsByItsLowestBit) {
         EXPECT_EQ(plugin::Module().decoder.lastCode, k.code);
         plugin::Module().decoder.stickMode = false;
         plugin::Module().decoder.slowStick = false;
+        plugin::Module().decoder.stickPushed = false;
     }
     TakeCalls();
 }

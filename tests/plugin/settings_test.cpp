@@ -75,16 +75,21 @@ TEST_F(Settings, ProfileWithoutSectionLeavesFactorySettingsAndGainsNothing) {
     EXPECT_EQ(ReadFile(path), original);
 }
 
-TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrZeroButtonsKeepTheirFunction) {
+// A stored 0 is None, as the configuration stored it; a key with no number in it keeps the
+// button's function.
+TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrNonNumericButtonsKeepTheirFunction) {
     WriteFile(path,
               "<profile><ZdlVrk420><BUTTON5>0</BUTTON5><BUTTON6></BUTTON6><BUTTON7>1003</BUTTON7>"
+              "<BUTTON9>None</BUTTON9><BUTTON10> -0 </BUTTON10>"
               "<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION></ZdlVrk420></profile>");
     host.SetProName(path);
     host.UpdateWith(0);  // input setup for connection 0
     EXPECT_EQ(host.InputLine(0), (std::pair<int, int>{1, 11}));
-    EXPECT_EQ(Press(5), std::vector<std::int32_t>{1022});
+    EXPECT_EQ(Press(5), std::vector<std::int32_t>{});
     EXPECT_EQ(Press(6), std::vector<std::int32_t>{1023});
     EXPECT_EQ(Press(7), std::vector<std::int32_t>{1003});
+    EXPECT_EQ(Press(9), std::vector<std::int32_t>{1008});
+    EXPECT_EQ(Press(10), std::vector<std::int32_t>{});
     // The empty key element is gone after the close.
     EXPECT_EQ(ReadFile(path).find("BUTTON6"), std::string::npos);
 }

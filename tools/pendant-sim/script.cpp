@@ -54,6 +54,8 @@ Host
   increment VALUE            the host's step increment
   host pause for DURATION    the host calls no Update for that long (a modal window,
                              a long load); the clock and the plug-in's jog timer run on
+  host restart               the host starts again: StopPlug, then InitControl with
+                             the same records and SetProName on the same profile
   limit AXIS MIN MAX         soft limits of an axis: a jog stops there, and the host
                              refuses a line that would cross one; limit AXIS off
 Checks (a failed one names its line and what was seen; the exit status is then 1)
@@ -711,8 +713,16 @@ class Parser {
     void Host(Words& words, std::uint64_t at) {
         std::size_t end = 0;
         const auto hold = TakeHold(words, end);
-        words.OneOf("'pause'", std::array<std::string_view, 1>{"pause"});
+        const auto what = words.OneOf("'pause' or 'restart'",
+                                      std::array<std::string_view, 2>{"pause", "restart"});
         EndAt(words, end);
+        if (what == "restart") {
+            if (hold) {
+                throw LineError{"'host restart' takes no duration"};
+            }
+            Add(at, HostRestartAction{});
+            return;
+        }
         if (!hold) {
             throw LineError{
                 "expected 'for' and a duration after 'host pause', as in 'host pause "

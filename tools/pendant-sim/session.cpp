@@ -422,6 +422,10 @@ SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedu
                             "host",
                             line + "the host calls no Update for " + std::to_string(a.ms) + " ms",
                             fields({{"pause_ms", static_cast<long long>(a.ms)}}));
+                    } else if constexpr (std::is_same_v<A, HostRestartAction>) {
+                        host.Note("host", line + "the host starts again",
+                                  fields({{"restart", true}}));
+                        host.Restart();
                     } else if constexpr (std::is_same_v<A, LimitAction>) {
                         const std::string letter(1, kAxisLetters[static_cast<std::size_t>(a.axis)]);
                         if (a.off) {
