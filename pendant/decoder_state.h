@@ -1,6 +1,6 @@
-// The pendant's module-wide run-time state: what the decoder and the jog loop remember between
-// host calls and timer ticks. All zero when the library is loaded; the fields keep their values
-// across StopPlug and a new InitControl.
+// The pendant's run-time state: what the decoder and the jog loop remember between host calls and
+// timer ticks. Part of the plug-in's module state (plugin/module_state.h): all zero when the
+// library is loaded, and the fields keep their values across StopPlug and a new InitControl.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,5 @@ struct DecoderState {
     // The axis of the selection before; it keeps jogging at the next selection.
     std::uint16_t prevJogAxis = 0;
 };
-
-extern DecoderState decoderState;
 
 }  // namespace pendant

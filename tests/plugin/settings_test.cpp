@@ -155,7 +155,7 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
                 break;
             }
             case ZDL_IDD_CONNECTION:
-                d.Click(ZDL_IDC_CONNECTION_A);  // connection 0
+                d.Click(dialogs::ConnectionChoiceId(0));  // connection 0
                 d.PressOk();
                 break;
             default:

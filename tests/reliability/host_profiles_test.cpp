@@ -48,7 +48,7 @@ class HostProfileCycles : public ::testing::TestWithParam<host_profiles::HostPro
                     ok ? d.PressOk() : d.PressCancel();
                     break;
                 case ZDL_IDD_CONNECTION:
-                    d.Click(newConnection == 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
+                    d.Click(dialogs::ConnectionChoiceId(newConnection == 0 ? 0 : 1));
                     d.PressOk();
                     break;
                 default:

@@ -239,23 +239,28 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
     const std::string profile = dir.File("p.xml");
     WriteFile(profile,
               "<profile><ZdlVrk420><BUTTON6>4242</BUTTON6><AXIS2>9</AXIS2><AXIS3NEG>2</AXIS3NEG>"
-              "<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION></ZdlVrk420></profile>");
+              "<HARDWARE_CONNECTION>5</HARDWARE_CONNECTION><DEFAULT_LAYOUT>-1</DEFAULT_LAYOUT>"
+              "</ZdlVrk420></profile>");
     const Ran checked = RunTool({"check", profile});
     EXPECT_EQ(checked.status, zdl_settings::kExitFound);
     EXPECT_EQ(checked.out,
-              profile +
-                  ": BUTTON6: [lower page] Ref Y: 4242 is no function of the command "
-                  "catalogue\n" +
-                  profile + ": AXIS2: [stick] slot 2: 9 is no axis (X, Y, Z, A, B, C)\n" + profile +
-                  ": AXIS3NEG: [stick] slot 3 reversed: 2 is no reverse flag (no, yes)\n");
+              profile + ": AXIS2: [stick] slot 2: 9 is no axis (X, Y, Z, A, B, C)\n" + profile +
+                  ": HARDWARE_CONNECTION: [pendant] connection: 5 is no connection ('RX4400 (A "
+                  "series only)', 'RX4400-B series, Tandem Rack, Link2 Board')\n" +
+                  profile +
+                  ": DEFAULT_LAYOUT: [pendant] default layout: -1 is no factory layout "
+                  "(Router/Mill, Plasma Torch)\n");
     const std::string file = dir.File("p.ini");
     const Ran exported = RunTool({"export", profile, "-o", file});
     EXPECT_EQ(exported.status, zdl_settings::kExitOk);
     EXPECT_EQ(Lines(exported.err).size(), 3u) << exported.err;
+    // Values in range without a name are numbers: a host button code that the catalogue does
+    // not list, a reverse flag other than 1.
     const std::string text = *ReadFile(file);
     EXPECT_NE(text.find("\nRef Y = 4242\n"), std::string::npos);
+    EXPECT_NE(text.find("\nslot 3 reversed = 2\n"), std::string::npos);
     EXPECT_NE(text.find("\nslot 2 = 9\n"), std::string::npos);
-    EXPECT_NE(text.find("\nconnection = RX4400 (A series only)\n"), std::string::npos);
+    EXPECT_NE(text.find("\nconnection = 5\n"), std::string::npos);
     EXPECT_EQ(Lines(RunTool({"check", file}).out).size(), 3u);
     // Compared as they are, never copied into another profile.
     const std::string other = dir.File("other.xml");

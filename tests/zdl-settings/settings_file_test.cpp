@@ -231,15 +231,13 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
          {{0, "'W' is no axis" + axes}}},
         {"numbers out of range",
          {{"stick", "slot 3", "slot 3 = 6"},
-          {"stick", "slot 1 reversed", "slot 1 reversed = 2"},
-          {"lower page", "Ref Y", "Ref Y = 102"},
+          {"pendant", "default layout", "default layout = 2"},
           {"pendant", "connection", "connection = -1"}},
-         {{2, "102 is no function of the command catalogue"},
-          {0, "6 is no axis" + axes},
-          {1, "2 is no reverse flag (no, yes)"},
-          {3,
+         {{0, "6 is no axis" + axes},
+          {2,
            "-1 is no connection ('RX4400 (A series only)', 'RX4400-B series, Tandem Rack, "
-           "Link2 Board')"}}},
+           "Link2 Board')"},
+          {1, "2 is no factory layout (Router/Mill, Plasma Torch)"}}},
         {"a reverse flag in other words",
          {{"stick", "slot 4 reversed", "slot 4 reversed = true"}},
          {{0, "'true' is no reverse flag (no, yes)"}}},
@@ -353,6 +351,10 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
 TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     pendant::Settings expected;
     expected.buttonMap[5] = 1023;
+    // Numbers the plug-in means something by without a name: a host button code the catalogue
+    // does not list, a reverse flag other than 1.
+    expected.buttonMap[21] = 4242;
+    expected.axisNeg[1] = 2;
     std::string text = WriteSettingsText(expected, {});
     std::string crlf = "\xEF\xBB\xBF";
     for (const std::string& line : Lines(text)) {

@@ -1,6 +1,7 @@
 #include "tools/pendant-sim/explain.h"
 
 #include "pendant/code_space.h"
+#include "pendant/own_functions.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/timeline.h"
 
@@ -10,7 +11,6 @@ namespace codes = pendant::codes;
 
 namespace {
 
-constexpr int kLoadMaterial = 10001;
 constexpr std::array<int, 3> kLoadPositionDros = {1017, 1018, 1019};
 
 std::string Slot(int code) {
@@ -266,7 +266,7 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
     // A keypad button: its map entry decides.
     const std::string key = "BUTTON" + std::to_string(code);
     const auto value = facts.profileKey ? facts.profileKey(key) : std::optional<long long>{};
-    if (value && *value == kLoadMaterial && !InCode(did, {"gcode"})) {
+    if (value && *value == pendant::kLoadMaterial && !InCode(did, {"gcode"})) {
         std::string low;
         for (const int dro : kLoadPositionDros) {
             const double v = facts.dro ? facts.dro(dro) : 0.0;

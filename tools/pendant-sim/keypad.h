@@ -85,8 +85,9 @@ inline constexpr std::array<DialogControl, 10> kDialogControls = {{
     {kConfigDialog, "Reverse dir 2", ZDL_IDC_REVERSE_2},
     {kConfigDialog, "Reverse dir 3", ZDL_IDC_REVERSE_3},
     {kConfigDialog, "Reverse dir 4", ZDL_IDC_REVERSE_4},
-    {kConnectionDialog, "RX4400 (A series only)", ZDL_IDC_CONNECTION_A},
-    {kConnectionDialog, "RX4400-B series, Tandem Rack, Link2 Board", ZDL_IDC_CONNECTION_B},
+    {kConnectionDialog, "RX4400 (A series only)", dialogs::ConnectionChoiceId(0)},
+    {kConnectionDialog, "RX4400-B series, Tandem Rack, Link2 Board",
+     dialogs::ConnectionChoiceId(1)},
     {kLayoutDialog, "Router/Mill", ZDL_IDC_ROUTER_MILL},
     {kLayoutDialog, "Plasma Torch", ZDL_IDC_PLASMA_TORCH},
 }};

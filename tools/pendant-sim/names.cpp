@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "pendant/own_functions.h"
+
 namespace pendant_sim {
 
 namespace {
@@ -33,12 +35,6 @@ constexpr NamedCode kNames[] = {
     {1022, "Ref X"},
     {1023, "Ref Y"},
     {1024, "Ref Z"},
-    {10000, "Ref XY"},
-    {10001, "Load Material"},
-    {10002, "Torch Tip Volts Up"},
-    {10003, "Torch Tip Volts Down"},
-    {10004, "Torch Up"},
-    {10005, "Torch Down"},
 };
 // clang-format on
 
@@ -63,6 +59,9 @@ std::map<int, std::string> KnownButtonNames() {
     std::map<int, std::string> names;
     for (const auto& n : kNames) {
         names.emplace(n.code, std::string(n.name));
+    }
+    for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
+        names.emplace(own.value, std::string(own.name));
     }
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "profile/settings.h"
 #include "profile/xml_profile.h"
 
 namespace settings_file {
@@ -37,7 +38,7 @@ ProfileSettings ReadProfile(const std::string& path) {
     profile::LoadSettings(store, result.settings);
     for (const Setting& setting : AllSettings()) {
         const std::optional<std::int32_t> stored =
-            store.ReadNumber(profile::kSettingsSection, setting.key->name);
+            store.ReadNumber(pendant::kSettingsSection, setting.key->name);
         if (!stored || InRange(setting, *stored)) {
             continue;
         }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 #include "tools/settings-file/settings_text.h"
 
 namespace settings_file {

@@ -9,22 +9,16 @@
 #include "dialogs/command_catalog.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/vrk420_choice_dlgs.h"
+#include "host/interface.h"
+#include "pendant/connections.h"
 
 namespace settings_file {
 
 namespace {
 
-// The axis letters by axis number, as the configuration dialog's combos list them.
-constexpr std::array<std::string_view, 6> kAxisLetters = {"X", "Y", "Z", "A", "B", "C"};
-
-// A reverse flag: 0 normal, 1 reversed, as the 'Reverse dir' box leaves it.
+// A reverse flag as the 'Reverse dir' box leaves it: 0 normal, 1 reversed.
 constexpr std::array<std::string_view, 2> kReversedWords = {"no", "yes"};
-
-// The choices of the connection and the layout dialog by the value each stands for: the
-// dialogs' first radio button is 0, the second 1.
-constexpr std::array<int, 2> kConnectionChoices = {ZDL_IDC_CONNECTION_A, ZDL_IDC_CONNECTION_B};
-constexpr std::array<int, 2> kLayoutChoices = {ZDL_IDC_ROUTER_MILL, ZDL_IDC_PLASMA_TORCH};
-static_assert(pendant::kLayoutRouterMill == 0 && pendant::kLayoutPlasmaTorch == 1);
 
 std::string_view TextOf(const platform::DialogTemplate& dialog, int control) {
     for (const platform::ControlTemplate& c : dialog.controls) {
@@ -50,16 +44,22 @@ struct Names {
     dialogs::CommandCatalog catalogue;
     std::map<std::string_view, std::int32_t> codeOf;
     std::vector<std::string_view> functions;
-    std::vector<std::string_view> axes{kAxisLetters.begin(), kAxisLetters.end()};
+    std::vector<std::string_view> axes;
     std::vector<std::string_view> reversed{kReversedWords.begin(), kReversedWords.end()};
-    std::vector<std::string_view> connections =
-        ChoiceTexts(dialogs::kTemplateConnection, kConnectionChoices);
-    std::vector<std::string_view> layouts = ChoiceTexts(dialogs::kTemplateLayout, kLayoutChoices);
+    std::vector<std::string_view> connections;
+    std::vector<std::string_view> layouts =
+        ChoiceTexts(dialogs::kTemplateLayout, dialogs::kLayoutChoiceIds);
     // The keypad's legends row by row: the dialog's grid buttons (its multi-line push buttons)
     // ordered by their place.
     std::vector<std::string_view> legends;
 
     Names() {
+        for (std::size_t axis = 0; axis < host::kAxisLetters.size(); ++axis) {
+            axes.push_back(host::kAxisLetters.substr(axis, 1));
+        }
+        for (const pendant::Connection& connection : pendant::kConnections) {
+            connections.push_back(connection.name);
+        }
         for (const auto& [code, name] : catalogue) {
             codeOf.emplace(name, code);
             functions.push_back(name);
@@ -105,7 +105,7 @@ const Names& TheNames() {
 }
 
 // Which setting a key's accessor reaches, found by where it lands in a set of settings.
-Setting Classify(const profile::SettingKey& key) {
+Setting Classify(const pendant::SettingKey& key) {
     pendant::Settings probe;
     const std::int32_t* at = &key.value(probe);
     auto in = [at](const auto& array) {
@@ -139,18 +139,16 @@ std::int32_t Setting::Of(const pendant::Settings& settings) const {
 std::span<const Setting> AllSettings() {
     static const std::vector<Setting> settings = [] {
         std::vector<Setting> all;
-        for (int i = 0; i < profile::kSettingCount; ++i) {
-            all.push_back(Classify(profile::SettingAt(i)));
+        for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+            all.push_back(Classify(key));
         }
         return all;
     }();
     return settings;
 }
 
-// The values in range are those that have a name: the catalogue's functions, the axes, the two
-// reverse flags, the connections and the layouts.
 bool InRange(const Setting& setting, std::int32_t value) {
-    return NameOfValue(setting.holds, value).has_value();
+    return setting.key->range.Holds(value);
 }
 
 std::optional<std::string_view> NameOfValue(Holds holds, std::int32_t value) {

@@ -1,9 +1,7 @@
 // What each of the plug-in's settings keys holds, and the names its values go by, read from the
-// product's own tables: the key table (which setting each key holds), the command catalogue (the
-// functions' names), the configuration dialog's template (the keypad's legends) and the
-// connection and layout dialogs' templates (their choices). The facts the product keeps in no
-// table of its own yet (the axis letters, which choice of a dialog stands for which value) stand
-// in setting_names.cpp and nowhere else in the tools.
+// product's own tables: the key table (which setting each key holds and its range), the command
+// catalogue (the functions' names), the axis letters, the connections, the configuration
+// dialog's template (the keypad's legends) and the layout dialog's choices.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +11,7 @@
 #include <vector>
 
 #include "pendant/code_space.h"
-#include "pendant/settings.h"
-#include "profile/settings.h"
+#include "pendant/pendant_settings.h"
 
 namespace settings_file {
 
@@ -28,7 +25,7 @@ enum class Holds {
 };
 
 struct Setting {
-    const profile::SettingKey* key;  // the product's row: name and accessor
+    const pendant::SettingKey* key;  // the product's row: name, accessor and range
     Holds holds;
     int index;  // the button-map entry (0 to 31) or the stick slot (1 to 4); 0 for the others
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 #include "tools/settings-file/setting_names.h"
 
 namespace settings_file {
