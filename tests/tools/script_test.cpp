@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
-#include "tools/pendant-sim/script.h"
+#include "tools/pendant-sim/script/script.h"
 #include "tools/pendant-sim/session.h"
 
 namespace pendant_sim {

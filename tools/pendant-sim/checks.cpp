@@ -6,7 +6,7 @@
 
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/machine.h"
-#include "tools/pendant-sim/script.h"
+#include "tools/pendant-sim/script/words.h"
 
 namespace pendant_sim {
 

@@ -10,6 +10,8 @@
 #include "dialogs/control_ids.h"
 #include "pendant/code_space.h"
 #include "platform/dialog.h"
+#include "tools/pendant-sim/axes.h"
+#include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
 
@@ -91,18 +93,10 @@ inline constexpr std::array<DialogControl, 10> kDialogControls = {{
     {kLayoutDialog, "Plasma Torch", ZDL_IDC_PLASMA_TORCH},
 }};
 
-inline constexpr std::array<char, 6> kAxisLetters = {'X', 'Y', 'Z', 'A', 'B', 'C'};
-
 // The dialog's own title, for the timeline.
 std::string_view DialogTitle(int dialog);
 
-// Case-insensitive comparison of two names.
-bool SameName(std::string_view a, std::string_view b);
-
 // The keypad button of that name (case-insensitive), as an index 0 to 15.
 std::optional<int> FindKeypadButton(std::string_view name);
-
-// The axis number 0 to 5 of an axis letter (case-insensitive).
-std::optional<int> AxisOfLetter(std::string_view letter);
 
 }  // namespace pendant_sim

@@ -22,7 +22,7 @@
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/report.h"
-#include "tools/pendant-sim/script.h"
+#include "tools/pendant-sim/script/script.h"
 #include "tools/pendant-sim/session.h"
 #include "tools/pendant-sim/temp_dir.h"
 #include "tools/pendant-sim/timeline.h"
@@ -326,7 +326,7 @@ std::string UsageText(const std::string& plugin) {
     std::string usage = kUsage;
     const auto at = usage.find("@PLUGIN@");
     usage.replace(at, 8, plugin);
-    return usage + kScriptSyntax;
+    return usage + ScriptSyntax();
 }
 
 int Main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include "pendant/code_space.h"
 #include "platform/sim/sim_dialogs.h"
+#include "tools/pendant-sim/checks.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/names.h"
 

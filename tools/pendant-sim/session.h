@@ -11,7 +11,7 @@
 
 #include "pendant/code_space.h"
 #include "tools/pendant-sim/host.h"
-#include "tools/pendant-sim/script.h"
+#include "tools/pendant-sim/script/script.h"
 
 namespace sim {
 class OpenDialog;

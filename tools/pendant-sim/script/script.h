@@ -1,5 +1,5 @@
 // Session scripts: timed pendant events, one per line, read in full and checked before any of the
-// session runs. The syntax is described by kScriptSyntax (the --help text).
+// session runs. ScriptSyntax() describes the syntax (the --help text).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "tools/pendant-sim/checks.h"
+#include "tools/pendant-sim/script/expectation.h"
 
 namespace pendant_sim {
 
@@ -89,7 +89,7 @@ struct ConfigCloseAction {
     bool ok = false;
 };
 
-// A check of the session at this moment (see checks.h).
+// A check of the session at this moment (see expectation.h).
 struct ExpectAction {
     Expectation expectation;
 };
@@ -152,17 +152,12 @@ inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
 // Reads a script file ("-" is standard input) of at most kMaxScriptBytes; on failure says why.
 bool ReadScriptText(const std::string& path, std::string& text, std::string& error);
 
-// A text from the user for a message: at most `most` bytes, cut with "..." when longer.
-std::string Cut(std::string_view text, std::size_t most = 40);
-// The same in single quotes.
-std::string Quote(std::string_view text);
-
 // The longest session a script may describe.
 inline constexpr std::uint64_t kMaxSessionMs = 3600 * 1000;
 // How long a session runs on after its last line when it has no "end" line.
 inline constexpr std::uint64_t kTailMs = 1000;
 
-// The syntax, as --help and the README show it.
-extern const char* const kScriptSyntax;
+// The syntax, as --help and the simulator's manual show it: made from the table of commands.
+std::string ScriptSyntax();
 
 }  // namespace pendant_sim
