@@ -1,6 +1,5 @@
 #include "tools/pendant-sim/host.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -217,7 +216,6 @@ void SimHost::Update() {
 }
 
 void SimHost::AdvanceClock(std::uint64_t ms) {
-    constexpr std::uint64_t kJogPeriodMs = 20;
     for (std::uint64_t i = 0; i < ms; ++i) {
         const bool running = sim::RunningTimerCount() > 0;
         const bool tickDue =

@@ -67,6 +67,9 @@ struct KeypadCaptions {
 
 class SimHost {
   public:
+    // The plug-in's jog timer ticks at this period.
+    static constexpr std::uint64_t kJogPeriodMs = 20;
+
     SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues values = {});
     ~SimHost();
     SimHost(const SimHost&) = delete;

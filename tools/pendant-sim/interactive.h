@@ -7,7 +7,8 @@
 #include <string>
 
 #include "tools/pendant-sim/host.h"
-#include "tools/pendant-sim/session.h"
+#include "tools/pendant-sim/session/hand.h"
+#include "tools/pendant-sim/session/recorder.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {

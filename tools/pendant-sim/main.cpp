@@ -15,7 +15,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tools/pendant-sim/catalogue_probe.h"
-#include "tools/pendant-sim/checks.h"
+#include "tools/pendant-sim/session/checks.h"
 #include "tools/pendant-sim/demo_data.h"
 #include "tools/pendant-sim/host.h"
 #include "tools/pendant-sim/interactive.h"
@@ -23,7 +23,7 @@
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/report.h"
 #include "tools/pendant-sim/script/script.h"
-#include "tools/pendant-sim/session.h"
+#include "tools/pendant-sim/session/session.h"
 #include "tools/pendant-sim/temp_dir.h"
 #include "tools/pendant-sim/timeline.h"
 

@@ -1,21 +1,12 @@
-// Running a pendant session on the simulated host: the host's Update calls at their rate, the jog
-// timer on the virtual clock, and the operator's hand on the pendant.
+// The rhythm of the host and the operator's hand on the pendant: when the host calls Update, a
+// pause of those calls, and the code the hand presents on the six lines.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "pendant/code_space.h"
 #include "tools/pendant-sim/host.h"
-#include "tools/pendant-sim/script/script.h"
-
-namespace sim {
-class OpenDialog;
-}
 
 namespace pendant_sim {
 
@@ -91,47 +82,5 @@ class UpdatePause {
   private:
     std::optional<std::uint64_t> until_;
 };
-
-// Writes what an operator does on the interactive screen as a session script that replays it:
-// each action at its millisecond, in the order it happened.
-class ScriptRecorder {
-  public:
-    explicit ScriptRecorder(int updatesPerSecond) : rate_(updatesPerSecond) {}
-    void Add(std::uint64_t timeMs, std::string command);
-    // The script, ending at endMs.
-    std::string Text(std::uint64_t endMs) const;
-    // The script line that presents a code: "press Ref X upper", "run", "code 0".
-    static std::string PressCommand(int code);
-
-  private:
-    int rate_;
-    std::vector<std::pair<std::uint64_t, std::string>> lines_;
-};
-
-// Drives the dialogs of one Config call from the configuration steps of a script.
-class ConfigDriver {
-  public:
-    ConfigDriver(SimHost& host, std::deque<Step> steps) : host_(host), steps_(std::move(steps)) {}
-    void operator()(sim::OpenDialog& dialog);
-
-  private:
-    SimHost& host_;
-    std::deque<Step> steps_;
-};
-
-// A press that is gone again before the host's next Update may never reach the plug-in: each
-// press shorter than the Update period, with whether an Update call falls inside it in this run.
-std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule);
-
-// What the checks of a session found.
-struct SessionResult {
-    int checks = 0;
-    std::vector<ScriptError> failures;  // each failed "expect" line, with what was seen
-};
-
-// Runs the script from the current virtual time to its end: per millisecond the jog timer's due
-// tick comes first, then the session's events of that millisecond, then the host's Update if one
-// is due.
-SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
 
 }  // namespace pendant_sim

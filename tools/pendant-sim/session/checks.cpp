@@ -1,4 +1,4 @@
-#include "tools/pendant-sim/checks.h"
+#include "tools/pendant-sim/session/checks.h"
 
 #include <cmath>
 #include <fstream>
