@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "pendant/code_space.h"
-#include "tools/pendant-sim/explain.h"
+#include "tools/pendant-sim/host/explain.h"
 #include "tools/pendant-sim/keypad.h"
 
 namespace pendant_sim {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/pendant-sim/host.h"
+#include "tools/pendant-sim/host/sim_host.h"
 #include "tools/pendant-sim/session/hand.h"
 #include "tools/pendant-sim/session/recorder.h"
 #include "tools/pendant-sim/timeline.h"

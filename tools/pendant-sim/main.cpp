@@ -17,7 +17,7 @@
 #include "tools/pendant-sim/catalogue_probe.h"
 #include "tools/pendant-sim/session/checks.h"
 #include "tools/pendant-sim/demo_data.h"
-#include "tools/pendant-sim/host.h"
+#include "tools/pendant-sim/host/sim_host.h"
 #include "tools/pendant-sim/interactive.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/names.h"

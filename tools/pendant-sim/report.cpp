@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "tools/pendant-sim/explain.h"
+#include "tools/pendant-sim/host/explain.h"
 #include "tools/pendant-sim/keypad.h"
 
 namespace pendant_sim {

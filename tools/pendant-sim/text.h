@@ -36,4 +36,10 @@ inline std::string Quote(std::string_view text) {
     return "'" + Cut(text) + "'";
 }
 
+// The file name of a path, without its folders.
+inline std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace pendant_sim

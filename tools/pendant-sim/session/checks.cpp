@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "tools/pendant-sim/keypad.h"
-#include "tools/pendant-sim/machine.h"
+#include "tools/pendant-sim/host/machine.h"
 #include "tools/pendant-sim/script/words.h"
 
 namespace pendant_sim {

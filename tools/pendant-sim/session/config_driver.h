@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "tools/pendant-sim/host.h"
+#include "tools/pendant-sim/host/sim_host.h"
 #include "tools/pendant-sim/script/script.h"
 
 namespace sim {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "pendant/code_space.h"
-#include "tools/pendant-sim/host.h"
+#include "tools/pendant-sim/host/sim_host.h"
 
 namespace pendant_sim {
 

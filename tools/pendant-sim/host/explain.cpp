@@ -1,4 +1,4 @@
-#include "tools/pendant-sim/explain.h"
+#include "tools/pendant-sim/host/explain.h"
 
 #include "pendant/code_space.h"
 #include "tools/pendant-sim/keypad.h"

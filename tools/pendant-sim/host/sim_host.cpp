@@ -1,4 +1,4 @@
-#include "tools/pendant-sim/host.h"
+#include "tools/pendant-sim/host/sim_host.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,10 +10,10 @@
 #include "pendant/code_space.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
-#include "platform/xml_document.h"
 #include "tools/common/host_records.h"
 #include "tools/pendant-sim/keypad.h"
 #include "tools/pendant-sim/names.h"
+#include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
 
@@ -25,39 +25,11 @@ namespace {
 // context argument, so they find their host here. One host runs at a time.
 SimHost* g_host = nullptr;
 
-std::string AxisName(std::size_t axis) {
-    return std::string(1, kAxisLetters[axis]);
-}
-
 std::string Hex(std::uint64_t value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%08llx", static_cast<unsigned long long>(value));
     return buf;
 }
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The 42 keys of the pendant's section, in their stored order.
-std::vector<std::string> SettingKeys() {
-    std::vector<std::string> keys;
-    for (int i = 0; i < 32; ++i) {
-        keys.push_back("BUTTON" + std::to_string(i));
-    }
-    for (int i = 1; i <= 4; ++i) {
-        keys.push_back("AXIS" + std::to_string(i));
-    }
-    for (int i = 1; i <= 4; ++i) {
-        keys.push_back("AXIS" + std::to_string(i) + "NEG");
-    }
-    keys.emplace_back("HARDWARE_CONNECTION");
-    keys.emplace_back("DEFAULT_LAYOUT");
-    return keys;
-}
-
-constexpr const char* kSection = "ZdlVrk420";
 
 }  // namespace
 
@@ -124,10 +96,16 @@ void SimHost::Note(std::string kind, std::string text, std::vector<EventField> f
     timeline_.Add(std::move(ev));
 }
 
+void SimHost::Note(std::vector<EventNote> notes, bool fromScript) {
+    for (EventNote& n : notes) {
+        Note(std::move(n.kind), std::move(n.text), std::move(n.fields), fromScript);
+    }
+}
+
 std::string SimHost::Start(const std::string& profilePath) {
     profilePath_ = profilePath;
     sim::RecordProfileSaves(true);
-    profileKeys_ = ReadProfileKeys();
+    profile_ = ReadProfileSection(profilePath);
     lib_.setDoButton(&CbDoButton);
     lib_.setGetDro(&CbGetDro);
     lib_.setSetDro(&CbSetDro);
@@ -165,8 +143,8 @@ void SimHost::EngineCycle() {
         Store(engine_.data(), JogStopRequest(i), std::uint8_t{0});
         Store(engine_.data(), JogActive(i), std::uint8_t{0});
         if (wasJogging) {
-            Note("host-stop", AxisName(i) + " jog ends (the host engine stops the axis)",
-                 {{"axis", AxisName(i)}});
+            Note("host-stop", AxisLetter(i) + " jog ends (the host engine stops the axis)",
+                 {{"axis", AxisLetter(i)}});
         }
     }
     // The host runs a script placed in its script-text field and empties the field, so that the
@@ -234,7 +212,7 @@ void SimHost::AdvanceClock(std::uint64_t ms) {
             for (std::size_t a = 0; a < now.axes.size(); ++a) {
                 stops = stops || (now.axes[a].stopRequest && !last_.axes[a].stopRequest);
                 if (now.axes[a].jogging && !now.axes[a].stopRequest) {
-                    jogsOn += (jogsOn.empty() ? "" : ", ") + AxisName(a);
+                    jogsOn += (jogsOn.empty() ? "" : ", ") + AxisLetter(a);
                 }
             }
             const std::string idle = std::to_string(Now() - lastUpdateMs_);
@@ -402,9 +380,7 @@ void SimHost::MachineStep() {
 }
 
 void SimHost::NoteMachine(std::vector<MachineNote>& notes) {
-    for (auto& n : notes) {
-        Note(std::move(n.kind), std::move(n.text), std::move(n.fields));
-    }
+    Note(std::move(notes), true);
     notes.clear();
     if (machine_.Busy() != machineBusy_) {
         machineBusy_ = machine_.Busy();
@@ -485,18 +461,7 @@ void SimHost::EndSession() {
 }
 
 std::optional<long long> SimHost::ProfileKey(const std::string& key) const {
-    const auto keys = ReadProfileKeys();
-    const auto it = keys.find(key);
-    if (it == keys.end()) {
-        return std::nullopt;
-    }
-    long long value = 0;
-    const char* end = it->second.data() + it->second.size();
-    const auto [ptr, ec] = std::from_chars(it->second.data(), end, value);
-    if (ec != std::errc{} || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
+    return KeyValue(ReadProfileSection(profilePath_), key);
 }
 
 // ---- callbacks ------------------------------------------------------------------------------
@@ -564,99 +529,12 @@ void SimHost::CbLed() {}
 // ---- what changed ---------------------------------------------------------------------------
 
 RecordSnapshot SimHost::Snapshot() const {
-    using namespace rec;
-    RecordSnapshot s;
-    const unsigned char* e = engine_.data();
-    for (std::size_t i = 0; i < engine::kAxisCount; ++i) {
-        s.axes[i] = {Load(e, engine::JogVelocity(i)),    Load(e, engine::JogValueA(i)),
-                     Load(e, engine::JogValueB(i)),      Load(e, engine::JogDirection(i)),
-                     Load(e, engine::JogStopRequest(i)), Load(e, engine::JogActive(i))};
-    }
-    for (std::size_t k = 0; k < engine::kInputEntryCount; ++k) {
-        s.inputs[k] = {Load(e, engine::InputInUse(k)), Load(e, engine::InputPin(k)),
-                       Load(e, engine::InputPort(k)), Load(e, engine::InputSecondFlag(k))};
-    }
-    for (std::size_t j = 0; j < engine::kEntry104Count; ++j) {
-        s.entries[j] = Load(e, engine::Entry104First(j));
-    }
-    s.flag = Load(e, engine::kPendantFlag);
-    host::HostString text{};
-    std::memcpy(&text, planner_.data() + planner::kScriptText, sizeof text);
-    if (text.data != nullptr) {
-        const auto length = host::HeaderOf(text)->dataLength;
-        s.scriptText.assign(text.data, length > 0 ? static_cast<std::size_t>(length) : 0);
-    }
-    return s;
-}
-
-void SimHost::Diff(const RecordSnapshot& before, const RecordSnapshot& after) {
-    for (std::size_t k = 0; k < after.inputs.size(); ++k) {
-        const auto& a = after.inputs[k];
-        const auto& b = before.inputs[k];
-        if (a.inUse != b.inUse || a.pin != b.pin || a.port != b.port || a.second != b.second) {
-            Note("input-line",
-                 "input line " + std::to_string(k) + " (code bit " + std::to_string(k) +
-                     "): port " + std::to_string(a.port) + ", pin " + std::to_string(a.pin) +
-                     (a.inUse ? ", in use" : ", not in use"),
-                 {{"bit", static_cast<long long>(k)},
-                  {"port", static_cast<long long>(a.port)},
-                  {"pin", static_cast<long long>(a.pin)},
-                  {"in_use", static_cast<long long>(a.inUse)},
-                  {"second_flag", static_cast<long long>(a.second)}},
-                 false);
-        }
-    }
-    for (std::size_t j = 0; j < after.entries.size(); ++j) {
-        if (after.entries[j] != before.entries[j]) {
-            Note("entry-cleared",
-                 "104-byte entry " + std::to_string(j) + ": first byte " +
-                     std::to_string(before.entries[j]) + " -> " + std::to_string(after.entries[j]),
-                 {{"entry", static_cast<long long>(j)},
-                  {"value", static_cast<long long>(after.entries[j])}},
-                 false);
-        }
-    }
-    if (after.flag != before.flag) {
-        Note("flag",
-             "pendant flag byte " + std::to_string(before.flag) + " -> " +
-                 std::to_string(after.flag),
-             {{"value", static_cast<long long>(after.flag)}}, false);
-    }
-    for (std::size_t i = 0; i < after.axes.size(); ++i) {
-        const auto& a = after.axes[i];
-        const auto& b = before.axes[i];
-        const std::string axis = AxisName(i);
-        if (a.jogging && !b.jogging) {
-            Note("jog-start",
-                 axis + " jog starts, direction " + (a.direction == 0 ? "+" : "-") + " (value A " +
-                     std::to_string(a.valueA) + ", the full-scale jog velocity; value B " +
-                     std::to_string(a.valueB) + ", from the second table)",
-                 {{"axis", axis},
-                  {"direction", static_cast<long long>(a.direction)},
-                  {"value_a", static_cast<long long>(a.valueA)},
-                  {"value_b", static_cast<long long>(a.valueB)}},
-                 false);
-        } else if (a.jogging && a.direction != b.direction) {
-            Note("jog-direction", axis + " jog direction " + (a.direction == 0 ? "+" : "-"),
-                 {{"axis", axis}, {"direction", static_cast<long long>(a.direction)}}, false);
-        }
-        if (a.velocity != b.velocity) {
-            Note("jog-velocity", axis + " jog velocity " + std::to_string(a.velocity),
-                 {{"axis", axis}, {"velocity", static_cast<long long>(a.velocity)}}, false);
-        }
-        if (a.stopRequest && !b.stopRequest) {
-            Note("stop-request", axis + " stop request", {{"axis", axis}}, false);
-        }
-    }
-    if (after.scriptText != before.scriptText) {
-        Note("script-text", "script text \"" + after.scriptText + "\"",
-             {{"text", after.scriptText}}, false);
-    }
+    return ReadRecords(engine_.data(), planner_.data());
 }
 
 void SimHost::Observe() {
     const RecordSnapshot now = Snapshot();
-    Diff(last_, now);
+    Note(RecordChanges(last_, now), false);
     last_ = now;
     for (const auto& m : sim::TakePostedMessages()) {
         const bool down = m.message == 256;
@@ -680,65 +558,9 @@ void SimHost::Observe() {
     }
 }
 
-std::map<std::string, std::string> SimHost::ReadProfileKeys() const {
-    std::map<std::string, std::string> keys;
-    auto doc = platform::CreateXmlDocument();
-    if (!doc || doc->Load(profilePath_) != platform::XmlDocument::LoadResult::kLoaded) {
-        return keys;
-    }
-    platform::XmlDocument::Node root = doc->Root();
-    platform::XmlDocument::Node section =
-        root != nullptr ? doc->FirstChildElement(root, kSection) : nullptr;
-    if (section == nullptr) {
-        return keys;
-    }
-    for (const auto& key : SettingKeys()) {
-        if (platform::XmlDocument::Node node = doc->FirstChildElement(section, key)) {
-            keys[key] = doc->Text(node);
-        }
-    }
-    return keys;
-}
-
-// What became of the profile at each close of the plug-in's profile store since the last look:
-// left unchanged, written (with the keys whose text changed), or not written, and why.
+// What became of the profile at each close of the plug-in's profile store since the last look.
 void SimHost::ObserveProfile() {
-    using Outcome = sim::ProfileSave::Outcome;
-    for (const sim::ProfileSave& save : sim::TakeProfileSaves()) {
-        const std::string file = BaseName(save.path);
-        if (save.outcome == Outcome::kUnchanged) {
-            Note("profile-unchanged", "profile unchanged, not written", {{"file", file}}, false);
-            continue;
-        }
-        if (save.outcome == Outcome::kFailed) {
-            Note("profile-not-written", "profile not written: " + save.reason,
-                 {{"file", file}, {"reason", save.reason}}, false);
-            continue;
-        }
-        struct Change {
-            std::string key, was, is;
-        };
-        const auto keys = ReadProfileKeys();
-        std::vector<Change> changes;
-        std::string names;
-        for (const auto& key : SettingKeys()) {
-            const auto before = profileKeys_.find(key);
-            const auto after = keys.find(key);
-            Change change{key, before == profileKeys_.end() ? "(none)" : before->second,
-                          after == keys.end() ? "(none)" : after->second};
-            if (change.was != change.is) {
-                names += (names.empty() ? "" : ", ") + key;
-                changes.push_back(std::move(change));
-            }
-        }
-        Note("profile-written", "profile written (keys " + (names.empty() ? "none" : names) + ")",
-             {{"file", file}, {"keys", names}}, false);
-        for (const Change& change : changes) {
-            Note("profile-key", "  " + change.key + ": " + change.was + " -> " + change.is,
-                 {{"key", change.key}, {"old", change.was}, {"new", change.is}}, false);
-        }
-        profileKeys_ = keys;
-    }
+    Note(ProfileSaveNotes(sim::TakeProfileSaves(), profilePath_, profile_), false);
 }
 
 }  // namespace pendant_sim

@@ -33,12 +33,9 @@ struct JogFields {
     std::int32_t direction = 0;  // 0 positive, 1 negative
 };
 
-// Something the machine did that the timeline shows.
-struct MachineNote {
-    std::string kind;  // "move", "position", "limit", "machine"
-    std::string text;
-    std::vector<EventField> fields;
-};
+// Something the machine did that the timeline shows: kind "move", "position", "limit" or
+// "machine".
+using MachineNote = EventNote;
 
 // The axes' state at a moment, for the session report's plots.
 struct MotionSample {

@@ -1,4 +1,4 @@
-#include "tools/pendant-sim/machine.h"
+#include "tools/pendant-sim/host/machine.h"
 
 #include <algorithm>
 #include <cctype>

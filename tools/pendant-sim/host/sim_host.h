@@ -16,8 +16,10 @@
 #include "plugin/exports.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/plugin_library.h"
-#include "tools/pendant-sim/explain.h"
-#include "tools/pendant-sim/machine.h"
+#include "tools/pendant-sim/host/explain.h"
+#include "tools/pendant-sim/host/machine.h"
+#include "tools/pendant-sim/host/profile_watcher.h"
+#include "tools/pendant-sim/host/record_watcher.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace sim {
@@ -37,22 +39,6 @@ struct HostSetupValues {
     std::map<int, double> dros = {{54, 1.5}, {1010, 120.0}, {1017, 10.0}, {1018, 5.5}, {1019, 1.0}};
     std::uint32_t mainWindow = 0x000A0F2C;
     std::int32_t idleValue = 4096;
-};
-
-// What the plug-in has written into the host's records, as far as the host looks at it.
-struct RecordSnapshot {
-    struct Axis {
-        std::int32_t velocity, valueA, valueB, direction;
-        std::uint8_t stopRequest, jogging;
-    };
-    struct Input {
-        std::uint8_t inUse, pin, port, second;
-    };
-    std::array<Axis, 6> axes{};
-    std::array<Input, 6> inputs{};
-    std::array<std::uint8_t, 7> entries{};
-    std::uint8_t flag = 0;
-    std::string scriptText;
 };
 
 // The keypad as the configuration dialog captions it, on both pages.
@@ -119,6 +105,7 @@ class SimHost {
     // Adds an event at the current time; script events are marked as such.
     void Note(std::string kind, std::string text, std::vector<EventField> fields,
               bool fromScript = true);
+    void Note(std::vector<EventNote> notes, bool fromScript);
 
     // Looks at the records, the posted messages and the message boxes, and adds what changed to
     // the timeline.
@@ -144,7 +131,6 @@ class SimHost {
     static void CbLed();
 
     RecordSnapshot Snapshot() const;
-    void Diff(const RecordSnapshot& before, const RecordSnapshot& after);
     // The machine's part of a millisecond, the jog timer's life, and the reasons why the plug-in
     // did nothing with a code (see explain.h).
     void MachineStep();
@@ -157,7 +143,6 @@ class SimHost {
     void ObserveProfile();
     void EngineCycle();
     void ReleaseScriptText();
-    std::map<std::string, std::string> ReadProfileKeys() const;
 
     PluginLibrary& lib_;
     Timeline& timeline_;
@@ -171,7 +156,8 @@ class SimHost {
     long long updates_ = 0;
     std::string profilePath_;
     std::string displayName_;
-    std::map<std::string, std::string> profileKeys_;
+    // The pendant's section as the profile file held it at the last look.
+    ProfileSection profile_;
     std::map<int, std::string> buttonNames_;
 
     Machine machine_;
