@@ -41,6 +41,16 @@ constexpr GridButton kGrid[] = {
     {ZDL_IDC_KEY_LOAD_MATERIAL, 13, true}, {ZDL_IDC_KEY_STOP, 14, false},
 };
 
+// Each grid button edits the entry of its place on the keypad.
+static_assert([] {
+    for (const GridButton& button : kGrid) {
+        if (kKeypadIds[static_cast<std::size_t>(button.lowerEntry)] != button.controlId) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // The factory layouts by DEFAULT_LAYOUT value.
 constexpr const pendant::ButtonLayout* kFactoryLayouts[] = {
     &pendant::kRouterMillLayout,   // pendant::kLayoutRouterMill
@@ -109,8 +119,7 @@ void Vrk420ConfigDlg::DoDataExchange(platform::DataExchange& dx) {
 bool Vrk420ConfigDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     RefreshCaptions();
-    // 'Load Material' is editable on the lower page only.
-    EnableItem(ZDL_IDC_KEY_LOAD_MATERIAL, m_shiftMode != 0);
+    EnableItem(kLowerPageOnlyKey, m_shiftMode != 0);
     for (platform::ComboBox& combo : m_axisCombo) {
         for (const char* name : kAxisNames) {
             combo.AddString(name);
@@ -179,7 +188,7 @@ void Vrk420ConfigDlg::OnRun() {
     UpdateData(true);
     m_shiftMode = m_shiftMode == 0 ? 1 : 0;
     RefreshCaptions();
-    EnableItem(ZDL_IDC_KEY_LOAD_MATERIAL, m_shiftMode != 0);
+    EnableItem(kLowerPageOnlyKey, m_shiftMode != 0);
     UpdateData(false);
 }
 

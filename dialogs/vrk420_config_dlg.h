@@ -10,10 +10,15 @@
 #include <string>
 
 #include "dialogs/command_catalog.h"
+#include "dialogs/control_ids.h"
 #include "pendant/settings.h"
 #include "platform/dialog.h"
 
 namespace dialogs {
+
+// The keypad button that can be given a function on the lower page only; on the upper page the
+// dialog keeps it disabled.
+inline constexpr int kLowerPageOnlyKey = ZDL_IDC_KEY_LOAD_MATERIAL;
 
 class Vrk420ConfigDlg : public platform::Dialog {
   public:

@@ -67,12 +67,6 @@ class PendantController : public Settings {
     void StepMove(std::uint16_t code);
 
   private:
-    // Past this count the repeat counter restarts at a value that still lets a code repeat.
-    static constexpr std::int32_t kRepeatCountLimit = 255;
-    static constexpr std::int32_t kRepeatCountRestart = 6;
-    // A code equal to the last one is taken up again only once the counter has reached this.
-    static constexpr std::int32_t kRepeatThreshold = 4;
-
     void ActOnCode(std::uint16_t code);
     void RunButtonValue(std::int32_t value);
     void PressKey(std::uintptr_t key);

@@ -7,6 +7,13 @@
 
 namespace pendant {
 
+// The repeat test. A code equal to the last one is taken up again only once the counter has
+// reached kRepeatThreshold; past kRepeatCountLimit the counter restarts at kRepeatCountRestart, a
+// value that still lets a code repeat.
+inline constexpr std::int32_t kRepeatThreshold = 4;
+inline constexpr std::int32_t kRepeatCountLimit = 255;
+inline constexpr std::int32_t kRepeatCountRestart = 6;
+
 struct DecoderState {
     // The code most recently taken up; a step move takes it as its code.
     std::uint16_t currentCode = 0;

@@ -9,10 +9,6 @@
 namespace plugin {
 namespace {
 
-constexpr unsigned kJogPeriodMs = 20;
-// The timer stops itself on the tick after this many ticks without an Update.
-constexpr std::int32_t kIdleTickLimit = 20;
-
 std::unique_ptr<pendant::PendantController> controller;
 
 void StopJogTimer() noexcept {

@@ -9,6 +9,11 @@
 
 namespace plugin {
 
+// The jog timer's period.
+inline constexpr unsigned kJogPeriodMs = 20;
+// The timer stops itself on the tick after this many ticks without an Update.
+inline constexpr std::int32_t kIdleTickLimit = 20;
+
 // The jog timer's life, module-wide: zero when the library is loaded.
 struct TimerState {
     // Set by every Update; cleared by the tick that sees it.
