@@ -1,20 +1,78 @@
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
+
+#include <algorithm>
 
 namespace pendant_sim {
 
-std::string_view DialogTitle(int dialog) {
-    switch (dialog) {
-        case kConfigDialog:
-            return "Zandrel VRK-420 Config";
-        case kPickerDialog:
-            return "Key Commands";
-        case kConnectionDialog:
-            return "Pendant Connection";
-        case kLayoutDialog:
-            return "Default Layout";
+namespace {
+
+// A control a click reaches, beyond the configuration dialog's keypad (numbers are unique within
+// a dialog only).
+bool Clickable(int dialog, const platform::ControlTemplate& c) {
+    using platform::ControlKind;
+    const bool button = c.kind == ControlKind::PushButton || c.kind == ControlKind::AutoCheckBox ||
+                        c.kind == ControlKind::AutoRadioButton;
+    const bool keypad = dialog == kConfigDialog &&
+                        std::find(dialogs::kKeypadIds.begin(), dialogs::kKeypadIds.end(), c.id) !=
+                            dialogs::kKeypadIds.end();
+    return button && c.id != ZDL_ID_NONE && !DisabledInTemplate(c) && !keypad;
+}
+
+ClickEffect EffectOf(int control) {
+    switch (control) {
+        case kIdOk:
+            return ClickEffect::kClosesOk;
+        case kIdCancel:
+            return ClickEffect::kClosesCancel;
+        case ZDL_IDC_RESET_DEFAULTS:
+            return ClickEffect::kOpensLayout;
+        case ZDL_IDC_CONNECTION:
+            return ClickEffect::kOpensConnection;
         default:
-            return "dialog";
+            return ClickEffect::kNothing;
     }
+}
+
+void AddControls(const platform::DialogTemplate& t, std::vector<DialogControl>& out) {
+    const auto first = out.size();
+    for (const platform::ControlTemplate& c : t.controls) {
+        if (Clickable(t.id, c)) {
+            out.push_back({t.id, std::string(c.text), c.id, EffectOf(c.id)});
+        }
+    }
+    // A text shared by several controls: each gets its number among them.
+    for (std::size_t i = first; i < out.size(); ++i) {
+        const std::string text = out[i].name;
+        auto shares = [&](const DialogControl& d) { return d.name == text; };
+        if (std::count_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), shares) <
+            2) {
+            continue;
+        }
+        int n = 0;
+        for (std::size_t j = i; j < out.size(); ++j) {
+            if (out[j].name == text) {
+                out[j].name = text + " " + std::to_string(++n);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const std::vector<DialogControl>& DialogControls() {
+    static const std::vector<DialogControl> controls = [] {
+        std::vector<DialogControl> all;
+        for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
+            AddControls(*t, all);
+        }
+        return all;
+    }();
+    return controls;
+}
+
+std::string_view DialogTitle(int dialog) {
+    const platform::DialogTemplate* t = TemplateOf(dialog);
+    return t != nullptr ? t->title : "dialog";
 }
 
 std::optional<int> FindKeypadButton(std::string_view name) {

@@ -1,19 +1,66 @@
-// The pendant's keypad and the controls of the configuration dialogs, as the simulator names
-// them in session scripts and on its screens.
+// The plug-in's dialogs as the simulator names them in session scripts and on its screens: the
+// keypad's buttons, the other controls a script may click and the titles, all read from the
+// dialog templates the plug-in runs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogs/control_ids.h"
+#include "dialogs/dialog_templates.h"
+#include "dialogs/vrk420_config_dlg.h"
 #include "pendant/code_space.h"
 #include "platform/dialog.h"
 #include "tools/pendant-sim/axes.h"
 #include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
+
+// Dialog resources the plug-in runs.
+inline constexpr int kConfigDialog = ZDL_IDD_CONFIG;
+inline constexpr int kPickerDialog = ZDL_IDD_COMMANDS;
+inline constexpr int kConnectionDialog = ZDL_IDD_CONNECTION;
+inline constexpr int kLayoutDialog = ZDL_IDD_LAYOUT;
+
+inline constexpr int kIdOk = platform::kIdOk;
+inline constexpr int kIdCancel = platform::kIdCancel;
+inline constexpr int kPickerList = ZDL_IDC_COMMAND_LIST;
+inline constexpr int kShiftModeBox = ZDL_IDC_SHIFT_MODE;
+inline constexpr std::array<int, 4> kAxisCombos = dialogs::kAxisComboIds;
+inline constexpr int kPageButton = ZDL_IDC_KEY_RUN;
+
+inline constexpr int kUpperPageOffset = pendant::codes::kPageSize;
+
+// The template of a dialog the plug-in runs; nullptr for another number.
+constexpr const platform::DialogTemplate* TemplateOf(int dialog) {
+    for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
+        if (t->id == dialog) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+// A control of a dialog's template; nullptr when the dialog has none of that number.
+constexpr const platform::ControlTemplate* ControlOf(int dialog, int control) {
+    if (const platform::DialogTemplate* t = TemplateOf(dialog)) {
+        for (const platform::ControlTemplate& c : t->controls) {
+            if (c.id == control) {
+                return &c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Whether a control's template keeps it disabled.
+constexpr bool DisabledInTemplate(const platform::ControlTemplate& c) {
+    return (c.style & ZDL_WS_DISABLED) != 0;
+}
 
 // One keypad button: its name on the pendant (the configuration dialog's resource text) and the
 // dialog control that stands for it.
@@ -27,39 +74,26 @@ struct KeypadButton {
 
 // Row-major, 4 x 4: the button in row r, column c presents pendant code 4r + c on the lower page
 // and 16 + 4r + c on the upper page.
-inline constexpr std::array<KeypadButton, 16> kKeypad = {{
-    {"Run", ZDL_IDC_KEY_RUN, false, false},
-    {"Jog Speed", ZDL_IDC_KEY_JOG_SPEED, false, false},
-    {"Jog Type", ZDL_IDC_KEY_JOG_TYPE, false, false},
-    {"Axis Select", ZDL_IDC_KEY_AXIS_SELECT, false, false},
-    {"Ref XY", ZDL_IDC_KEY_REF_XY, true, true},
-    {"Ref X", ZDL_IDC_KEY_REF_X, true, true},
-    {"Ref Y", ZDL_IDC_KEY_REF_Y, true, true},
-    {"Ref Z", ZDL_IDC_KEY_REF_Z, true, true},
-    {"Output 2", ZDL_IDC_KEY_OUTPUT_2, true, true},
-    {"Zero X", ZDL_IDC_KEY_ZERO_X, true, true},
-    {"Zero Y", ZDL_IDC_KEY_ZERO_Y, true, true},
-    {"Zero Z", ZDL_IDC_KEY_ZERO_Z, true, true},
-    {"Spindle", ZDL_IDC_KEY_SPINDLE, false, false},
-    {"Load Material", ZDL_IDC_KEY_LOAD_MATERIAL, true, false},
-    {"Stop", ZDL_IDC_KEY_STOP, false, false},
-    {"Reset/Estop", ZDL_IDC_KEY_RESET_ESTOP, false, false},
-}};
+inline constexpr std::array<KeypadButton, 16> kKeypad = [] {
+    std::array<KeypadButton, 16> keypad{};
+    for (std::size_t i = 0; i < keypad.size(); ++i) {
+        const int id = dialogs::kKeypadIds[i];
+        const platform::ControlTemplate& c = *ControlOf(kConfigDialog, id);
+        const bool enabled = !DisabledInTemplate(c) && id != kPageButton;
+        keypad[i] = {c.text, id, enabled, enabled && id != dialogs::kLowerPageOnlyKey};
+    }
+    return keypad;
+}();
 
-inline constexpr int kUpperPageOffset = pendant::codes::kPageSize;
-
-// Dialog resources the plug-in runs.
-inline constexpr int kConfigDialog = ZDL_IDD_CONFIG;
-inline constexpr int kPickerDialog = ZDL_IDD_COMMANDS;
-inline constexpr int kConnectionDialog = ZDL_IDD_CONNECTION;
-inline constexpr int kLayoutDialog = ZDL_IDD_LAYOUT;
-
-inline constexpr int kIdOk = platform::kIdOk;
-inline constexpr int kIdCancel = platform::kIdCancel;
-inline constexpr int kPickerList = ZDL_IDC_COMMAND_LIST;
-inline constexpr int kShiftModeBox = ZDL_IDC_SHIFT_MODE;
-inline constexpr std::array<int, 4> kAxisCombos = dialogs::kAxisComboIds;
-inline constexpr std::array<int, 4> kReverseBoxes = dialogs::kReverseIds;
+// The first keypad button that opens the picker on the lower page.
+constexpr int FirstEditableKey() {
+    for (const KeypadButton& b : kKeypad) {
+        if (b.editableLower) {
+            return b.control;
+        }
+    }
+    return kPageButton;
+}
 
 // What a click on a control of a dialog leads to.
 enum class ClickEffect {
@@ -68,30 +102,23 @@ enum class ClickEffect {
     kOpensPicker,      // an editable keypad button
     kOpensConnection,  // Connection...
     kOpensLayout,      // Reset Defaults
-    kMessageBox,       // a button that only shows a message
+    kClosesOk,         // OK
+    kClosesCancel,     // Cancel
     kDisabled,         // a control the dialog keeps disabled: the click never reaches it
 };
 
-// A control of one of the dialogs, by the name a script gives it.
+// A control of one of the dialogs beyond the keypad, by the name a script gives it.
 struct DialogControl {
     int dialog;
-    std::string_view name;
+    std::string name;
     int control;
+    ClickEffect effect;
 };
 
-// Controls beyond the keypad and OK/Cancel, by their dialog text.
-inline constexpr std::array<DialogControl, 10> kDialogControls = {{
-    {kConfigDialog, "Reset Defaults", ZDL_IDC_RESET_DEFAULTS},
-    {kConfigDialog, "Connection...", ZDL_IDC_CONNECTION},
-    {kConfigDialog, "Reverse dir 1", ZDL_IDC_REVERSE_1},
-    {kConfigDialog, "Reverse dir 2", ZDL_IDC_REVERSE_2},
-    {kConfigDialog, "Reverse dir 3", ZDL_IDC_REVERSE_3},
-    {kConfigDialog, "Reverse dir 4", ZDL_IDC_REVERSE_4},
-    {kConnectionDialog, "RX4400 (A series only)", ZDL_IDC_CONNECTION_A},
-    {kConnectionDialog, "RX4400-B series, Tandem Rack, Link2 Board", ZDL_IDC_CONNECTION_B},
-    {kLayoutDialog, "Router/Mill", ZDL_IDC_ROUTER_MILL},
-    {kLayoutDialog, "Plasma Torch", ZDL_IDC_PLASMA_TORCH},
-}};
+// Every such control a click reaches: the buttons, check boxes and radio buttons that the
+// templates keep enabled, OK and Cancel among them, each by its text; a text several controls of
+// a dialog share is numbered in their order ("Reverse dir 2").
+const std::vector<DialogControl>& DialogControls();
 
 // The dialog's own title, for the timeline.
 std::string_view DialogTitle(int dialog);

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "pendant/code_space.h"
+#include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/explain.h"
-#include "tools/pendant-sim/keypad.h"
 
 namespace pendant_sim {
 

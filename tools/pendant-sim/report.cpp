@@ -8,8 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/explain.h"
-#include "tools/pendant-sim/keypad.h"
 
 namespace pendant_sim {
 

@@ -1,7 +1,10 @@
 #include "tools/pendant-sim/host/explain.h"
 
 #include "pendant/code_space.h"
-#include "tools/pendant-sim/keypad.h"
+#include "pendant/controller.h"
+#include "pendant/decoder_state.h"
+#include "tools/pendant-sim/dialogs.h"
+#include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {
@@ -10,7 +13,6 @@ namespace codes = pendant::codes;
 
 namespace {
 
-constexpr int kLoadMaterial = 10001;
 constexpr std::array<int, 3> kLoadPositionDros = {1017, 1018, 1019};
 
 std::string Slot(int code) {
@@ -46,10 +48,10 @@ Selection SelectionOf(int code, const HostFacts& facts) {
     const auto c = static_cast<codes::Code>(code);
     const int slot = codes::SlotOf(c);
     Selection s;
-    const auto axis = facts.profileKey ? facts.profileKey("AXIS" + std::to_string(slot))
-                                       : std::optional<long long>{};
-    const auto reversed = facts.profileKey ? facts.profileKey("AXIS" + std::to_string(slot) + "NEG")
-                                           : std::optional<long long>{};
+    const auto axis =
+        facts.profileKey ? facts.profileKey(AxisKey(slot)) : std::optional<long long>{};
+    const auto reversed =
+        facts.profileKey ? facts.profileKey(ReverseKey(slot)) : std::optional<long long>{};
     if (axis && *axis >= 0 && *axis <= 5) {
         s.axis = static_cast<int>(*axis);
     }
@@ -67,8 +69,8 @@ std::string AxisLetter(int axis) {
 
 Reading DecoderModel::OnUpdate(int code) {
     int count = repeatCount_;
-    if (count > 255) {
-        repeatCount_ = count = 6;
+    if (count > pendant::kRepeatCountLimit) {
+        repeatCount_ = count = pendant::kRepeatCountRestart;
     }
     if (!inputSetupDone_) {
         inputSetupDone_ = true;
@@ -80,7 +82,7 @@ Reading DecoderModel::OnUpdate(int code) {
         return Reading::kStickMode;
     }
     currentCode_ = code;
-    if (code == lastCode_ && count < 4) {
+    if (code == lastCode_ && count < pendant::kRepeatThreshold) {
         return Reading::kHeld;
     }
     lastCode_ = code;
@@ -198,9 +200,9 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
         return std::nullopt;
     }
     // A keypad button: its map entry decides.
-    const std::string key = "BUTTON" + std::to_string(code);
+    const std::string key = ButtonKey(code);
     const auto value = facts.profileKey ? facts.profileKey(key) : std::optional<long long>{};
-    if (value && *value == kLoadMaterial && !InCode(did, {"gcode"})) {
+    if (value && *value == pendant::kLoadMaterial && !InCode(did, {"gcode"})) {
         std::string low;
         for (const int dro : kLoadPositionDros) {
             const double v = facts.dro ? facts.dro(dro) : 0.0;
@@ -210,8 +212,9 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
             }
         }
         return Nothing("load-position", code, false,
-                       "Load Material sends nothing unless the load position (DROs 1017, 1018 "
-                       "and 1019) is above zero on all three axes" +
+                       CatalogueName(pendant::kLoadMaterial) +
+                           " sends nothing unless the load position (DROs 1017, 1018 and 1019) "
+                           "is above zero on all three axes" +
                            (low.empty() ? std::string() : "; " + low));
     }
     if (!did.empty()) {

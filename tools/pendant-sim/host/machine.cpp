@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
 
 namespace pendant_sim {
 

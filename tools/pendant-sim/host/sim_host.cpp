@@ -11,7 +11,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tools/common/host_records.h"
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/text.h"
 
@@ -288,8 +288,8 @@ KeypadCaptions SimHost::ReadKeypad() {
             return;
         }
         read(d, keypad.lower);
-        d.Click(kKeypad[4].control);  // Ref XY: the picker, cancelled
-        d.Click(kKeypad[0].control);  // Run: the upper page
+        d.Click(FirstEditableKey());  // the picker, cancelled
+        d.Click(kPageButton);         // the upper page
         read(d, keypad.upper);
         d.PressCancel();
     });
@@ -437,7 +437,8 @@ void SimHost::EndPress() {
     std::string because = "it was on the lines for " + std::to_string(held) + " ms and ";
     if (decoder_.StickMode()) {
         because += sim::RunningTimerCount() > 0
-                       ? "came and went between two ticks of the jog timer (every 20 ms)"
+                       ? "came and went between two ticks of the jog timer (every " +
+                             std::to_string(kJogPeriodMs) + " ms)"
                        : "the jog timer was not running to read it";
     } else if (pressUpdates_ == 0) {
         because += "no Update call came in that time (the host calls Update every " +

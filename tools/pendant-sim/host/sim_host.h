@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugin/exports.h"
+#include "plugin/lifecycle.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/plugin_library.h"
 #include "tools/pendant-sim/host/explain.h"
@@ -54,7 +55,7 @@ struct KeypadCaptions {
 class SimHost {
   public:
     // The plug-in's jog timer ticks at this period.
-    static constexpr std::uint64_t kJogPeriodMs = 20;
+    static constexpr std::uint64_t kJogPeriodMs = plugin::kJogPeriodMs;
 
     SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues values = {});
     ~SimHost();

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/script/commands.h"
 
 namespace pendant_sim {
@@ -82,23 +82,19 @@ std::optional<Target> FindTarget(const DialogFrame& top, const std::string& name
         return SameName(text, name) || (number && *number == control);
     };
     if (top.dialog == kConfigDialog) {
-        for (std::size_t i = 0; i < kKeypad.size(); ++i) {
-            const KeypadButton& b = kKeypad[i];
+        for (const KeypadButton& b : kKeypad) {
             if (named(b.name, b.control)) {
                 const bool editable = top.upperPage ? b.editableUpper : b.editableLower;
                 return Target{b.control, std::string(b.name),
-                              i == 0     ? ClickEffect::kSwitchPage
-                              : editable ? ClickEffect::kOpensPicker
-                                         : ClickEffect::kDisabled};
+                              b.control == kPageButton ? ClickEffect::kSwitchPage
+                              : editable               ? ClickEffect::kOpensPicker
+                                                       : ClickEffect::kDisabled};
             }
         }
     }
-    for (const auto& c : kDialogControls) {
+    for (const DialogControl& c : DialogControls()) {
         if (c.dialog == top.dialog && named(c.name, c.control)) {
-            return Target{c.control, std::string(c.name),
-                          c.control == ZDL_IDC_RESET_DEFAULTS ? ClickEffect::kOpensLayout
-                          : c.control == ZDL_IDC_CONNECTION   ? ClickEffect::kOpensConnection
-                                                              : ClickEffect::kNothing};
+            return Target{c.control, c.name, c.effect};
         }
     }
     return std::nullopt;
@@ -127,16 +123,14 @@ void Follow(ScriptBuilder& script, ClickEffect effect) {
 
 void Click(Words& words, ScriptBuilder& script) {
     const std::string name = words.Rest("a control's text or number");
-    const auto number = WholeNumber(name);
-    if (SameName(name, "OK") || SameName(name, "Cancel") ||
-        (number && (*number == kIdOk || *number == kIdCancel))) {
-        Close(script, SameName(name, "OK") || (number && *number == kIdOk));
-        return;
-    }
     const DialogFrame& top = script.Dialogs().back();
     const auto target = FindTarget(top, name);
     if (!target) {
         throw LineError{"expected a control of the dialog " + Title(top) + ", got " + Quote(name)};
+    }
+    if (target->effect == ClickEffect::kClosesOk || target->effect == ClickEffect::kClosesCancel) {
+        Close(script, target->effect == ClickEffect::kClosesOk);
+        return;
     }
     if (target->effect == ClickEffect::kDisabled) {
         throw LineError{"the button '" + target->shown +

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/script/commands.h"
 #include "tools/pendant-sim/timeline.h"
 
@@ -93,7 +94,7 @@ void ReadFlag(Words& words, Expectation& e) {
 
 void ReadProfileKey(Words& words, Expectation& e) {
     words.OneOf("'key'", std::array<std::string_view, 1>{"key"});
-    e.text = std::string(words.Take("a profile key such as BUTTON27"));
+    e.text = std::string(words.Take("a profile key such as " + ButtonKey(27)));
     e.number = words.Int("the key's value", INT32_MIN, INT32_MAX);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pendant/code_space.h"
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/script/commands.h"
 
 namespace pendant_sim {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/machine.h"
 #include "tools/pendant-sim/script/words.h"
 

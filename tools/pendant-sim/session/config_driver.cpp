@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/sim/sim_dialogs.h"
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
 
 namespace pendant_sim {
 
@@ -148,7 +148,7 @@ void ConfigDriver::Close(sim::OpenDialog& d, const Step& step, const ConfigClose
 void ConfigDriver::NoteShown(sim::OpenDialog& d, const Step& step,
                              const std::array<std::string, 16>& before) {
     const auto* clicked = std::get_if<ConfigClickAction>(&step.action);
-    if (clicked != nullptr && clicked->control == kKeypad[0].control) {
+    if (clicked != nullptr && clicked->control == kPageButton) {
         // Run switches the page: the captions are those of the keypad shown before.
         const bool lower = d.Checked(kShiftModeBox);
         host_.Note("page",

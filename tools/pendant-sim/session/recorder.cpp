@@ -1,7 +1,7 @@
 #include "tools/pendant-sim/session/recorder.h"
 
 #include "pendant/code_space.h"
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
 
 namespace pendant_sim {
 
