@@ -25,6 +25,7 @@
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "profile/xml_profile.h"
+#include "tests/fixtures/host_profiles.h"
 
 namespace bench {
 namespace {
@@ -222,12 +223,12 @@ void Register(const std::string& name, const std::string& bytes, const std::stri
 }  // namespace
 
 void RegisterProfileBenchmarks() {
+    // Our host-like profiles always, the real host profiles when their folder is there.
     std::vector<std::pair<std::string, std::string>> profiles;
-    for (const char* name :
-         {"mill-profile.xml", "plasma-profile.xml", "mill-profile-with-control-char.xml"}) {
-        const std::string bytes = ReadFile(fs::path(ZDL_HOST_PROFILES_DIR) / name);
+    for (const host_profiles::HostProfile& profile : host_profiles::kAll) {
+        const std::string bytes = host_profiles::Bytes(profile);
         if (!bytes.empty()) {
-            profiles.emplace_back(name, bytes);
+            profiles.emplace_back(profile.name, bytes);
         }
     }
     profiles.emplace_back("generated-1MB.xml", GeneratedProfile());

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "dialogs/control_ids.h"
+#include "tests/fixtures/host_profiles.h"
 #include "tests/plugin/plugin_host.h"
 #include "tests/support/setting_keys.h"
 
@@ -203,12 +204,15 @@ TEST_F(Settings, AnUnparseableProfileIsNeverReplaced) {
     EXPECT_EQ(ReadFile(path), broken);
 }
 
-// Profiles written by the host on real machines: everything outside the plug-in's section comes
-// back byte for byte, through any number of load, configure and stop cycles.
-class HostProfiles : public Settings, public ::testing::WithParamInterface<const char*> {};
+// Profiles in the shapes the host writes, ours and the real ones: everything outside the
+// plug-in's section comes back byte for byte, through any number of load, configure and stop
+// cycles.
+class HostProfiles : public Settings,
+                     public ::testing::WithParamInterface<host_profiles::HostProfile> {};
 
 TEST_P(HostProfiles, OnlyThePluginSectionIsAdded) {
-    const std::string original = ReadFile(std::string(ZDL_FIXTURES_DIR) + "/" + GetParam());
+    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    const std::string original = host_profiles::Bytes(GetParam());
     ASSERT_FALSE(original.empty());
     WriteFile(path, original);
     std::string first;
@@ -234,9 +238,8 @@ TEST_P(HostProfiles, OnlyThePluginSectionIsAdded) {
     EXPECT_EQ(KeysInFile(first), testsupport::SettingKeysInOrder());
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, HostProfiles,
-                         ::testing::Values("mill-profile.xml", "plasma-profile.xml",
-                                           "mill-profile-with-control-char.xml"));
+INSTANTIATE_TEST_SUITE_P(Files, HostProfiles, ::testing::ValuesIn(host_profiles::kAll),
+                         host_profiles::ParamName());
 
 }  // namespace
 }  // namespace testhost

@@ -1,5 +1,4 @@
-// Files for the profile tests: a scratch folder per test, whole-file reads and writes, and the
-// real host profiles in the shared folder.
+// Files for the profile tests: a scratch folder per test and whole-file reads and writes.
 #pragma once
 
 #include <sys/resource.h>
@@ -92,9 +91,5 @@ class FileSizeLimit {
     rlimit old_{};
     void (*previous_)(int) = nullptr;
 };
-
-inline std::string HostProfile(const std::string& name) {
-    return std::string(ZDL_HOST_PROFILES_DIR) + "/" + name;
-}
 
 }  // namespace profile_test

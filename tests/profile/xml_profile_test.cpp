@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/sim/sim_control.h"
+#include "tests/fixtures/host_profiles.h"
 #include "tests/profile/profile_files.h"
 #include "tests/support/setting_keys.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 using profile::XmlProfile;
 using profile_test::FileSizeLimit;
-using profile_test::HostProfile;
 using profile_test::ReadFile;
 using profile_test::ScratchDir;
 using profile_test::WriteFile;
@@ -503,11 +503,12 @@ std::string WithSection(const std::string& original, std::int32_t base) {
     return original.substr(0, end) + SectionText(base) + original.substr(end);
 }
 
-class HostProfileTest : public testing::TestWithParam<const char*> {};
+class HostProfileTest : public testing::TestWithParam<host_profiles::HostProfile> {};
 
 TEST_P(HostProfileTest, OpenAndCloseKeepTheFileByteForByte) {
-    const std::optional<std::string> original = ReadFile(HostProfile(GetParam()));
-    ASSERT_TRUE(original.has_value());
+    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    const std::optional<std::string> original = host_profiles::Bytes(GetParam());
+    ASSERT_FALSE(original->empty());
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
     WriteFile(path, *original);
@@ -522,8 +523,9 @@ TEST_P(HostProfileTest, OpenAndCloseKeepTheFileByteForByte) {
 // A profile the document component cannot parse (the one with a control character is not
 // well-formed) is left exactly as it was instead.
 TEST_P(HostProfileTest, WritingTheSettingsAddsOnlyTheSection) {
-    const std::optional<std::string> original = ReadFile(HostProfile(GetParam()));
-    ASSERT_TRUE(original.has_value());
+    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    const std::optional<std::string> original = host_profiles::Bytes(GetParam());
+    ASSERT_FALSE(original->empty());
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
     WriteFile(path, *original);
@@ -554,18 +556,7 @@ TEST_P(HostProfileTest, WritingTheSettingsAddsOnlyTheSection) {
     }
 }
 
-// Test names from the file names.
-std::string ProfileName(const testing::TestParamInfo<const char*>& param) {
-    std::string name = param.param;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(RealHostProfiles, HostProfileTest,
-                         testing::Values("mill-profile.xml", "plasma-profile.xml",
-                                         "mill-profile-with-control-char.xml"),
-                         ProfileName);
+INSTANTIATE_TEST_SUITE_P(HostProfiles, HostProfileTest, testing::ValuesIn(host_profiles::kAll),
+                         host_profiles::ParamName());
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Profiles the host wrote on real machines, through many cycles of naming, configuring (with OK
+// Profiles in the shapes the host writes (ours, and the real ones it wrote on machines when they
+// are there), through many cycles of naming, configuring (with OK
 // and with Cancel), stopping and restarting: compared as XML trees, everything outside the
 // plug-in's section is as the host wrote it, and the section adds exactly the bytes its 42 keys
 // need, with the settings last confirmed.
@@ -10,6 +11,7 @@
 
 #include "dialogs/control_ids.h"
 #include "fuzz/xml_tree.h"
+#include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/reliability_host.h"
 #include "tests/support/setting_keys.h"
 
@@ -25,7 +27,7 @@ struct Confirmed {
     int connection = 1;
 };
 
-class HostProfileCycles : public ::testing::TestWithParam<const char*> {
+class HostProfileCycles : public ::testing::TestWithParam<host_profiles::HostProfile> {
   protected:
     // Cycle c edits one stick slot (its axis and reverse flag) and every fifth cycle the
     // connection; two cycles in three end with OK, the third with Cancel.
@@ -70,7 +72,8 @@ class HostProfileCycles : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMinimal) {
-    const std::string original = HostProfile(GetParam());
+    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    const std::string original = host_profiles::Bytes(GetParam());
     ASSERT_FALSE(original.empty());
     const std::string path = dir.File("profile.xml");
     WriteFile(path, original);
@@ -122,17 +125,8 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
     EXPECT_EQ(values["HARDWARE_CONNECTION"], confirmed.connection);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, HostProfileCycles,
-                         ::testing::Values("mill-profile.xml", "plasma-profile.xml",
-                                           "mill-profile-with-control-char.xml"),
-                         [](const auto& param) {
-                             std::string name = param.param;
-                             name = name.substr(0, name.find('.'));
-                             for (char& ch : name) {
-                                 ch = ch == '-' ? '_' : ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, HostProfileCycles, ::testing::ValuesIn(host_profiles::kAll),
+                         host_profiles::ParamName());
 
 }  // namespace
 }  // namespace reliability

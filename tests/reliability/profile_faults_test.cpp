@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "dialogs/control_ids.h"
+#include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/reliability_host.h"
 
 namespace reliability {
@@ -128,8 +129,8 @@ class ProfileFaults : public ::testing::Test {
   protected:
     void SetUp() override {
         host.Start();
-        original = HostProfile("mill-profile.xml");
-        ASSERT_GT(original.size(), 100000u);
+        original = host_profiles::Bytes(host_profiles::kOneLine);
+        ASSERT_GT(original.size(), host_profiles::kLongLineBytes);
         folder = dir.path() / "Profiles";
         fs::create_directory(folder);
         path = (folder / "Machine.xml").string();

@@ -165,8 +165,4 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::string HostProfile(const std::string& name) {
-    return ReadFile(std::string(ZDL_HOST_PROFILES_DIR) + "/" + name);
-}
-
 }  // namespace reliability

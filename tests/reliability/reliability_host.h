@@ -124,7 +124,4 @@ class ScratchDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// A real host profile from the shared fixtures.
-std::string HostProfile(const std::string& name);
-
 }  // namespace reliability

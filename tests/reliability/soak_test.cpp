@@ -13,6 +13,7 @@
 #include <random>
 
 #include "dialogs/control_ids.h"
+#include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/alloc_counter.h"
 #include "tests/reliability/reliability_host.h"
 
@@ -31,7 +32,7 @@ class Soak : public ::testing::Test {
     void SetUp() override {
         host.Start();
         path = dir.File("profile.xml");
-        WriteFile(path, HostProfile("plasma-profile.xml"));
+        WriteFile(path, host_profiles::Bytes(host_profiles::kIndented));
         host.SetProName(path);
     }
 
