@@ -13,7 +13,7 @@ namespace pendant_sim {
 namespace {
 
 std::string Letter(std::size_t axis) {
-    return std::string(1, kAxisLetters[axis]);
+    return AxisLetter(axis);
 }
 
 // The host buttons that act on the machine: reference an axis (it travels to its home, 0), or
@@ -246,6 +246,71 @@ void Machine::StartNext(std::vector<MachineNote>& notes) {
     current_ = std::move(r);
 }
 
+void Machine::AdvanceMove(std::array<double, kMachineAxes>& moved,
+                          std::vector<MachineNote>& notes) {
+    // The move under way, along a straight line at its rate.
+    if (!current_) {
+        return;
+    }
+    Running& r = *current_;
+    const double rate = r.move.motion == "feed" ? rates_.feed : rates_.rapid;
+    const double step = rate / 1000.0;
+    r.done = std::min(r.length, r.done + step);
+    const double part = r.length > 0 ? r.done / r.length : 1.0;
+    for (std::size_t a = 0; a < kMachineAxes; ++a) {
+        if (r.move.target[a]) {
+            const double next = r.from[a] + (*r.move.target[a] - r.from[a]) * part;
+            moved[a] = next - position_[a];
+            position_[a] = next;
+        }
+    }
+    if (r.done < r.length) {
+        return;
+    }
+    for (std::size_t a = 0; a < kMachineAxes; ++a) {
+        if (r.move.target[a]) {
+            position_[a] = *r.move.target[a];
+            notes.push_back(
+                {"position",
+                 Letter(a) + " at " + PositionText(position_[a]) + " (" + r.move.line + " done)",
+                 {{"axis", Letter(a)},
+                  {"position", position_[a]},
+                  {"after", std::string("move")}}});
+        }
+    }
+    current_.reset();
+    StartNext(notes);
+}
+
+double Machine::JogStep(std::size_t a, const JogFields& j, std::vector<MachineNote>& notes) {
+    const bool jogging = j.jogging && !j.stopRequest && j.velocity != 0;
+    if (!jogging) {
+        return 0;
+    }
+    double step = static_cast<double>(j.velocity) * rates_.jogUnitsPerCount / 1000.0 *
+                  (j.direction == 1 ? -1.0 : 1.0);
+    if (!limits_[a]) {
+        return step;
+    }
+    const double next = position_[a] + step;
+    const bool high = next > limits_[a]->high;
+    if (!high && next >= limits_[a]->low) {
+        atLimit_[a] = false;
+        return step;
+    }
+    const double limit = high ? limits_[a]->high : limits_[a]->low;
+    step = limit - position_[a];
+    if (!atLimit_[a]) {
+        atLimit_[a] = true;
+        const std::string why = Letter(a) + " reaches the soft limit " + Letter(a) +
+                                (high ? " max " : " min ") + Timeline::Number(limit);
+        notes.push_back({"limit",
+                         why + ": the host stops the jog there",
+                         {{"axis", Letter(a)}, {"what", std::string("jog")}, {"why", why}}});
+    }
+    return step;
+}
+
 void Machine::Advance(std::uint64_t nowMs, const std::array<JogFields, kMachineAxes>& jogs,
                       std::vector<MachineNote>& notes) {
     if (history_.empty()) {
@@ -254,64 +319,10 @@ void Machine::Advance(std::uint64_t nowMs, const std::array<JogFields, kMachineA
     const std::array<double, kMachineAxes> before = velocity_;
     const std::array<double, kMachineAxes> start = position_;
     std::array<double, kMachineAxes> moved{};
-    // The move under way, along a straight line at its rate.
-    if (current_) {
-        Running& r = *current_;
-        const double rate = r.move.motion == "feed" ? rates_.feed : rates_.rapid;
-        const double step = rate / 1000.0;
-        r.done = std::min(r.length, r.done + step);
-        const double part = r.length > 0 ? r.done / r.length : 1.0;
-        for (std::size_t a = 0; a < kMachineAxes; ++a) {
-            if (r.move.target[a]) {
-                const double next = r.from[a] + (*r.move.target[a] - r.from[a]) * part;
-                moved[a] = next - position_[a];
-                position_[a] = next;
-            }
-        }
-        if (r.done >= r.length) {
-            for (std::size_t a = 0; a < kMachineAxes; ++a) {
-                if (r.move.target[a]) {
-                    position_[a] = *r.move.target[a];
-                    notes.push_back({"position",
-                                     Letter(a) + " at " + PositionText(position_[a]) + " (" +
-                                         r.move.line + " done)",
-                                     {{"axis", Letter(a)},
-                                      {"position", position_[a]},
-                                      {"after", std::string("move")}}});
-                }
-            }
-            current_.reset();
-            StartNext(notes);
-        }
-    }
+    AdvanceMove(moved, notes);
     // Each axis the engine jogs: the jog velocity's units a second, in its direction.
     for (std::size_t a = 0; a < kMachineAxes; ++a) {
-        const JogFields& j = jogs[a];
-        const bool jogging = j.jogging && !j.stopRequest && j.velocity != 0;
-        double step = 0;
-        if (jogging) {
-            step = static_cast<double>(j.velocity) * rates_.jogUnitsPerCount / 1000.0 *
-                   (j.direction == 1 ? -1.0 : 1.0);
-        }
-        if (jogging && limits_[a]) {
-            const double next = position_[a] + step;
-            const bool high = next > limits_[a]->high;
-            if (high || next < limits_[a]->low) {
-                const double limit = high ? limits_[a]->high : limits_[a]->low;
-                step = limit - position_[a];
-                if (!atLimit_[a]) {
-                    atLimit_[a] = true;
-                    const std::string why = Letter(a) + " reaches the soft limit " + Letter(a) +
-                                            (high ? " max " : " min ") + Timeline::Number(limit);
-                    notes.push_back(
-                        {"limit",
-                         why + ": the host stops the jog there",
-                         {{"axis", Letter(a)}, {"what", std::string("jog")}, {"why", why}}});
-                }
-            } else {
-                atLimit_[a] = false;
-            }
-        }
+        const double step = JogStep(a, jogs[a], notes);
         position_[a] += step;
         moved[a] += step;
         const bool moving = step != 0;
@@ -323,11 +334,9 @@ void Machine::Advance(std::uint64_t nowMs, const std::array<JogFields, kMachineA
         }
         jogMoving_[a] = moving;
     }
-    for (std::size_t a = 0; a < kMachineAxes; ++a) {
-        velocity_[a] = moved[a] * 1000.0;
-    }
     bool changed = false;
     for (std::size_t a = 0; a < kMachineAxes; ++a) {
+        velocity_[a] = moved[a] * 1000.0;
         changed = changed || std::fabs(velocity_[a] - before[a]) > 1e-9;
     }
     if (changed) {

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/pendant-sim/axes.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {
 
-inline constexpr std::size_t kMachineAxes = 6;
+inline constexpr std::size_t kMachineAxes = kAxisCount;
 
 // How the simulated machine turns the host's numbers into motion.
 struct MachineRates {
@@ -94,6 +95,10 @@ class Machine {
     };
 
     void StartNext(std::vector<MachineNote>& notes);
+    // One millisecond of the move under way, added to `moved`.
+    void AdvanceMove(std::array<double, kMachineAxes>& moved, std::vector<MachineNote>& notes);
+    // One millisecond of an axis's jog, stopped at a soft limit.
+    double JogStep(std::size_t axis, const JogFields& jog, std::vector<MachineNote>& notes);
     // A change of motion at timeMs: the positions then, the velocities from then on.
     void Sample(std::uint64_t timeMs, const std::array<double, kMachineAxes>& position);
     std::string Refusal(const Move& move) const;
