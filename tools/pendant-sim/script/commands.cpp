@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "pendant/controller.h"
+#include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/script/script.h"
 
 namespace pendant_sim {
@@ -113,7 +115,7 @@ Example
   1s    stick 1+ 16 for 2s
   +3s   config open
         config click Ref X
-        config pick Torch Up
+        config pick @PICK@
         config ok
         config ok
 )";
@@ -158,7 +160,11 @@ std::string ScriptSyntax() {
             }
         }
     }
-    return text + std::string(kExample);
+    // The example picks one of the plug-in's own functions by its catalogue name.
+    std::string example(kExample);
+    constexpr std::string_view kPick = "@PICK@";
+    example.replace(example.find(kPick), kPick.size(), CatalogueName(pendant::kTorchUp));
+    return text + example;
 }
 
 }  // namespace pendant_sim
