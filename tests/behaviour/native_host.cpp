@@ -8,29 +8,17 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
+#include "tests/support/files.h"
 
 namespace behaviour {
 namespace {
 
 constexpr unsigned kJogPeriodMs = 20;
 constexpr std::uint32_t kMainWindow = 0x00C0FFEE;
-
-std::filesystem::path MakeScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zdl-behaviour-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "no scratch folder";
-    }
-    return pattern;
-}
 
 WriteTrap g_trap;
 constexpr unsigned long kTrapFlag = 0x100;
@@ -66,16 +54,12 @@ void OnStep(int /*signal*/, siginfo_t* /*info*/, void* context) {
 
 class NativeHost final : public Host {
   public:
-    explicit NativeHost(std::filesystem::path folder)
-        : Host(ZDL_PLUGIN_PATH, (folder / "profile.xml").string(), kMainWindow),
+    explicit NativeHost(std::unique_ptr<test_support::ScratchDir> folder)
+        : Host(ZDL_PLUGIN_PATH, folder->File("profile.xml"), kMainWindow),
           folder_(std::move(folder)) {
         sim::Reset();
     }
-    ~NativeHost() override {
-        Shutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~NativeHost() override { Shutdown(); }
 
     const char* Name() const override { return "native library on the virtual clock"; }
 
@@ -142,24 +126,25 @@ class NativeHost final : public Host {
     }
 
     std::string ReadFile(const std::string& path) const override {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+        return test_support::ReadFile(path).value_or("");
     }
     void WriteFile(const std::string& path, const std::string& text) const override {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
+        test_support::WriteFile(path, text);
     }
 
   private:
-    std::filesystem::path folder_;
+    std::unique_ptr<test_support::ScratchDir> folder_;
 };
 
 }  // namespace
 
 std::unique_ptr<Host> MakeHost() {
-    auto host = std::make_unique<NativeHost>(MakeScratchFolder());
+    auto folder = std::make_unique<test_support::ScratchDir>();
+    if (folder->path().empty()) {
+        ADD_FAILURE() << "no scratch folder";
+        return nullptr;
+    }
+    auto host = std::make_unique<NativeHost>(std::move(folder));
     if (!host->Load()) {
         return nullptr;
     }

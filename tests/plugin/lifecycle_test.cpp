@@ -38,7 +38,7 @@ TEST(Exports, StubsAndComEntryPointsAnswerAsDocumented) {
 
 TEST(Lifecycle, SetProNameWithoutControllerWarnsAndStillNames) {
     PluginHost host;
-    TempDir dir;
+    ScratchDir dir;
     EXPECT_EQ(host.SetProName(dir.File("profile.xml")), kDisplayName);
     EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{kNoController});
     // The argument was released: every block the host gave is back.
@@ -117,7 +117,7 @@ TEST(Lifecycle, InitControlWithNewRecordsStopsTheJogOnTheOldOnes) {
 
 TEST(Lifecycle, PostInitControlKeepsOrRenewsTheController) {
     PluginHost host;
-    TempDir dir;
+    ScratchDir dir;
     WriteFile(dir.File("p.xml"),
               "<profile><ZdlVrk420><BUTTON5>1003</BUTTON5></ZdlVrk420></profile>");
     host.RegisterCallbacks();

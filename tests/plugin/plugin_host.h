@@ -16,6 +16,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/exports.h"
+#include "tests/support/files.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
@@ -79,19 +80,8 @@ class PluginHost {
     std::unique_ptr<tools::PluginLibrary> library_;
 };
 
-// Files for one test, removed afterwards.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    std::filesystem::path path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);
+using test_support::FileText;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
 }  // namespace testhost

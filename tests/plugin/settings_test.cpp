@@ -61,7 +61,7 @@ class Settings : public ::testing::Test {
     }
 
     PluginHost host;
-    TempDir dir;
+    ScratchDir dir;
     std::string path = dir.File("profile.xml");
 };
 
@@ -69,10 +69,10 @@ TEST_F(Settings, ProfileWithoutSectionLeavesFactorySettingsAndGainsNothing) {
     const std::string original = "<profile><Other a=\"1\">x</Other></profile>";
     WriteFile(path, original);
     host.SetProName(path);
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(Press(5), std::vector<std::int32_t>{1022});
     host.StopPlug();
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
 }
 
 TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrZeroButtonsKeepTheirFunction) {
@@ -86,7 +86,7 @@ TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrZeroButtonsKeepTheirFunction) {
     EXPECT_EQ(Press(6), std::vector<std::int32_t>{1023});
     EXPECT_EQ(Press(7), std::vector<std::int32_t>{1003});
     // The empty key element is gone after the close.
-    EXPECT_EQ(ReadFile(path).find("BUTTON6"), std::string::npos);
+    EXPECT_EQ(FileText(path).find("BUTTON6"), std::string::npos);
 }
 
 TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
@@ -99,7 +99,7 @@ TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
         d.PressCancel();
     });
     host.Config();
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(Press(5), std::vector<std::int32_t>{1003});
 }
 
@@ -125,7 +125,7 @@ TEST_F(Settings, OkWithoutEditsStoresEachKeyAsLoaded) {
     WriteFile(path, "<profile/>");
     DriveConfig([](sim::OpenDialog& d) { d.PressOk(); });
     host.Config();
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
 }
 
 TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
@@ -158,7 +158,7 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
         }
     });
     host.Config();
-    const std::string saved = ReadFile(path);
+    const std::string saved = FileText(path);
     EXPECT_EQ(KeysInFile(saved), testsupport::SettingKeysInOrder());
     EXPECT_NE(saved.find("<BUTTON5>10004</BUTTON5>"), std::string::npos);
     EXPECT_NE(saved.find("<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION>"), std::string::npos);
@@ -201,7 +201,7 @@ TEST_F(Settings, AnUnparseableProfileIsNeverReplaced) {
     DriveConfig([](sim::OpenDialog& d) { d.PressOk(); });
     host.Config();
     host.StopPlug();
-    EXPECT_EQ(ReadFile(path), broken);
+    EXPECT_EQ(FileText(path), broken);
 }
 
 // Profiles in the shapes the host writes, ours and the real ones: everything outside the
@@ -222,7 +222,7 @@ TEST_P(HostProfiles, OnlyThePluginSectionIsAdded) {
         host.Config();
         host.StopPlug();
         host.PostInitControl();
-        const std::string saved = ReadFile(path);
+        const std::string saved = FileText(path);
         if (cycle == 0) {
             first = saved;
         }

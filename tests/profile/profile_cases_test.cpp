@@ -3,7 +3,7 @@
 // alone and the failure is reported.
 #include <gtest/gtest.h>
 
-#include "tests/profile/profile_files.h"
+#include "tests/support/files.h"
 #include "tests/support/profile_cases.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class ProfileCaseTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(ProfileCaseTest, NamingKeepsTheFileAndOkStoresOrReports) {
-    profile_test::ScratchDir dir;
+    test_support::ScratchDir dir;
     profile_cases::RunProfileCase(profile_cases::Cases()[GetParam()], profile_cases::Build::kNative,
                                   dir.File("profile.xml"));
     EXPECT_EQ(dir.EntryCount(), 1u) << "nothing is left beside the profile";

@@ -18,15 +18,15 @@
 
 #include "platform/sim/sim_control.h"
 #include "platform/xml_document.h"
-#include "tests/profile/profile_files.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using platform::XmlDocument;
-using profile_test::FileSizeLimit;
-using profile_test::ReadFile;
-using profile_test::ScratchDir;
-using profile_test::WriteFile;
+using test_support::FileSizeLimit;
+using test_support::ReadFile;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 using LoadResult = XmlDocument::LoadResult;
 
 std::unique_ptr<XmlDocument> Loaded(const std::string& path, LoadResult expected) {

@@ -38,7 +38,7 @@ TEST(Findings, CommentsWithDoubleHyphensInTheHostsProfileAreKeptAsWritten) {
         host.Config();
         sim::SetDialogDriver({});
         host.StopPlug();
-        const std::string saved = WithoutSection(ReadFile(path));
+        const std::string saved = WithoutSection(FileText(path));
         // A profile without an element gains the root the store adds; nothing else may change.
         EXPECT_TRUE(saved == original || saved == original + "<profile></profile>") << saved;
     }

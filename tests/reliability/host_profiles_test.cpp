@@ -90,13 +90,13 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
             host.PostInitControl();
         }
         const fuzz::TreeComparison kept =
-            fuzz::CompareOutsideSection(original, ReadFile(path), "ZdlVrk420");
+            fuzz::CompareOutsideSection(original, FileText(path), "ZdlVrk420");
         ASSERT_TRUE(kept.originalParsed && kept.savedParsed);
         ASSERT_EQ(kept.difference, "");
     }
 
     // The section: the 42 keys in order, each holding only its number in decimal, nothing else.
-    const std::string saved = ReadFile(path);
+    const std::string saved = FileText(path);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size(), fuzz::xml_tree::kReferenceParse));
     const pugi::xml_node section = fuzz::xml_tree::FirstElement(doc).child("ZdlVrk420");

@@ -217,7 +217,7 @@ TEST_F(ProfileFaults, LocationThatIsAFolderIsLeftAlone) {
     host.StopPlug();
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(EntriesIn(path), 1u);
-    EXPECT_EQ(ReadFile(path + "/inside.txt"), "the user's file");
+    EXPECT_EQ(FileText(path + "/inside.txt"), "the user's file");
     EXPECT_EQ(EntriesIn(folder), 1u) << "nothing is left beside it";
 }
 
@@ -225,7 +225,7 @@ TEST_F(ProfileFaults, ReadOnlyProfileIsNeitherReplacedNorMadeWritable) {
     WriteFile(path, original);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Session({}, "the profile is read-only");
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(EntriesIn(folder), 1u);
@@ -245,7 +245,7 @@ TEST_F(ProfileFaults, ReadOnlyFolderKeepsTheProfileWhole) {
     }
     Session({}, root ? "the profile lies on a read-only disk"
                      : "the profile's folder may not be written");
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
@@ -258,14 +258,14 @@ TEST_F(ProfileFaults, PathThatDoesNotExistCreatesNothing) {
         path = missing;
         Session({}, "the profile's folder does not exist");
         EXPECT_EQ(EntriesIn(folder), 1u);
-        EXPECT_EQ(ReadFile((folder / "a-file").string()), "x");
+        EXPECT_EQ(FileText((folder / "a-file").string()), "x");
     }
 }
 
 TEST_F(ProfileFaults, ProfileDeletedWhileTheDialogIsOpenIsWrittenAfreshInFull) {
     WriteFile(path, original);
     Session([&] { fs::remove(path); });
-    const std::string saved = ReadFile(path);
+    const std::string saved = FileText(path);
     EXPECT_TRUE(HasSection(saved));
     EXPECT_EQ(WithoutSection(saved), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
@@ -296,7 +296,7 @@ TEST_F(ProfileFaults, ProfileReplacedMeanwhileKeepsTheOtherWritersProfile) {
         Session(beforeRename ? std::function<void()>() : replace);
         sim::SetProfileSaveHook({});
         EXPECT_EQ(replaced, beforeRename);
-        const std::string saved = ReadFile(path);
+        const std::string saved = FileText(path);
         EXPECT_TRUE(HasSection(saved));
         EXPECT_EQ(WithoutSection(saved), theirs);
         EXPECT_EQ(EntriesIn(folder), 1u);
@@ -313,7 +313,7 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
     const std::vector<Replacement> replacements = {
         {"a profile cut short",
          [](const std::string& p) { WriteFile(p, "<profile><Preferences>cut"); },
-         [](const std::string& p) { EXPECT_EQ(ReadFile(p), "<profile><Preferences>cut"); },
+         [](const std::string& p) { EXPECT_EQ(FileText(p), "<profile><Preferences>cut"); },
          "another program replaced the profile with a file that is no readable profile; it was "
          "left as it is"},
         {"a folder",
@@ -342,11 +342,11 @@ TEST_F(ProfileFaults, FullDiskLeavesTheOldProfileWholeAndTheNextSaveSucceeds) {
     {
         FullDisk full(original.size() / 2);
         Session({}, "the disk is full");
-        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(FileText(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u) << "no half-written file is left behind";
     }
     ConfigureOk();
-    const std::string saved = ReadFile(path);
+    const std::string saved = FileText(path);
     EXPECT_TRUE(HasSection(saved));
     EXPECT_EQ(WithoutSection(saved), original);
 }
@@ -358,9 +358,9 @@ TEST_F(ProfileFaults, SmallFileSystemThatFillsUpLeavesTheOldProfileWhole) {
         GTEST_SKIP() << "no file system of our own can be mounted here";
     }
     WriteFile(path, original);
-    ASSERT_EQ(ReadFile(path), original);
+    ASSERT_EQ(FileText(path), original);
     Session({}, "the disk is full");
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
@@ -386,12 +386,12 @@ TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) 
             [&](sim::ProfileSaveStep step) { return step == c.step ? c.error : 0; });
         Session({}, c.failure);
         sim::SetProfileSaveHook({});
-        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(FileText(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u);
     }
     ConfigureOk();
     ExpectSaveFailureMessage("");
-    EXPECT_TRUE(HasSection(ReadFile(path)));
+    EXPECT_TRUE(HasSection(FileText(path)));
 }
 
 // Once the settings are stored, naming, Cancel, OK without a change and the stop change nothing:
@@ -401,7 +401,7 @@ TEST_F(ProfileFaults, ProfileThatNothingChangesIsNeverWritten) {
     WriteFile(path, original);
     host.SetProName(path);
     ConfigureOk();
-    ASSERT_TRUE(HasSection(ReadFile(path)));
+    ASSERT_TRUE(HasSection(FileText(path)));
     fs::create_hard_link(path, (folder / "Link.xml").string());
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -446,7 +446,7 @@ TEST_F(ProfileFaults, FailedSaveAtTheNamingShowsNothingAndIsRecordedAsNotWritten
     EXPECT_EQ(saves[0].reason, "the profile is read-only");
     EXPECT_EQ(saves[1].outcome, sim::ProfileSave::Outcome::kUnchanged);
     EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
-    EXPECT_EQ(ReadFile(path), withEmptyKey);
+    EXPECT_EQ(FileText(path), withEmptyKey);
 }
 
 // A profile reached through a symbolic link (to a file, or to one that does not exist yet) is
@@ -458,21 +458,21 @@ TEST_F(ProfileFaults, LinksToTheProfileStayLinks) {
     fs::create_symlink("Real.xml", path);
     Session();
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_TRUE(HasSection(ReadFile(real)));
-    EXPECT_EQ(WithoutSection(ReadFile(real)), original);
+    EXPECT_TRUE(HasSection(FileText(real)));
+    EXPECT_EQ(WithoutSection(FileText(real)), original);
 
     fs::remove(path);
     fs::create_symlink("Later.xml", path);
     Session();
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_TRUE(HasSection(ReadFile((folder / "Later.xml").string())));
+    EXPECT_TRUE(HasSection(FileText((folder / "Later.xml").string())));
 
     fs::remove(path);
     WriteFile(path, original);
     fs::create_hard_link(path, (folder / "Other.xml").string());
     Session();
-    EXPECT_TRUE(HasSection(ReadFile(path)));
-    EXPECT_EQ(ReadFile((folder / "Other.xml").string()), original);
+    EXPECT_TRUE(HasSection(FileText(path)));
+    EXPECT_EQ(FileText((folder / "Other.xml").string()), original);
 }
 
 // A host running as root that saves a user's profile leaves it the user's, with its mode.
@@ -489,7 +489,7 @@ TEST_F(ProfileFaults, ProfileOfAnotherUserKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_uid, 2345u);
     EXPECT_EQ(st.st_gid, 2346u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_TRUE(HasSection(ReadFile(path)));
+    EXPECT_TRUE(HasSection(FileText(path)));
 }
 
 // A save killed half-way (here by the file-size limit's signal, in a child process) leaves its
@@ -518,10 +518,10 @@ TEST_F(ProfileFaults, TemporaryFileOfAKilledSaveIsRemovedAtTheNextOpen) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
     EXPECT_EQ(EntriesIn(folder), 2u) << "the killed save left its temporary file";
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     host.SetProName(path);
     EXPECT_EQ(EntriesIn(folder), 1u);
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
 }
 
 }  // namespace

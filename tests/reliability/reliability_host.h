@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/exports.h"
+#include "tests/support/files.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
@@ -106,22 +106,8 @@ class ReliabilityHost {
     fuzz::EngineWriteSet writeSet_;
 };
 
-// A scratch folder for one test, removed with everything in it (read-only folders included).
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// The whole file, or "<missing>" when there is none (or it is no file).
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+using test_support::FileText;
+using test_support::ScratchDir;
+using test_support::WriteFile;
 
 }  // namespace reliability

@@ -1,6 +1,8 @@
-// Files for the profile tests: a scratch folder per test and whole-file reads and writes.
+// Files for the native tests: a scratch folder per test, whole-file reads and writes, and a limit
+// on the size of files written, as a full disk sets one.
 #pragma once
 
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -8,60 +10,71 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 
-namespace profile_test {
+namespace test_support {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, removed with everything in it (folders and
+// files a test made read-only included).
 class ScratchDir {
   public:
     ScratchDir() {
-        std::random_device random;
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (;;) {
-            path_ = base / ("zdl-profile-test-" + std::to_string(random()));
-            if (std::filesystem::create_directory(path_)) {
-                break;
-            }
+        std::string pattern = (std::filesystem::temp_directory_path() / "zdl-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
         }
     }
     ~ScratchDir() {
+        if (path_.empty()) {
+            return;
+        }
         std::error_code ignored;
-        // Folders a test made read-only must be writable again to be removed.
+        constexpr auto kAll = std::filesystem::perms::owner_all;
+        constexpr auto kAdd = std::filesystem::perm_options::add;
+        std::filesystem::permissions(path_, kAll, kAdd, ignored);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-            if (entry.is_directory(ignored)) {
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ignored);
-            }
+            std::filesystem::permissions(entry.path(), kAll, kAdd, ignored);
         }
         std::filesystem::remove_all(path_, ignored);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
+    // Empty when no folder could be made.
     const std::filesystem::path& path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
     // How many entries the folder holds, to find files a save left behind.
     std::size_t EntryCount() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
-                                                      std::filesystem::directory_iterator()));
+        std::error_code ignored;
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(path_, ignored),
+                          std::filesystem::directory_iterator()));
     }
 
   private:
     std::filesystem::path path_;
 };
 
+// The file's bytes; nothing when there is no regular file at path.
 inline std::optional<std::string> ReadFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
+    if (!in) {
         return std::nullopt;
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// The same as text, "<missing>" when there is no file: a comparison that fails shows either.
+inline std::string FileText(const std::string& path) {
+    return ReadFile(path).value_or("<missing>");
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
@@ -92,4 +105,4 @@ class FileSizeLimit {
     void (*previous_)(int) = nullptr;
 };
 
-}  // namespace profile_test
+}  // namespace test_support
