@@ -30,8 +30,8 @@
 
 #include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/guarded_record.h"
-#include "fuzz/write_set.h"
+#include "tests/support/guarded_record.h"
+#include "tests/support/write_set.h"
 #include "host/interface.h"
 #include "host/records.h"
 #include "host/strings.h"
@@ -90,8 +90,8 @@ struct Host {
           planner(rec::planner::kMinSize, rec::planner::kScriptText,
                   rec::planner::kScriptTextWidth),
           view(rec::view::kMinSize, 0),
-          writable(fuzz::EngineWritableFields()),
-          protectedRanges(fuzz::EngineProtectedRanges()) {
+          writable(test_support::EngineWritableFields()),
+          protectedRanges(test_support::EngineProtectedRanges()) {
         std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-pendant-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             Violation("no scratch folder for the profile");
@@ -114,9 +114,9 @@ struct Host {
 
     std::vector<std::uint8_t> engine;
     std::vector<std::uint8_t> engineBase;
-    fuzz::GuardedRecord planner;
+    test_support::GuardedRecord planner;
     std::vector<std::uint8_t> view;
-    std::vector<fuzz::WritableField> writable;
+    std::vector<test_support::WritableField> writable;
     std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
     tools::HeapStringManager strings;
     std::filesystem::path folder;
@@ -185,7 +185,7 @@ void NoteStore(const void* record, std::size_t offset, std::size_t width) {
     Host& h = TheHost();
     if (record == h.engine.data()) {
         const std::string error =
-            fuzz::CheckEngineStore(h.writable, h.engine.data(), h.planner.data(), offset, width);
+            test_support::CheckEngineStore(h.writable, h.engine.data(), h.planner.data(), offset, width);
         if (!error.empty()) {
             Violation(error);
         }
@@ -397,7 +397,7 @@ void HostJogFields(Host& h, FuzzInput& in) {
 
 void CheckAtEnd(Host& h) {
     const long stray =
-        fuzz::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
+        test_support::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
     if (stray >= 0) {
         Violation("engine byte " + std::to_string(stray) + " changed outside the writable fields");
     }

@@ -187,12 +187,12 @@ void Host::SetScriptText(host::HostString text) {
 }
 
 std::vector<std::size_t> Host::TraceEngineStores(const std::function<void()>& work) {
-    const std::vector<fuzz::WritableField> fields = fuzz::EngineWritableFields();
+    const std::vector<test_support::WritableField> fields = test_support::EngineWritableFields();
     std::vector<std::size_t> stores;
     for (const std::size_t at :
          TrapWrites(records_.Engine().data(), records_.Engine().size(), work)) {
-        const fuzz::WritableField* field = nullptr;
-        for (const fuzz::WritableField& f : fields) {
+        const test_support::WritableField* field = nullptr;
+        for (const test_support::WritableField& f : fields) {
             if (at >= f.offset && at < f.offset + f.width) {
                 field = &f;
             }

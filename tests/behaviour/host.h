@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/write_set.h"
+#include "tests/support/write_set.h"
 #include "host/records.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
@@ -174,7 +174,7 @@ class Host {
     std::vector<std::uint8_t> engineBase_;
     std::vector<std::uint8_t> plannerBase_;
     std::vector<std::uint8_t> viewBase_;
-    fuzz::EngineWriteSet writeSet_;
+    test_support::EngineWriteSet writeSet_;
     std::unique_ptr<tools::PluginLibrary> library_;
     bool running_ = false;
 };

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "dialogs/control_ids.h"
-#include "fuzz/xml_tree.h"
+#include "tests/support/xml_tree.h"
 #include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/reliability_host.h"
 #include "tests/support/setting_keys.h"
@@ -89,8 +89,8 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
         } else {
             host.PostInitControl();
         }
-        const fuzz::TreeComparison kept =
-            fuzz::CompareOutsideSection(original, FileText(path), "ZdlVrk420");
+        const test_support::TreeComparison kept =
+            test_support::CompareOutsideSection(original, FileText(path), "ZdlVrk420");
         ASSERT_TRUE(kept.originalParsed && kept.savedParsed);
         ASSERT_EQ(kept.difference, "");
     }
@@ -98,8 +98,8 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
     // The section: the 42 keys in order, each holding only its number in decimal, nothing else.
     const std::string saved = FileText(path);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size(), fuzz::xml_tree::kReferenceParse));
-    const pugi::xml_node section = fuzz::xml_tree::FirstElement(doc).child("ZdlVrk420");
+    ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size(), test_support::xml_tree::kReferenceParse));
+    const pugi::xml_node section = test_support::xml_tree::FirstElement(doc).child("ZdlVrk420");
     ASSERT_TRUE(section);
     std::size_t needed = std::string("<ZdlVrk420></ZdlVrk420>").size();
     std::vector<std::string> keys;

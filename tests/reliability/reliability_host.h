@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/guarded_record.h"
-#include "fuzz/write_set.h"
+#include "tests/support/guarded_record.h"
+#include "tests/support/write_set.h"
 #include "host/records.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
@@ -77,7 +77,7 @@ class ReliabilityHost {
     T Engine(rec::Field<T> field) const {
         return rec::Load(engine_.data(), field);
     }
-    fuzz::GuardedRecord& Planner() { return planner_; }
+    test_support::GuardedRecord& Planner() { return planner_; }
 
     // The host's engine at work: an axis asked to stop has stopped (jogging flag and stop
     // request cleared), as the real engine does some time after the request.
@@ -101,9 +101,9 @@ class ReliabilityHost {
     tools::HeapStringManager strings_;
     std::vector<std::uint8_t> engine_;
     std::vector<std::uint8_t> engineBase_;
-    fuzz::GuardedRecord planner_;
-    fuzz::GuardedRecord view_;
-    fuzz::EngineWriteSet writeSet_;
+    test_support::GuardedRecord planner_;
+    test_support::GuardedRecord view_;
+    test_support::EngineWriteSet writeSet_;
 };
 
 using test_support::FileText;

@@ -18,7 +18,7 @@
 
 #include "host/records.h"
 
-namespace fuzz {
+namespace test_support {
 
 class GuardedRecord {
   public:
@@ -96,4 +96,4 @@ class GuardedRecord {
     bool hasWritable_ = false;
 };
 
-}  // namespace fuzz
+}  // namespace test_support
