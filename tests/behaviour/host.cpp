@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/control_ids.h"
 #include "tests/behaviour/cases.h"
 
 namespace behaviour {
@@ -126,14 +127,30 @@ std::string Host::Start(const std::string& profileText) {
     if (!profileText.empty()) {
         WriteProfile(profileText);
     }
+    RegisterCallbacks();
+    EXPECT_TRUE(InitControl());
+    return SetProName();
+}
+
+void Host::RegisterCallbacks() {
     library_->RegisterCallbacks({&LogDoButton, &LogGetDro, &LogSetDro, &LogLed, &LogLed, &LogCode});
+}
+
+bool Host::InitControl() {
     running_ = true;
-    EXPECT_TRUE(library_->initControl(records_.Engine().data(), records_.Setup().data(),
-                                      records_.Planner().data(), records_.View().data()));
+    return library_->initControl(records_.Engine().data(), records_.Setup().data(),
+                                 records_.Planner().data(), records_.View().data());
+}
+
+std::string Host::SetProName(const std::string& path) {
     const long live = strings_.Live();
-    const char* name = library_->setProName(strings_.Make(profilePath_));
+    const char* name = library_->setProName(strings_.Make(path));
     EXPECT_EQ(strings_.Live(), live) << "the profile name's host string was not given back";
     return name != nullptr ? std::string(name) : std::string("(null)");
+}
+
+void Host::ConfigOk() {
+    Config({DialogStep::Ok(ZDL_IDD_CONFIG)});
 }
 
 void Host::Restart() {

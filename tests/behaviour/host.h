@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/write_set.h"
 #include "host/records.h"
+#include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
@@ -33,6 +33,34 @@ namespace rec = host::records;
 // Every call the plug-in made to the host's callbacks, in order: "DoButton 1008", "GetDRO 54",
 // "SetDRO 1010 100", "Code G00 Z2".
 using Calls = std::vector<std::string>;
+
+// One step of the user in the plug-in's dialogs during a Config call: in the dialog of that
+// resource number, a click (one that opens another dialog, whose steps follow), a choice in a
+// combo box, the pick of a list item by its text, OK or Cancel.
+struct DialogStep {
+    enum class Act { kClick, kClickOpens, kSelectCombo, kPick, kOk, kCancel };
+    int dialog;
+    Act act;
+    int control = 0;
+    int index = 0;
+    std::string item;
+
+    static DialogStep Click(int dialog, int control) {
+        return {dialog, Act::kClick, control, 0, {}};
+    }
+    static DialogStep ClickOpens(int dialog, int control) {
+        return {dialog, Act::kClickOpens, control, 0, {}};
+    }
+    static DialogStep Combo(int dialog, int control, int index) {
+        return {dialog, Act::kSelectCombo, control, index, {}};
+    }
+    static DialogStep Pick(int dialog, std::string item) {
+        return {dialog, Act::kPick, 0, 0, std::move(item)};
+    }
+    static DialogStep Ok(int dialog) { return {dialog, Act::kOk, 0, 0, {}}; }
+    static DialogStep Cancel(int dialog) { return {dialog, Act::kCancel, 0, 0, {}}; }
+};
+using DialogScript = std::vector<DialogStep>;
 
 // A key message the plug-in posted to a window.
 struct KeyPost {
@@ -62,7 +90,25 @@ class Host {
     void Update() { library_->update(); }
     void StopPlug();
     // Config, with the user pressing OK in the configuration dialog at once.
-    virtual void ConfigOk() = 0;
+    void ConfigOk();
+    // Config, with the user taking these steps in the dialogs as they open.
+    virtual void Config(const DialogScript& script) = 0;
+
+    // The host's calls one by one, as Start makes them: the six callbacks, InitControl with the
+    // host's records, SetProName with the profile (or another path), which returns the display
+    // name; and PostInitControl.
+    void RegisterCallbacks();
+    bool InitControl();
+    std::string SetProName() { return SetProName(profilePath_); }
+    std::string SetProName(const std::string& path);
+    // After a StopPlug, PostInitControl makes a fresh controller on the records it has.
+    void PostInitControl() {
+        library_->postInitControl();
+        running_ = true;
+    }
+    // An export of the library by its name, or nullptr.
+    void* Symbol(const char* name) const { return library_->Symbol(name); }
+    const std::string& ProfilePath() const { return profilePath_; }
 
     // --- The pendant's lines and the jog timer --------------------------------------------------
     // The pendant's six lines show code.
@@ -109,6 +155,11 @@ class Host {
 
     // --- What the host saw ---------------------------------------------------------------------
     static Calls TakeCalls();
+    // The texts of the message boxes the plug-in showed since the last call; each was answered
+    // with OK.
+    virtual std::vector<std::string> TakeMessageBoxes() = 0;
+    // The engine record's bytes now.
+    std::vector<std::uint8_t> EngineBytes() const { return records_.Engine(); }
     // The key messages posted since the last call, in posting order.
     virtual std::vector<KeyPost> TakeKeys() = 0;
     // The main window's handle as the view record holds it.

@@ -8,6 +8,9 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "dialogs/control_ids.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
@@ -63,16 +66,23 @@ class NativeHost final : public Host {
 
     const char* Name() const override { return "native library on the virtual clock"; }
 
-    void ConfigOk() override {
-        sim::SetDialogDriver([](sim::OpenDialog& d) {
-            if (d.TemplateId() == 4017) {
-                d.PressOk();
-            } else {
-                d.PressCancel();
+    // The headless dialogs call the driver for each dialog as it opens; the steps of a dialog
+    // opened by a click run inside that click.
+    void Config(const DialogScript& script) override {
+        std::size_t next = 0;
+        sim::SetDialogDriver([&](sim::OpenDialog& d) {
+            while (!d.Ended()) {
+                if (next >= script.size() || script[next].dialog != d.TemplateId()) {
+                    ADD_FAILURE() << "no step for dialog " << d.TemplateId();
+                    d.PressCancel();
+                    return;
+                }
+                Take(d, script[next++]);
             }
         });
         Library().config();
         sim::SetDialogDriver({});
+        EXPECT_EQ(next, script.size()) << "steps left when the dialogs had closed";
     }
 
     // Exactly one period of the virtual clock: a running 20 ms timer fires exactly once.
@@ -83,6 +93,8 @@ class NativeHost final : public Host {
     }
 
     bool JogTimerStillRuns() override { return sim::RunningTimerCount() > 0; }
+
+    std::vector<std::string> TakeMessageBoxes() override { return sim::TakeMessageBoxes(); }
 
     std::vector<KeyPost> TakeKeys() override {
         std::vector<KeyPost> keys;
@@ -133,6 +145,34 @@ class NativeHost final : public Host {
     }
 
   private:
+    static void Take(sim::OpenDialog& d, const DialogStep& step) {
+        using A = DialogStep::Act;
+        switch (step.act) {
+            case A::kClick:
+            case A::kClickOpens:
+                EXPECT_TRUE(d.Click(step.control)) << "click on " << step.control;
+                break;
+            case A::kSelectCombo:
+                EXPECT_TRUE(d.SelectCombo(step.control, step.index)) << "combo " << step.control;
+                break;
+            case A::kPick: {
+                const auto items = d.ListItems(ZDL_IDC_COMMAND_LIST);
+                const auto found = std::find(items.begin(), items.end(), step.item);
+                EXPECT_NE(found, items.end()) << "no item " << step.item;
+                if (found != items.end()) {
+                    d.SelectList(ZDL_IDC_COMMAND_LIST, static_cast<int>(found - items.begin()));
+                }
+                break;
+            }
+            case A::kOk:
+                d.PressOk();
+                break;
+            case A::kCancel:
+                d.PressCancel();
+                break;
+        }
+    }
+
     std::unique_ptr<test_support::ScratchDir> folder_;
 };
 
