@@ -122,5 +122,29 @@ TEST(SimulatedMachine, JogsFollowTheJogFieldsAndStopAtLimits) {
     EXPECT_EQ(h[3].timeMs, 500u);
 }
 
+// The history tells a jog's velocity apart from a line's, so that the report can plot the slow
+// jogs at a scale of their own beside the rapid moves.
+TEST(SimulatedMachine, HistoryKeepsTheJogsPartOfTheVelocity) {
+    Machine m;
+    std::vector<MachineNote> notes;
+    std::uint64_t now = 0;
+    std::array<JogFields, kMachineAxes> jogs{};
+    jogs[1] = JogFields{true, false, 250, 0};
+    m.RunLine("G00 X1", notes);
+    RunFor(m, now, 50, notes, jogs);
+    jogs[1] = JogFields{};
+    RunFor(m, now, 100, notes, jogs);
+    m.CloseHistory(now);
+    const auto& h = m.History();
+    ASSERT_EQ(h.size(), 4u);  // the start, Y's stop, X's arrival, the end
+    EXPECT_NEAR(h[0].velocity[0], 10.0, 1e-9);
+    EXPECT_EQ(h[0].jog[0], 0.0);
+    EXPECT_NEAR(h[0].velocity[1], 0.25, 1e-9);
+    EXPECT_NEAR(h[0].jog[1], 0.25, 1e-9);
+    EXPECT_EQ(h[1].timeMs, 50u);
+    EXPECT_EQ(h[1].jog[1], 0.0);
+    EXPECT_NEAR(h[1].velocity[0], 10.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace pendant_sim

@@ -57,16 +57,28 @@ std::string JsonValue(const Value& value) {
     return std::visit(Visitor{}, value);
 }
 
-const EventField* FindField(const Event& event, std::string_view key) {
+}  // namespace
+
+const Value* FieldOf(const Event& event, std::string_view key) {
     for (const auto& f : event.fields) {
         if (f.key == key) {
-            return &f;
+            return &f.value;
         }
     }
     return nullptr;
 }
 
-}  // namespace
+std::string TextOf(const Event& event, std::string_view key) {
+    const Value* v = FieldOf(event, key);
+    const auto* s = v != nullptr ? std::get_if<std::string>(v) : nullptr;
+    return s != nullptr ? *s : std::string();
+}
+
+std::optional<long long> IntOf(const Event& event, std::string_view key) {
+    const Value* v = FieldOf(event, key);
+    const auto* n = v != nullptr ? std::get_if<long long>(v) : nullptr;
+    return n != nullptr ? std::optional<long long>(*n) : std::nullopt;
+}
 
 std::string JsonEscape(const std::string& text) {
     std::string out;
@@ -143,16 +155,12 @@ void Timeline::WriteHeader(const std::string& title) {
 
 void Timeline::Add(Event event) {
     ++counts_[event.kind];
-    if (const EventField* axis = FindField(event, "axis")) {
-        if (const auto* letter = std::get_if<std::string>(&axis->value)) {
-            ++perAxis_[event.kind + " " + *letter];
-        }
+    if (const std::string letter = TextOf(event, "axis"); !letter.empty()) {
+        ++perAxis_[event.kind + " " + letter];
     }
     if (event.kind == "do-button") {
-        if (const EventField* name = FindField(event, "name")) {
-            if (const auto* text = std::get_if<std::string>(&name->value)) {
-                ++perAxis_["do-button " + *text];
-            }
+        if (const std::string name = TextOf(event, "name"); !name.empty()) {
+            ++perAxis_["do-button " + name];
         }
     }
     if (echo_) {
@@ -181,7 +189,11 @@ long long Timeline::Count(std::string_view kind) const {
 }
 
 std::string Timeline::SummaryJson(std::uint64_t durationMs, long long updates) const {
-    std::string line = "{\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +
+    // At the session's end, with the code on the lines then, as every event has them.
+    const int lines = events_.empty() ? 0 : events_.back().lines;
+    std::string line = "{\"time_ms\":" + std::to_string(durationMs) +
+                       ",\"lines\":" + std::to_string(lines) +
+                       ",\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +
                        ",\"updates\":" + std::to_string(updates) + ",\"counts\":{";
     bool first = true;
     for (const auto& row : kSummaryRows) {

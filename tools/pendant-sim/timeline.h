@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -83,6 +84,12 @@ class Timeline {
     std::map<std::string, long long> perAxis_;  // "X jog-start" -> n
     std::vector<Event> events_;
 };
+
+// An event's field of that name (nullptr where it has none), as a text ("" where it is none) and
+// as a number.
+const Value* FieldOf(const Event& event, std::string_view key);
+std::string TextOf(const Event& event, std::string_view key);
+std::optional<long long> IntOf(const Event& event, std::string_view key);
 
 // A line of the simulator's own about the plug-in (why it did nothing, its jog timer's life),
 // not something the plug-in did to the host.

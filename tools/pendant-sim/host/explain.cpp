@@ -160,6 +160,36 @@ std::string CodeName(int code, bool stickMode) {
     }
 }
 
+std::vector<EventField> CodeFields(int code) {
+    const auto c = static_cast<codes::Code>(code);
+    if (code >= codes::kFirstKey && code <= codes::kLastKey) {
+        const auto index = static_cast<std::size_t>(code % codes::kPageSize);
+        return {{"action", std::string("press")},
+                {"button", std::string(kKeypad[index].name)},
+                {"page", std::string(code >= codes::kPageSize ? "upper" : "lower")}};
+    }
+    if (codes::IsStickCode(c)) {
+        const bool step = codes::kStep.Holds(c);
+        std::vector<EventField> fields = {{"action", std::string(step ? "step" : "stick")},
+                                          {"slot", static_cast<long long>(codes::SlotOf(c))},
+                                          {"direction", std::string(codes::IsBack(c) ? "-" : "+")}};
+        if (!step) {
+            fields.push_back({"slow", codes::kSlowJog.Holds(c)});
+        }
+        return fields;
+    }
+    switch (code) {
+        case codes::kFlagOn:
+            return {{"action", std::string("flag")}};
+        case codes::kRun:
+            return {{"action", std::string("run")}};
+        case codes::kReset:
+            return {{"action", std::string("reset")}};
+        default:
+            return {{"action", std::string("code")}};
+    }
+}
+
 // ---- why nothing happened ---------------------------------------------------------------------
 
 std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFacts& facts,

@@ -10,6 +10,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {
 
@@ -50,6 +53,12 @@ class DecoderModel {
 // A code as the operator knows it: "Ref X, lower page", "stick slot 2 back, slow", "Run".
 // In stick mode codes 1 to 31 are the stick's deflection.
 std::string CodeName(int code, bool stickMode = false);
+
+// A code as the operator's hand puts it on the lines, as fields of the timeline's "pendant"
+// event: "action" press with "button" and "page" (lower, upper); stick with "slot", "direction"
+// (+, -) and "slow"; step with "slot" and "direction"; flag, run or reset; code for a code with no
+// meaning.
+std::vector<EventField> CodeFields(int code);
 
 // What the host knows that bears on why the plug-in did nothing.
 struct HostFacts {

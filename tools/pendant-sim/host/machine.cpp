@@ -317,6 +317,7 @@ void Machine::Advance(std::uint64_t nowMs, const std::array<JogFields, kMachineA
         Sample(nowMs - 1, position_);
     }
     const std::array<double, kMachineAxes> before = velocity_;
+    const std::array<double, kMachineAxes> jogBefore = jogVelocity_;
     const std::array<double, kMachineAxes> start = position_;
     std::array<double, kMachineAxes> moved{};
     AdvanceMove(moved, notes);
@@ -325,6 +326,7 @@ void Machine::Advance(std::uint64_t nowMs, const std::array<JogFields, kMachineA
         const double step = JogStep(a, jogs[a], notes);
         position_[a] += step;
         moved[a] += step;
+        jogVelocity_[a] = step * 1000.0;
         const bool moving = step != 0;
         if (jogMoving_[a] && !moving) {
             notes.push_back(
@@ -337,7 +339,8 @@ void Machine::Advance(std::uint64_t nowMs, const std::array<JogFields, kMachineA
     bool changed = false;
     for (std::size_t a = 0; a < kMachineAxes; ++a) {
         velocity_[a] = moved[a] * 1000.0;
-        changed = changed || std::fabs(velocity_[a] - before[a]) > 1e-9;
+        changed = changed || std::fabs(velocity_[a] - before[a]) > 1e-9 ||
+                  std::fabs(jogVelocity_[a] - jogBefore[a]) > 1e-9;
     }
     if (changed) {
         // The motion changed at the start of this millisecond.
@@ -350,6 +353,7 @@ void Machine::Sample(std::uint64_t timeMs, const std::array<double, kMachineAxes
     s.timeMs = timeMs;
     s.position = position;
     s.velocity = velocity_;
+    s.jog = jogVelocity_;
     if (!history_.empty() && history_.back().timeMs == timeMs) {
         history_.back() = s;
         return;

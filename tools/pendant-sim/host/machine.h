@@ -43,6 +43,7 @@ struct MotionSample {
     std::uint64_t timeMs = 0;
     std::array<double, kMachineAxes> position{};
     std::array<double, kMachineAxes> velocity{};  // units a second, signed, from then on
+    std::array<double, kMachineAxes> jog{};       // the part of velocity that is the jog's
 };
 
 class Machine {
@@ -106,6 +107,7 @@ class Machine {
     MachineRates rates_;
     std::array<double, kMachineAxes> position_{};
     std::array<double, kMachineAxes> velocity_{};
+    std::array<double, kMachineAxes> jogVelocity_{};
     std::array<std::optional<Limits>, kMachineAxes> limits_{};
     std::array<bool, kMachineAxes> jogMoving_{};
     std::array<bool, kMachineAxes> atLimit_{};

@@ -52,13 +52,14 @@ void AxisChanges(std::size_t i, const RecordSnapshot::Axis& b, const RecordSnaps
                              ", the full-scale jog velocity; value B " + std::to_string(a.valueB) +
                              ", from the second table)",
                          {{"axis", axis},
-                          {"direction", static_cast<long long>(a.direction)},
+                          {"direction", std::string(a.direction == 0 ? "+" : "-")},
                           {"value_a", static_cast<long long>(a.valueA)},
                           {"value_b", static_cast<long long>(a.valueB)}}});
     } else if (a.jogging && a.direction != b.direction) {
-        notes.push_back({"jog-direction",
-                         axis + " jog direction " + (a.direction == 0 ? "+" : "-"),
-                         {{"axis", axis}, {"direction", static_cast<long long>(a.direction)}}});
+        notes.push_back(
+            {"jog-direction",
+             axis + " jog direction " + (a.direction == 0 ? "+" : "-"),
+             {{"axis", axis}, {"direction", std::string(a.direction == 0 ? "+" : "-")}}});
     }
     if (a.velocity != b.velocity) {
         notes.push_back({"jog-velocity",

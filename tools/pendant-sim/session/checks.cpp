@@ -12,27 +12,6 @@ namespace pendant_sim {
 
 namespace {
 
-const Value* Field(const Event& e, const char* key) {
-    for (const auto& f : e.fields) {
-        if (f.key == key) {
-            return &f.value;
-        }
-    }
-    return nullptr;
-}
-
-std::string Text(const Event& e, const char* key) {
-    const Value* v = Field(e, key);
-    const auto* s = v != nullptr ? std::get_if<std::string>(v) : nullptr;
-    return s != nullptr ? *s : std::string();
-}
-
-std::optional<long long> Int(const Event& e, const char* key) {
-    const Value* v = Field(e, key);
-    const auto* n = v != nullptr ? std::get_if<long long>(v) : nullptr;
-    return n != nullptr ? std::optional<long long>(*n) : std::nullopt;
-}
-
 std::string Letter(int axis) {
     return std::string(1, kAxisLetters[static_cast<std::size_t>(axis)]);
 }
@@ -46,18 +25,18 @@ bool Matches(const Expectation& e, const Event& ev) {
     using K = Expectation::Kind;
     switch (e.kind) {
         case K::kDoButton:
-            return ev.kind == "do-button" && (!e.number || Int(ev, "code") == e.number) &&
-                   (e.text.empty() || SameName(Text(ev, "name"), e.text));
+            return ev.kind == "do-button" && (!e.number || IntOf(ev, "code") == e.number) &&
+                   (e.text.empty() || SameName(TextOf(ev, "name"), e.text));
         case K::kGcode:
-            return ev.kind == "gcode" && (e.text.empty() || Text(ev, "line") == e.text);
+            return ev.kind == "gcode" && (e.text.empty() || TextOf(ev, "line") == e.text);
         case K::kJog:
-            return ev.kind == "jog-start" && (!e.axis || Text(ev, "axis") == Letter(*e.axis)) &&
-                   (!e.direction || Int(ev, "direction") == *e.direction);
+            return ev.kind == "jog-start" && (!e.axis || TextOf(ev, "axis") == Letter(*e.axis)) &&
+                   (!e.direction || TextOf(ev, "direction") == (*e.direction == 0 ? "+" : "-"));
         case K::kStop:
-            return ev.kind == "stop-request" && (!e.axis || Text(ev, "axis") == Letter(*e.axis));
+            return ev.kind == "stop-request" && (!e.axis || TextOf(ev, "axis") == Letter(*e.axis));
         case K::kKey:
-            return ev.kind == "key" && Text(ev, "message") == "down" &&
-                   (e.text.empty() || SameName(Text(ev, "key"), e.text));
+            return ev.kind == "key" && TextOf(ev, "message") == "down" &&
+                   (e.text.empty() || SameName(TextOf(ev, "key"), e.text));
         case K::kNothing:
             return !ev.fromScript && !IsRemark(ev);
         default:
@@ -65,8 +44,9 @@ bool Matches(const Expectation& e, const Event& ev) {
     }
 }
 
-// The events of the same kind as the expectation, as the timeline words them.
-std::string Listed(const Expectation& e, const CheckView& view) {
+// The events of the same kind as the expectation, as the timeline words them: the first few cut
+// short for a line of the terminal, or all of them in full.
+std::string Listed(const Expectation& e, const CheckView& view, bool whole) {
     Expectation any = e;
     any.number.reset();
     any.text.clear();
@@ -79,8 +59,8 @@ std::string Listed(const Expectation& e, const CheckView& view) {
         if (!Matches(any, ev)) {
             continue;
         }
-        if (++n <= 4) {
-            list += (list.empty() ? "" : "; ") + Cut(ev.text, 70);
+        if (whole || ++n <= 4) {
+            list += (list.empty() ? "" : "; ") + (whole ? ev.text : Cut(ev.text, 70));
         }
     }
     if (n > 4) {
@@ -146,15 +126,18 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
     if (found == !wantNone) {
         return {true, {}};
     }
-    const std::string list = Listed(e, view);
-    if (wantNone) {
-        return {false, since + ": " + list};
-    }
     static constexpr std::array<const char*, 5> kNouns = {
         "DoButton call", "G-code line", "jog start", "stop request", "key posted"};
     const auto kind = static_cast<std::size_t>(e.kind);
     const std::string noun = kind < kNouns.size() ? kNouns[kind] : "such event";
-    return {false, list.empty() ? "no " + noun + " " + since : since + " only: " + list};
+    const auto say = [&](bool whole) {
+        const std::string list = Listed(e, view, whole);
+        if (wantNone) {
+            return since + ": " + list;
+        }
+        return list.empty() ? "no " + noun + " " + since : since + " only: " + list;
+    };
+    return {false, say(false), say(true)};
 }
 
 bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report) {

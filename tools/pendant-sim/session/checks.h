@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/pendant-sim/script/expectation.h"
@@ -27,8 +28,14 @@ struct CheckView {
 };
 
 struct CheckResult {
+    CheckResult(bool holds, std::string what, std::string all = {})
+        : ok(holds), seen(std::move(what)), whole(std::move(all)) {}
+
     bool ok = false;
-    std::string seen;  // what was there instead, when it failed
+    std::string seen;   // what was there instead, when it failed: a few events, each cut short
+    std::string whole;  // the same with every event in full; empty where seen is whole already
+
+    const std::string& Whole() const { return whole.empty() ? seen : whole; }
 };
 
 CheckResult Evaluate(const Expectation& e, const CheckView& view);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/pendant-sim/axes.h"
+#include "tools/pendant-sim/host/explain.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/session/checks.h"
 #include "tools/pendant-sim/session/config_driver.h"
@@ -169,8 +170,10 @@ void StepRunner::Note(const std::string& kind, const std::string& text,
 
 void StepRunner::Do(const LinesAction& a) {
     hand_.Present(a.code, step_->line);
-    Note("pendant", a.what + " -> code " + std::to_string(a.code),
-         {{"action", a.what}, {"code", static_cast<long long>(a.code)}});
+    auto parts = CodeFields(a.code);
+    parts.push_back({"text", a.what});
+    parts.push_back({"code", static_cast<long long>(a.code)});
+    Note("pendant", a.what + " -> code " + std::to_string(a.code), std::move(parts));
 }
 
 void StepRunner::Do(const ReleaseAction& a) {
@@ -285,7 +288,7 @@ void StepRunner::Do(const ExpectAction& a) {
     ++result_.checks;
     const std::string check = WithoutTime(step_->text);
     Note(r.ok ? "check" : "check-failed", check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
-         {{"ok", r.ok}, {"seen", r.seen}});
+         {{"ok", r.ok}, {"check", check}, {"seen", r.Whole()}});
     if (!r.ok) {
         result_.failures.push_back(
             ScriptError{script_.file, step_->line, check + ": failed, " + r.seen});
