@@ -30,8 +30,6 @@
 
 #include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
-#include "tests/support/guarded_record.h"
-#include "tests/support/write_set.h"
 #include "host/interface.h"
 #include "host/records.h"
 #include "host/strings.h"
@@ -42,6 +40,8 @@
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/guarded_record.h"
+#include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 
@@ -90,8 +90,8 @@ struct Host {
           planner(rec::planner::kMinSize, rec::planner::kScriptText,
                   rec::planner::kScriptTextWidth),
           view(rec::view::kMinSize, 0),
-          writable(test_support::EngineWritableFields()),
-          protectedRanges(test_support::EngineProtectedRanges()) {
+          writable(testsupport::EngineWritableFields()),
+          protectedRanges(testsupport::EngineProtectedRanges()) {
         std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-pendant-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             Violation("no scratch folder for the profile");
@@ -114,9 +114,9 @@ struct Host {
 
     std::vector<std::uint8_t> engine;
     std::vector<std::uint8_t> engineBase;
-    test_support::GuardedRecord planner;
+    testsupport::GuardedRecord planner;
     std::vector<std::uint8_t> view;
-    std::vector<test_support::WritableField> writable;
+    std::vector<testsupport::WritableField> writable;
     std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
     tools::HeapStringManager strings;
     std::filesystem::path folder;
@@ -184,8 +184,8 @@ namespace host::trace {
 void NoteStore(const void* record, std::size_t offset, std::size_t width) {
     Host& h = TheHost();
     if (record == h.engine.data()) {
-        const std::string error =
-            test_support::CheckEngineStore(h.writable, h.engine.data(), h.planner.data(), offset, width);
+        const std::string error = testsupport::CheckEngineStore(h.writable, h.engine.data(),
+                                                                h.planner.data(), offset, width);
         if (!error.empty()) {
             Violation(error);
         }
@@ -397,7 +397,7 @@ void HostJogFields(Host& h, FuzzInput& in) {
 
 void CheckAtEnd(Host& h) {
     const long stray =
-        test_support::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
+        testsupport::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
     if (stray >= 0) {
         Violation("engine byte " + std::to_string(stray) + " changed outside the writable fields");
     }

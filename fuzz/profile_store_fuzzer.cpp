@@ -30,7 +30,6 @@
 
 #include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
-#include "tests/support/xml_tree.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "platform/sim/sim_control.h"
@@ -39,6 +38,7 @@
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/xml_tree.h"
 
 namespace {
 
@@ -164,8 +164,8 @@ std::string HostLikeProfile(FuzzInput& in) {
 
 // Everything of the original profile outside the plug-in's section is in the saved one.
 void CheckHostContentKept(const std::string& original, const std::string& saved) {
-    const test_support::TreeComparison c =
-        test_support::CompareOutsideSection(original, saved, profile::kSettingsSection);
+    const testsupport::TreeComparison c =
+        testsupport::CompareOutsideSection(original, saved, profile::kSettingsSection);
     if (!c.originalParsed) {
         return;  // the store's own parse accepted what the reference parse does not: nothing to say
     }

@@ -341,11 +341,11 @@ void Host::SetScriptText(host::HostString text) {
 }
 
 std::vector<std::size_t> Host::TraceEngineStores(const std::function<void()>& work) {
-    const std::vector<test_support::WritableField> fields = test_support::EngineWritableFields();
+    const std::vector<testsupport::WritableField> fields = testsupport::EngineWritableFields();
     std::vector<std::size_t> stores;
     for (const std::size_t at : TrapWrites(engine_.data(), engine_.size(), work)) {
-        const test_support::WritableField* field = nullptr;
-        for (const test_support::WritableField& f : fields) {
+        const testsupport::WritableField* field = nullptr;
+        for (const testsupport::WritableField& f : fields) {
             if (at >= f.offset && at < f.offset + f.width) {
                 field = &f;
             }

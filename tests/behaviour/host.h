@@ -277,7 +277,7 @@ class Host {
     std::vector<std::uint8_t> engineBase_;
     std::vector<std::uint8_t> plannerBase_;
     std::vector<std::uint8_t> viewBase_;
-    test_support::EngineWriteSet writeSet_;
+    testsupport::EngineWriteSet writeSet_;
     std::unique_ptr<tools::PluginLibrary> library_;
     bool running_ = false;
 };

@@ -11,7 +11,7 @@ namespace {
 class ProfileCaseTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(ProfileCaseTest, NamingKeepsTheFileAndOkStoresOrReports) {
-    test_support::ScratchDir dir;
+    testsupport::ScratchDir dir;
     profile_cases::RunProfileCase(profile_cases::Cases()[GetParam()], profile_cases::Build::kNative,
                                   dir.File("profile.xml"));
     EXPECT_EQ(dir.EntryCount(), 1u) << "nothing is left beside the profile";

@@ -23,10 +23,10 @@
 namespace {
 
 using platform::XmlDocument;
-using test_support::FileSizeLimit;
-using test_support::ReadFile;
-using test_support::ScratchDir;
-using test_support::WriteFile;
+using testsupport::FileSizeLimit;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 using LoadResult = XmlDocument::LoadResult;
 
 std::unique_ptr<XmlDocument> Loaded(const std::string& path, LoadResult expected) {

@@ -22,10 +22,10 @@
 namespace {
 
 using profile::XmlProfile;
-using test_support::FileSizeLimit;
-using test_support::ReadFile;
-using test_support::ScratchDir;
-using test_support::WriteFile;
+using testsupport::FileSizeLimit;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 
 constexpr const char* kSection = "ZdlVrk420";
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

@@ -89,8 +89,8 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
         } else {
             host->PostInitControl();
         }
-        const test_support::TreeComparison kept =
-            test_support::CompareOutsideSection(original, FileText(path), "ZdlVrk420");
+        const testsupport::TreeComparison kept =
+            testsupport::CompareOutsideSection(original, FileText(path), "ZdlVrk420");
         ASSERT_TRUE(kept.originalParsed && kept.savedParsed);
         ASSERT_EQ(kept.difference, "");
     }
@@ -99,8 +99,8 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
     const std::string saved = FileText(path);
     pugi::xml_document doc;
     ASSERT_TRUE(
-        doc.load_buffer(saved.data(), saved.size(), test_support::xml_tree::kReferenceParse));
-    const pugi::xml_node section = test_support::xml_tree::FirstElement(doc).child("ZdlVrk420");
+        doc.load_buffer(saved.data(), saved.size(), testsupport::xml_tree::kReferenceParse));
+    const pugi::xml_node section = testsupport::xml_tree::FirstElement(doc).child("ZdlVrk420");
     ASSERT_TRUE(section);
     std::size_t needed = std::string("<ZdlVrk420></ZdlVrk420>").size();
     std::vector<std::string> keys;

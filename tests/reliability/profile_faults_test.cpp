@@ -317,7 +317,7 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
 TEST_F(ProfileFaults, FullDiskLeavesTheOldProfileWholeAndTheNextSaveSucceeds) {
     WriteFile(path, original);
     {
-        test_support::FileSizeLimit full(original.size() / 2);
+        testsupport::FileSizeLimit full(original.size() / 2);
         Session({}, "the disk is full");
         EXPECT_EQ(FileText(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u) << "no half-written file is left behind";

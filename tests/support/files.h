@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-namespace test_support {
+namespace testsupport {
 
 // A fresh folder under the system's temporary folder, removed with everything in it (folders and
 // files a test made read-only included).
@@ -105,4 +105,4 @@ class FileSizeLimit {
     void (*previous_)(int) = nullptr;
 };
 
-}  // namespace test_support
+}  // namespace testsupport
