@@ -38,6 +38,7 @@
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/files.h"
 #include "tests/support/xml_tree.h"
 
 namespace {
@@ -49,41 +50,17 @@ using fuzz::FuzzInput;
     std::abort();
 }
 
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-profile-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            Violation("no scratch folder");
-        }
-        folder_ = pattern;
-        path_ = (folder_ / "profile.xml").string();
+// The scratch profile's folder, made once.
+const std::string& ScratchProfile() {
+    static const testsupport::ScratchDir folder(fuzz::ScratchBase());
+    static const std::string path = folder.File("profile.xml");
+    if (folder.path().empty()) {
+        Violation("no scratch folder");
     }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::filesystem::path folder_;
-    std::string path_;
-};
-
-Scratch& TheScratch() {
-    static Scratch scratch;
-    return scratch;
+    return path;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using testsupport::ReadFile;
 
 // --- The profile file ------------------------------------------------------------------------
 
@@ -333,7 +310,7 @@ void ResetSession() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = TheScratch().path();
+    const std::string& path = ScratchProfile();
     ResetSession();
     FuzzInput in(data, size);
 

@@ -142,12 +142,7 @@ std::string CommandNames() {
             names.push_back(command.name);
         }
     }
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        list += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");
-        list += names[i];
-    }
-    return list;
+    return ListOf(names);
 }
 
 std::string ScriptSyntax() {
