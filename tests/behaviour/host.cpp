@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "dialogs/control_ids.h"
-#include "tests/behaviour/cases.h"
+#include "tests/support/behaviour_values.h"
 
 namespace behaviour {
 

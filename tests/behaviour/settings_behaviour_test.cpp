@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
-#include "tests/behaviour/cases.h"
 #include "tests/behaviour/host.h"
+#include "tests/support/behaviour_values.h"
 #include "tests/support/factory_layouts.h"
 #include "tests/support/setting_keys.h"
 
