@@ -106,6 +106,9 @@ class Host {
 
     // Which of the two hosts runs, for the messages of the tests.
     virtual const char* Name() const = 0;
+    // Whether the build's XML writer keeps a profile's text outside what the plug-in changes
+    // byte for byte (natively); the DLL's writes the whole document in its own form.
+    virtual bool KeepsProfileText() const = 0;
 
     // --- The plug-in's life ------------------------------------------------------------------
     // The host's start: the six callbacks, InitControl with the records, SetProName with the
