@@ -284,6 +284,13 @@ void Host::ConfigOk() {
     Config({DialogStep::Ok(ZDL_IDD_CONFIG)});
 }
 
+void Host::ConfigResetDefaultsOk(bool routerMill) {
+    using S = DialogStep;
+    Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_RESET_DEFAULTS),
+            S::Click(ZDL_IDD_LAYOUT, routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH),
+            S::Ok(ZDL_IDD_LAYOUT), S::Ok(ZDL_IDD_CONFIG)});
+}
+
 void Host::Restart() {
     StopPlug();
     Unload();

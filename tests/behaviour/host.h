@@ -106,9 +106,6 @@ class Host {
 
     // Which of the two hosts runs, for the messages of the tests.
     virtual const char* Name() const = 0;
-    // Whether the build's XML writer keeps a profile's text outside what the plug-in changes
-    // byte for byte (natively); the DLL's writes the whole document in its own form.
-    virtual bool KeepsProfileText() const = 0;
 
     // --- The plug-in's life ------------------------------------------------------------------
     // The host's start: the six callbacks, InitControl with the records, SetProName with the
@@ -121,6 +118,9 @@ class Host {
     void StopPlug();
     // Config, with the user pressing OK in the configuration dialog at once.
     void ConfigOk();
+    // Config, with the user choosing Reset Defaults, the Router/Mill or the Plasma Torch layout
+    // and OK there, then OK in the configuration dialog.
+    void ConfigResetDefaultsOk(bool routerMill);
     // Config, with the user taking these steps in the dialogs as they open.
     virtual void Config(const DialogScript& script) = 0;
 

@@ -5,8 +5,7 @@
 //  - many cycles of naming, configuring (OK and Cancel, with edits), stopping and restarting keep
 //    everything outside the plug-in's section byte for byte, and the section holds exactly the
 //    42 keys in their order, each only its number, with the settings last confirmed.
-// Both run natively and on the DLL; the second is skipped where the build's XML writer writes the
-// whole document in its own form.
+// Both run natively and on the DLL.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -116,10 +115,6 @@ TEST_P(HostProfiles, EditsKeepEverythingOutsideTheSectionAndTheSectionIsMinimal)
     ASSERT_FALSE(original.empty());
     const auto host = MakeHost();
     ASSERT_NE(host, nullptr);
-    if (!host->KeepsProfileText()) {
-        GTEST_SKIP() << host->Name()
-                     << ": its XML writer writes the whole document in its own form";
-    }
     host->WriteProfile(original);
     host->RegisterCallbacks();
     ASSERT_TRUE(host->InitControl());

@@ -87,7 +87,6 @@ class NativeHost final : public Host {
     ~NativeHost() override { Shutdown(); }
 
     const char* Name() const override { return "native library on the virtual clock"; }
-    bool KeepsProfileText() const override { return true; }
 
     // The headless dialogs call the driver for each dialog as it opens; the steps of a dialog
     // opened by a click run inside that click.

@@ -101,7 +101,6 @@ class WineHost final : public Host {
     }
 
     const char* Name() const override { return "the DLL under wine"; }
-    bool KeepsProfileText() const override { return false; }
 
     // A user thread works the DLL's own dialogs, found by their titles, while Config runs.
     // Without steps no dialog is to open: Config runs on its own (a message box is answered).

@@ -163,6 +163,7 @@ TEST_F(DecoderTest, EachStateByteCountsByItsLowestBit) {
         EXPECT_EQ(pendant::decoderState.lastCode, k.code);
         pendant::decoderState.stickMode = false;
         pendant::decoderState.slowStick = false;
+        pendant::decoderState.stickPushed = false;
     }
     TakeCalls();
 }

@@ -182,4 +182,117 @@ inline const std::vector<JogSequence>& JogSequences() {
     return sequences;
 }
 
+// --- The stick between two of the host's Updates ---------------------------------------------
+
+// The jog timer samples the lines between the host's Update calls. However late the host's next
+// Update comes, a code 1 to 31 that follows a selection the timer saw, without the stick centred
+// in between, is the stick's deflection and never a keypad button: the push hands the pendant to
+// the jog loop as if the decoder had seen it, under the same rules (the repeat rule, the engine
+// idle, at most two axes, release and reset). Keypad presses from a centred pendant, steps, Run and
+// Reset act once, as without the ticks.
+inline const std::vector<JogSequence>& SamplingSequences() {
+    using namespace jog;
+    static const std::vector<JogSequence> sequences = {
+        {"a push no Update saw starts the jog, and its deflection is no button",
+         "",
+         {U(0), S(32, "X: jog a=1000 b=11"), S(32), S(4, "X: jog v=129 a=1000 b=11"), S(4),
+          U(4, "X: jog v=129 a=1000 b=11", {}), S(4), U(4, nullptr, {}), S(0),
+          S(0, "X: jog stop v=129 a=1000 b=11; Y: stop; Z: stop; A: stop; B: stop; C: stop"),
+          EngineStops(), U(0, nullptr, {}),
+          U(4, nullptr, {"GetDRO 54", "Code G00 Z2", "Code G28.1 X1Y1"})}},
+        {"a slow push no Update saw jogs at slow speed",
+         "",
+         {U(0), S(45, "Z: jog dir- a=3000 b=33"), S(16, "Z: jog dir- v=387 a=3000 b=33"),
+          U(16, nullptr, {}), S(32, "Z: jog dir- v=387 a=3000 b=33")}},
+        {"with the engine busy the push starts nothing, and its deflection is no button",
+         "",
+         {Busy(1), U(0), S(32, ""), S(5, ""), U(5, "", {}), S(0), S(0, ""), Busy(0), U(0, "", {}),
+          U(5, "", {"DoButton 1022"})}},
+        {"pushes no Update saw keep at most two axes jogging",
+         "",
+         {U(0), S(32), S(16, "X: jog v=516 a=1000 b=11"), S(0), S(34),
+          S(8, "X: jog v=516 a=1000 b=11; Y: jog v=516 a=2000 b=22"), S(0),
+          S(36, "X: jog stop v=516 a=1000 b=11; Y: jog v=516 a=2000 b=22; Z: jog a=3000 b=33"),
+          U(36, nullptr, {}), U(9, nullptr, {})}},
+        {"the reset stops the jog once, and the stick stays off centre until it shows 0",
+         "",
+         {U(0), S(32), S(16),
+          S(63, "X: jog stop v=516 a=1000 b=11; Y: stop; Z: stop; A: stop; B: stop; C: stop",
+            {"DoButton 1021"}),
+          U(63, nullptr, {}), S(21), U(21, nullptr, {}), S(0), EngineStops(), U(0, nullptr, {}),
+          U(5, nullptr, {"DoButton 1022"})}},
+        {"a push the repeat rule holds back is no jog, and its deflection no button",
+         "",
+         {U(32), S(0, kAllStop), EngineStops(""), S(32, ""), S(5, ""), U(5, "", {}), S(0),
+          U(0, "", {}), U(5, "", {"DoButton 1022"})}},
+        {"a push the decoder holds back by the repeat rule: its deflection is no button",
+         "",
+         {U(32), S(0, kAllStop), EngineStops(""), U(32, "", {}), U(5, "", {}), U(0, "", {}),
+          U(5, "", {"DoButton 1022"})}},
+        {"a keypad press from 0 acts once however the ticks fall",
+         "",
+         {U(0), S(5), S(5), U(5, "", {"DoButton 1022"}), S(5), U(5, "", {}), S(5), S(0),
+          U(0, "", {}), S(9), U(9, "", {"DoButton 1008"}), U(9, "", {}), S(0), S(0),
+          U(5, "", {"DoButton 1022"})}},
+        {"steps, flag, Run and Reset act once however the ticks fall",
+         "",
+         {S(48),
+          S(48),
+          U(48, "", {"Code X1.1000 G1"}),
+          S(48),
+          U(48, "", {}),
+          S(0),
+          U(0),
+          S(61),
+          U(61, "", {}),
+          S(0),
+          U(0),
+          S(62),
+          U(62, "", {"DoButton 1000"}),
+          S(62),
+          U(62, "", {}),
+          S(0),
+          U(0),
+          S(63),
+          S(63),
+          U(63, "", {"DoButton 1021"}),
+          U(63, "", {})}},
+    };
+    return sequences;
+}
+
+// The host's Update misses the selection: Update with the stick centred, the selection on the
+// lines for three jog ticks (60 ms), then a deflection, and the next Update ten ticks (200 ms)
+// after the first.
+inline constexpr int kMissedSelectionTicks = 3;
+inline constexpr int kMissedUpdateGapTicks = 10;
+
+// The stick's selection codes at normal and at slow speed.
+struct SelectionBlock {
+    unsigned first;
+    unsigned last;
+};
+inline constexpr SelectionBlock kNormalSelections{32, 39};
+inline constexpr SelectionBlock kSlowSelections{40, 47};
+
+// One deflection of each kind of thing the same code does as a keypad button, with the factory
+// map and Torch Up on code 17.
+inline constexpr const char* kDeflectionSettings = "<BUTTON17>10004</BUTTON17>";
+struct DeflectionClass {
+    unsigned code;
+    const char* asButton;
+};
+inline constexpr DeflectionClass kDeflectionClasses[] = {
+    {1, "no function"},
+    {4, "Ref XY: a DRO read and G-code"},
+    {5, "a host button"},
+    {9, "Zero X"},
+    {12, "the Spindle button: the pendant flag"},
+    {13, "Load Material: DRO reads and G-code"},
+    {17, "Torch Up: posted keys"},
+    {20, "tip volts up: a DRO written and the host's script text"},
+    {28, "the upper page's Spindle button"},
+    {31, "Reset, at full deflection"},
+};
+
 }  // namespace behaviour

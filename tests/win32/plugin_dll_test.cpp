@@ -1,13 +1,15 @@
 // zdl_pendant.dll in a Windows host of our own, under wine: the exports as the host finds them,
 // the plug-in's life from load to StopPlug, the pendant's buttons, stick and macro functions on
-// the real thread timer and message loop, the profile through wine's MSXML, and COM
-// self-registration with regsvr32.
+// the real thread timer and message loop, the host's profile (its own settings read, its file
+// kept byte for byte, whatever its name and however long its folder), and COM self-registration
+// with regsvr32.
 #include <objbase.h>
 #include <olectl.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -370,7 +372,7 @@ TEST(PluginDllTest, TipVoltsSetTheDroAndTheScriptTextThroughTheHostsStrings) {
     EXPECT_EQ(host.Strings().NilFrees(), 0);
 }
 
-// --- The profile through wine's MSXML --------------------------------------------------------
+// --- The host's profile ---------------------------------------------------------------------
 
 std::string Profile(const std::string& section) {
     return "<?xml version=\"1.0\"?>\r\n<profile><Host><Units>1</Units></Host>" + section +
@@ -424,20 +426,20 @@ TEST(PluginDllTest, ProfileSettingsAreLoadedAndTheProfileSavedWhole) {
     EXPECT_EQ(host.Read(engine::JogActive(0)), 0);
     host.StopUpdating();
 
-    // The close rewrote the profile through MSXML: the host's content and the settings stay,
-    // the empty key is gone, and no temporary file is left beside it.
-    const std::string saved = ReadFile(path);
-    EXPECT_NE(saved.find("<Host><Units>1</Units></Host>"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("<BUTTON9>1001</BUTTON9>"), std::string::npos) << saved;
-    EXPECT_EQ(saved.find("BUTTON7"), std::string::npos) << saved;
+    // The empty key held no setting: the naming took its bytes out of the file, and nothing else
+    // changed; no temporary file is left beside it.
+    const std::string saved = Profile(
+        "<ZdlVrk420><BUTTON9>1001</BUTTON9><AXIS1>2</AXIS1>"
+        "<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION></ZdlVrk420>");
+    EXPECT_EQ(ReadFile(path), saved);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 
     host.StopPlug();
-    EXPECT_NE(ReadFile(path).find("<BUTTON9>1001</BUTTON9>"), std::string::npos);
+    EXPECT_EQ(ReadFile(path), saved);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 }
 
-// A profile MSXML cannot parse is the host's still: it is left byte for byte, and the pendant
+// A profile that does not parse is the host's still: it is left byte for byte, and the pendant
 // runs on its factory settings.
 TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     ScratchDir dir;
@@ -452,6 +454,75 @@ TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     host.StopPlug();
     EXPECT_EQ(ReadFile(path), broken);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
+}
+
+struct LocationCase {
+    const char* what;
+    std::string file;       // the profile's name, in a folder of folderLength characters
+    std::string neighbour;  // a profile beside it that the name would stand for if a '%' in it
+                            // were read as an escape; empty: none
+    std::size_t folderLength;
+};
+
+// The profile the host names is the one read and written, whatever its name and however long its
+// folder: a '%' is a '%', and a folder so long that a temporary file's path beside the profile
+// passes MAX_PATH still takes the save (naming a profile with an empty key saves it).
+TEST(PluginDllTest, TheProfileTheHostNamesIsTheOneReadAndWritten) {
+    const LocationCase cases[] = {
+        {"a %41 in the name", "p%41.xml", "pA.xml", 0},
+        {"a %2541 in the name", "x%2541.xml", "x%41.xml", 0},
+        {"a 245-character folder", "p.xml", "", 245},
+    };
+    for (const LocationCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::string folder = dir.Path();
+        while (folder.size() < c.folderLength) {
+            const std::size_t rest = c.folderLength - folder.size() - 1;
+            folder +=
+                "\\" + std::string(rest > 100 ? std::min<std::size_t>(100, rest - 2) : rest, 'd');
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder.size();
+        }
+        const std::string path = folder + "\\" + c.file;
+        WriteFile(path,
+                  Profile("<ZdlVrk420><BUTTON7></BUTTON7><BUTTON9>1001</BUTTON9></ZdlVrk420>"));
+        const std::string theirs = Profile("<ZdlVrk420><BUTTON9>1002</BUTTON9></ZdlVrk420>");
+        if (!c.neighbour.empty()) {
+            WriteFile(folder + "\\" + c.neighbour, theirs);
+        }
+        Win32Host host;
+        ASSERT_TRUE(host.Loaded());
+        Start(host, path);
+        host.UpdateWith(kCodeZeroX);
+        EXPECT_EQ(Win32Host::Log().buttons, std::vector<std::int32_t>{1001});
+        host.StopPlug();
+        EXPECT_EQ(ReadFile(path), Profile("<ZdlVrk420><BUTTON9>1001</BUTTON9></ZdlVrk420>"));
+        if (!c.neighbour.empty()) {
+            EXPECT_EQ(ReadFile(folder + "\\" + c.neighbour), theirs);
+        }
+    }
+}
+
+// A save killed half-way leaves its temporary file, and, killed inside the replacement, the old
+// profile under its backup name (read-only, if the profile was hidden away so); when the host
+// names its profile again, both are removed.
+TEST(PluginDllTest, WhatAKilledSaveLeftIsRemovedWhenTheHostNamesItsProfile) {
+    const win32_test::DeadProcess dead;
+    ASSERT_NE(dead.Id(), 0u);
+    ScratchDir dir;
+    const std::string path = dir.File("profile.xml");
+    const std::string original = Profile("<ZdlVrk420><BUTTON9>1001</BUTTON9></ZdlVrk420>");
+    WriteFile(path, original);
+    const std::string id = std::to_string(dead.Id());
+    WriteFile(dir.File(".zdl-profile-" + id + "-0.tmp"), "<half");
+    WriteFile(dir.File(".zdl-profile-" + id + "-0.old"), original);
+    SetFileAttributesA(dir.File(".zdl-profile-" + id + "-0.old").c_str(), FILE_ATTRIBUTE_READONLY);
+    Win32Host host;
+    ASSERT_TRUE(host.Loaded());
+    Start(host, path);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
+    host.StopPlug();
+    EXPECT_EQ(ReadFile(path), original);
 }
 
 // --- COM self-registration -----------------------------------------------------------------

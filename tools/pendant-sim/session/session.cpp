@@ -106,6 +106,7 @@ class StepRunner {
     void Do(const PositionAction& a);
     void Do(const IncrementAction& a);
     void Do(const HostPauseAction& a);
+    void Do(const HostRestartAction& a);
     void Do(const LimitAction& a);
     void Do(const ConfigOpenAction& a);
     void Do(const ExpectAction& a);
@@ -234,6 +235,11 @@ void StepRunner::Do(const HostPauseAction& a) {
     pause_.Start(t_, a.ms);
     Note("host", "the host calls no Update for " + std::to_string(a.ms) + " ms",
          {{"pause_ms", static_cast<long long>(a.ms)}});
+}
+
+void StepRunner::Do(const HostRestartAction&) {
+    Note("host", "the host starts again", {{"restart", true}});
+    host_.Restart();
 }
 
 void StepRunner::Do(const LimitAction& a) {
