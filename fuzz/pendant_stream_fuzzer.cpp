@@ -51,6 +51,7 @@
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/files.h"
 #include "tests/support/guarded_record.h"
 #include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
@@ -104,18 +105,13 @@ struct Host {
                   rec::planner::kScriptTextWidth),
           view(rec::view::kMinSize, 0),
           writable(testsupport::EngineWritableFields()),
-          protectedRanges(testsupport::EngineProtectedRanges()) {
-        std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-pendant-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+          protectedRanges(testsupport::EngineProtectedRanges()),
+          folder(fuzz::ScratchBase()),
+          profilePath(folder.File("profile.xml")) {
+        if (folder.path().empty()) {
             Violation("no scratch folder for the profile");
         }
-        folder = pattern;
-        profilePath = (folder / "profile.xml").string();
         tools::SetScriptField(planner, strings.Make(""));
-    }
-    ~Host() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // The engine record with the copy the write-set check compares it with.
@@ -132,7 +128,7 @@ struct Host {
     std::vector<testsupport::WritableField> writable;
     std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
     tools::HeapStringManager strings;
-    std::filesystem::path folder;
+    testsupport::ScratchDir folder;
     std::string profilePath;
 
     std::array<double, kDros.size()> droValues{};
