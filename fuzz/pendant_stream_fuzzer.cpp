@@ -49,6 +49,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "tests/support/files.h"
@@ -181,7 +182,7 @@ extern "C" void OnDoButton(std::int32_t code) {
     if (c == nullptr) {
         Violation("DoButton without a controller");
     }
-    for (std::int32_t value : c->buttonMap) {
+    for (std::int32_t value : c->settings.buttonMap) {
         if (value == code && value != 0) {
             return;
         }
@@ -276,11 +277,11 @@ std::string SettingText(FuzzInput& in, bool& present) {
 
 void WriteProfile(FuzzInput& in, const std::string& path) {
     std::string xml = "<profile><Machine>1</Machine><ZdlVrk420>";
-    for (int i = 0; i < profile::kSettingCount; ++i) {
+    for (int i = 0; i < pendant::kSettingCount; ++i) {
         bool present = false;
         const std::string text = SettingText(in, present);
         if (present) {
-            const std::string& key = profile::SettingAt(i).name;
+            const std::string& key = pendant::kSettingKeys[i].name;
             xml += "<" + key + ">" + text + "</" + key + ">";
         }
     }
@@ -500,11 +501,8 @@ void Config(Host& h, FuzzInput& in) {
 }
 
 void ResetSession(Host& h) {
-    plugin::DestroyController();
+    plugin::ResetModule();
     sim::Reset();
-    pendant::decoderState = pendant::DecoderState{};
-    plugin::timerState = plugin::TimerState{};
-    host::SetRecords(nullptr, nullptr, nullptr, nullptr);
 
     std::fill(h.engine.begin(), h.engine.end(), std::uint8_t{0});
     std::fill(h.engineBase.begin(), h.engineBase.end(), std::uint8_t{0});

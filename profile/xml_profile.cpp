@@ -89,7 +89,7 @@ void XmlProfile::EnsureRoot() {
     }
 }
 
-// The section element, remembered for the keys that follow: the 42 settings share one section,
+// The section element, remembered for the keys that follow: the settings share one section,
 // and the store never removes a section.
 XmlProfile::Node XmlProfile::FindSection(const std::string& section) {
     if (sectionNode_ != nullptr && section == sectionName_) {

@@ -31,7 +31,7 @@ class XmlProfile {
     explicit XmlProfile(std::string location, bool ntFamily = platform::IsNtFamily());
 
     // Closes the store if Close() was not called.
-    virtual ~XmlProfile();
+    ~XmlProfile();
 
     XmlProfile(const XmlProfile&) = delete;
     XmlProfile& operator=(const XmlProfile&) = delete;

@@ -182,7 +182,7 @@ class Soak : public ::testing::Test {
                     d.PressOk();
                     break;
                 case ZDL_IDD_CONNECTION:
-                    d.Click((edits & 32) != 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
+                    d.Click(dialogs::ConnectionChoiceId((edits & 32) != 0 ? 0 : 1));
                     d.PressOk();
                     break;
                 case ZDL_IDD_LAYOUT:

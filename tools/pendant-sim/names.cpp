@@ -7,16 +7,12 @@
 #include "dialogs/command_catalog.h"
 #include "pendant/controller.h"
 #include "pendant/factory_layouts.h"
-#include "profile/settings.h"
+#include "pendant/own_functions.h"
+#include "pendant/pendant_settings.h"
 
 namespace pendant_sim {
 
 namespace {
-
-// The plug-in's own functions, by button-map value.
-constexpr std::int32_t kOwnFunctions[] = {pendant::kRefXY,      pendant::kLoadMaterial,
-                                          pendant::kTipVoltsUp, pendant::kTipVoltsDown,
-                                          pendant::kTorchUp,    pendant::kTorchDown};
 
 const dialogs::CommandCatalog& Catalogue() {
     static const dialogs::CommandCatalog catalogue;
@@ -29,8 +25,7 @@ template <typename Pick>
 std::string KeyOf(Pick pick) {
     pendant::Settings settings;
     const std::int32_t* wanted = &pick(settings);
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        const profile::SettingKey& key = profile::SettingAt(i);
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
         if (&key.value(settings) == wanted) {
             return key.name;
         }
@@ -53,8 +48,10 @@ constexpr NamedDro kDros[] = {
 
 std::map<int, std::string> KnownButtonNames() {
     std::set<std::int32_t> codes = {pendant::kHostRun, pendant::kHostReset};
-    codes.insert(std::begin(kOwnFunctions), std::end(kOwnFunctions));
-    for (const auto* layout : {&pendant::kRouterMillLayout, &pendant::kPlasmaTorchLayout}) {
+    for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
+        codes.insert(own.value);
+    }
+    for (const pendant::ButtonLayout* layout : pendant::kFactoryLayouts) {
         codes.insert(layout->begin(), layout->end());
     }
     std::map<int, std::string> names;
@@ -72,7 +69,7 @@ std::string CatalogueName(int code) {
 }
 
 const char* SettingsSection() {
-    return profile::kSettingsSection;
+    return pendant::kSettingsSection;
 }
 
 std::string ButtonKey(int entry) {

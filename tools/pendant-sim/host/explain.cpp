@@ -2,7 +2,7 @@
 
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
-#include "pendant/decoder_state.h"
+#include "pendant/own_functions.h"
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/timeline.h"
@@ -76,7 +76,7 @@ void DecoderModel::Follow(int code) {
 }
 
 bool DecoderModel::Repeats(int code) const {
-    return code == lastCode_ && repeatCount_ < pendant::kRepeatThreshold;
+    return code == lastCode_ && repeatCount_ < pendant::decoder::kRepeatThreshold;
 }
 
 Reading DecoderModel::TakeUp(int code) {
@@ -100,8 +100,8 @@ Reading DecoderModel::TakeUp(int code) {
 }
 
 Reading DecoderModel::OnUpdate(int code) {
-    if (repeatCount_ > pendant::kRepeatCountLimit) {
-        repeatCount_ = pendant::kRepeatCountRestart;
+    if (repeatCount_ > pendant::decoder::kRepeatCountLimit) {
+        repeatCount_ = pendant::decoder::kRepeatCountRestart;
     }
     if (!inputSetupDone_) {
         inputSetupDone_ = true;
