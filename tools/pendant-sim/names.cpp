@@ -38,10 +38,13 @@ struct NamedDro {
     std::string_view name;
 };
 
-// The DROs of the plug-in's own functions.
+// The DROs of the plug-in's own functions, as the timeline names them.
 constexpr NamedDro kDros[] = {
-    {54, "Z height of Ref XY"}, {1010, "torch tip volts"}, {1017, "load position X"},
-    {1018, "load position Y"},  {1019, "load position Z"},
+    {pendant::kDroRefZHeight, "Z height of Ref XY"},
+    {pendant::kDroTipVolts, "torch tip volts"},
+    {pendant::kDroLoadPosition[0], "load position X"},
+    {pendant::kDroLoadPosition[1], "load position Y"},
+    {pendant::kDroLoadPosition[2], "load position Z"},
 };
 
 }  // namespace

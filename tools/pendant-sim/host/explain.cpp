@@ -13,8 +13,6 @@ namespace codes = pendant::codes;
 
 namespace {
 
-constexpr std::array<int, 3> kLoadPositionDros = {1017, 1018, 1019};
-
 std::string Slot(int code) {
     const auto c = static_cast<codes::Code>(code);
     return "slot " + std::to_string(codes::SlotOf(c)) + (codes::IsBack(c) ? " back" : " forward");
@@ -57,10 +55,6 @@ Selection SelectionOf(int code, const HostFacts& facts) {
     }
     s.direction = ((reversed && *reversed != 0) != codes::IsBack(c)) ? 1 : 0;
     return s;
-}
-
-std::string AxisLetter(int axis) {
-    return std::string(1, kAxisLetters[static_cast<std::size_t>(axis)]);
 }
 
 }  // namespace
@@ -270,7 +264,7 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
     const auto value = facts.profileKey ? facts.profileKey(key) : std::optional<long long>{};
     if (value && *value == pendant::kLoadMaterial && !InCode(did, {"gcode"})) {
         std::string low;
-        for (const int dro : kLoadPositionDros) {
+        for (const int dro : pendant::kDroLoadPosition) {
             const double v = facts.dro ? facts.dro(dro) : 0.0;
             if (!(v > 0)) {
                 low = "DRO " + std::to_string(dro) + " is " + Timeline::Number(v);
@@ -279,8 +273,11 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
         }
         return Nothing("load-position", code, false,
                        CatalogueName(pendant::kLoadMaterial) +
-                           " sends nothing unless the load position (DROs 1017, 1018 and 1019) "
-                           "is above zero on all three axes" +
+                           " sends nothing unless the load position (DROs " +
+                           std::to_string(pendant::kDroLoadPosition[0]) + ", " +
+                           std::to_string(pendant::kDroLoadPosition[1]) + " and " +
+                           std::to_string(pendant::kDroLoadPosition[2]) +
+                           ") is above zero on all three axes" +
                            (low.empty() ? std::string() : "; " + low));
     }
     if (!did.empty()) {

@@ -83,10 +83,6 @@ std::string SlotText(int slot, bool backward) {
     return std::to_string(slot) + (backward ? "-" : "+");
 }
 
-std::string Letter(int axis) {
-    return AxisLetter(static_cast<std::size_t>(axis));
-}
-
 // The session, a millisecond at a time; each kind of step has its own function.
 class StepRunner {
   public:
@@ -222,8 +218,8 @@ void StepRunner::Do(const DroAction& a) {
 
 void StepRunner::Do(const PositionAction& a) {
     host_.SetPosition(a.axis, a.value);
-    Note("host", Letter(a.axis) + " position " + Timeline::Number(a.value),
-         {{"axis_position", Letter(a.axis)}, {"value", a.value}});
+    Note("host", AxisLetter(a.axis) + " position " + Timeline::Number(a.value),
+         {{"axis_position", AxisLetter(a.axis)}, {"value", a.value}});
 }
 
 void StepRunner::Do(const IncrementAction& a) {
@@ -243,7 +239,7 @@ void StepRunner::Do(const HostRestartAction&) {
 }
 
 void StepRunner::Do(const LimitAction& a) {
-    const std::string letter = Letter(a.axis);
+    const std::string letter = AxisLetter(a.axis);
     if (a.off) {
         host_.ClearLimits(a.axis);
         Note("host", letter + " has no soft limits", {{"limit_axis", letter}});
