@@ -67,6 +67,15 @@
 
 namespace dialogs {
 
+// The keypad's buttons, row by row: button i presents pendant code i on the lower page and
+// 16 + i on the upper page.
+inline constexpr std::array<int, 16> kKeypadIds = {
+    ZDL_IDC_KEY_RUN,      ZDL_IDC_KEY_JOG_SPEED,     ZDL_IDC_KEY_JOG_TYPE, ZDL_IDC_KEY_AXIS_SELECT,
+    ZDL_IDC_KEY_REF_XY,   ZDL_IDC_KEY_REF_X,         ZDL_IDC_KEY_REF_Y,    ZDL_IDC_KEY_REF_Z,
+    ZDL_IDC_KEY_OUTPUT_2, ZDL_IDC_KEY_ZERO_X,        ZDL_IDC_KEY_ZERO_Y,   ZDL_IDC_KEY_ZERO_Z,
+    ZDL_IDC_KEY_SPINDLE,  ZDL_IDC_KEY_LOAD_MATERIAL, ZDL_IDC_KEY_STOP,     ZDL_IDC_KEY_RESET_ESTOP,
+};
+
 // Stick slots 1 to 4: the axis combo and the reverse box of each.
 inline constexpr std::array<int, pendant::codes::kSlotCount> kAxisComboIds = {
     ZDL_IDC_AXIS_1, ZDL_IDC_AXIS_2, ZDL_IDC_AXIS_3, ZDL_IDC_AXIS_4};

@@ -41,6 +41,16 @@ constexpr GridButton kGrid[] = {
     {ZDL_IDC_KEY_LOAD_MATERIAL, 13, true}, {ZDL_IDC_KEY_STOP, 14, false},
 };
 
+// Each grid button edits the entry of its place on the keypad.
+static_assert([] {
+    for (const GridButton& button : kGrid) {
+        if (kKeypadIds[static_cast<std::size_t>(button.lowerEntry)] != button.controlId) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // True when no two entries of a message map handle the same control.
 template <std::size_t N>
 constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& entries) {
@@ -101,8 +111,7 @@ void Vrk420ConfigDlg::DoDataExchange(platform::DataExchange& dx) {
 bool Vrk420ConfigDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     RefreshCaptions();
-    // 'Load Material' is editable on the lower page only.
-    EnableItem(ZDL_IDC_KEY_LOAD_MATERIAL, m_shiftMode != 0);
+    EnableItem(kLowerPageOnlyKey, m_shiftMode != 0);
     // Positions in an axis combo are axis numbers.
     for (platform::ComboBox& combo : m_axisCombo) {
         for (const char& letter : host::kAxisLetters) {
@@ -172,7 +181,7 @@ void Vrk420ConfigDlg::OnRun() {
     UpdateData(true);
     m_shiftMode = m_shiftMode == 0 ? 1 : 0;
     RefreshCaptions();
-    EnableItem(ZDL_IDC_KEY_LOAD_MATERIAL, m_shiftMode != 0);
+    EnableItem(kLowerPageOnlyKey, m_shiftMode != 0);
     UpdateData(false);
 }
 

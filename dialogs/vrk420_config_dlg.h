@@ -10,11 +10,16 @@
 #include <string>
 
 #include "dialogs/command_catalog.h"
+#include "dialogs/control_ids.h"
 #include "pendant/code_space.h"
 #include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
 
 namespace dialogs {
+
+// The keypad button that can be given a function on the lower page only; on the upper page the
+// dialog keeps it disabled.
+inline constexpr int kLowerPageOnlyKey = ZDL_IDC_KEY_LOAD_MATERIAL;
 
 class Vrk420ConfigDlg : public platform::Dialog {
   public:

@@ -40,8 +40,6 @@
 
 #include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/guarded_record.h"
-#include "fuzz/write_set.h"
 #include "host/interface.h"
 #include "host/records.h"
 #include "host/strings.h"
@@ -54,6 +52,9 @@
 #include "plugin/module_state.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/files.h"
+#include "tests/support/guarded_record.h"
+#include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 
@@ -104,19 +105,14 @@ struct Host {
           planner(rec::planner::kMinSize, rec::planner::kScriptText,
                   rec::planner::kScriptTextWidth),
           view(rec::view::kMinSize, 0),
-          writable(fuzz::EngineWritableFields()),
-          protectedRanges(fuzz::EngineProtectedRanges()) {
-        std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-pendant-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+          writable(testsupport::EngineWritableFields()),
+          protectedRanges(testsupport::EngineProtectedRanges()),
+          folder(fuzz::ScratchBase()),
+          profilePath(folder.File("profile.xml")) {
+        if (folder.path().empty()) {
             Violation("no scratch folder for the profile");
         }
-        folder = pattern;
-        profilePath = (folder / "profile.xml").string();
         tools::SetScriptField(planner, strings.Make(""));
-    }
-    ~Host() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // The engine record with the copy the write-set check compares it with.
@@ -128,12 +124,12 @@ struct Host {
 
     std::vector<std::uint8_t> engine;
     std::vector<std::uint8_t> engineBase;
-    fuzz::GuardedRecord planner;
+    testsupport::GuardedRecord planner;
     std::vector<std::uint8_t> view;
-    std::vector<fuzz::WritableField> writable;
+    std::vector<testsupport::WritableField> writable;
     std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
     tools::HeapStringManager strings;
-    std::filesystem::path folder;
+    testsupport::ScratchDir folder;
     std::string profilePath;
 
     std::array<double, kDros.size()> droValues{};
@@ -229,8 +225,8 @@ namespace host::trace {
 void NoteStore(const void* record, std::size_t offset, std::size_t width) {
     Host& h = TheHost();
     if (record == h.engine.data()) {
-        const std::string error =
-            fuzz::CheckEngineStore(h.writable, h.engine.data(), h.planner.data(), offset, width);
+        const std::string error = testsupport::CheckEngineStore(h.writable, h.engine.data(),
+                                                                h.planner.data(), offset, width);
         if (!error.empty()) {
             Violation(error);
         }
@@ -575,7 +571,7 @@ void HostJogFields(Host& h, FuzzInput& in) {
 
 void CheckAtEnd(Host& h) {
     const long stray =
-        fuzz::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
+        testsupport::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
     if (stray >= 0) {
         Violation("engine byte " + std::to_string(stray) + " changed outside the writable fields");
     }

@@ -17,11 +17,6 @@
 namespace pendant {
 namespace {
 
-// Host DROs.
-constexpr std::int32_t kDroRefZHeight = 54;
-constexpr std::int32_t kDroTipVolts = 1010;
-constexpr std::array<std::int32_t, 3> kDroLoadPosition = {1017, 1018, 1019};  // X, Y, Z
-
 constexpr const char* kReferenceXY = "G28.1 X1Y1";
 constexpr const char* kSpindleStop = "M05";
 // The host's plug-in notification that follows a change of the tip voltage.

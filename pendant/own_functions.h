@@ -5,6 +5,7 @@
 // their names, and every host of our own reads the names from here.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -47,6 +48,12 @@ inline constexpr OwnFunction kOwnFunctions[] = {
 #undef ZDL_OWN_ENTRY
 };
 inline constexpr std::size_t kOwnFunctionCount = std::size(kOwnFunctions);
+
+// The host DROs the own functions read and write: the height Ref XY raises Z to first, the torch
+// tip volts, and the load position (X, Y, Z) that Load Material travels to.
+inline constexpr std::int32_t kDroRefZHeight = 54;
+inline constexpr std::int32_t kDroTipVolts = 1010;
+inline constexpr std::array<std::int32_t, 3> kDroLoadPosition = {1017, 1018, 1019};
 
 // Host button codes lie below every own function's value.
 inline constexpr std::int32_t kFirstOwnFunction = kOwnFunctions[0].value;

@@ -10,10 +10,6 @@
 namespace plugin {
 namespace {
 
-constexpr unsigned kJogPeriodMs = 20;
-// The timer stops itself on the tick after this many ticks without an Update.
-constexpr std::int32_t kIdleTickLimit = 20;
-
 void StopJogTimer() noexcept {
     TimerState& t = Module().timer;
     if (t.timerId != 0) {

@@ -10,6 +10,11 @@
 
 namespace plugin {
 
+// The jog timer's period.
+inline constexpr unsigned kJogPeriodMs = 20;
+// The timer stops itself on the tick after this many ticks without an Update.
+inline constexpr std::int32_t kIdleTickLimit = 20;
+
 // The controller, made with its factory settings if none exists; nullptr if it cannot be made.
 pendant::PendantController* EnsureController() noexcept;
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,8 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/write_set.h"
 #include "host/records.h"
+#include "tests/support/behaviour_values.h"
+#include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
@@ -30,9 +32,33 @@ namespace behaviour {
 
 namespace rec = host::records;
 
-// Every call the plug-in made to the host's callbacks, in order: "DoButton 1008", "GetDRO 54",
-// "SetDRO 1010 100", "Code G00 Z2".
-using Calls = std::vector<std::string>;
+// One step of the user in the plug-in's dialogs during a Config call: in the dialog of that
+// resource number, a click (one that opens another dialog, whose steps follow), a choice in a
+// combo box, the pick of a list item by its text, OK or Cancel.
+struct DialogStep {
+    enum class Act { kClick, kClickOpens, kSelectCombo, kPick, kOk, kCancel };
+    int dialog;
+    Act act;
+    int control = 0;
+    int index = 0;
+    std::string item;
+
+    static DialogStep Click(int dialog, int control) {
+        return {dialog, Act::kClick, control, 0, {}};
+    }
+    static DialogStep ClickOpens(int dialog, int control) {
+        return {dialog, Act::kClickOpens, control, 0, {}};
+    }
+    static DialogStep Combo(int dialog, int control, int index) {
+        return {dialog, Act::kSelectCombo, control, index, {}};
+    }
+    static DialogStep Pick(int dialog, std::string item) {
+        return {dialog, Act::kPick, 0, 0, std::move(item)};
+    }
+    static DialogStep Ok(int dialog) { return {dialog, Act::kOk, 0, 0, {}}; }
+    static DialogStep Cancel(int dialog) { return {dialog, Act::kCancel, 0, 0, {}}; }
+};
+using DialogScript = std::vector<DialogStep>;
 
 // A key message the plug-in posted to a window.
 struct KeyPost {
@@ -42,6 +68,35 @@ struct KeyPost {
     std::intptr_t lParam;
     bool operator==(const KeyPost&) const = default;
 };
+
+// What the host's callbacks received, counted: the counts cost no allocation, so that a test
+// may count the heap allocations around the plug-in's calls.
+struct CallCounts {
+    long buttons = 0;
+    std::int32_t lastButton = 0;
+    long droReads = 0;
+    long droWrites = 0;
+    long lines = 0;
+    long leds = 0;
+};
+
+// A record in the host's memory: its bytes, and the host's own writes into them. Natively the
+// pages the plug-in may not write are read-only, so that a stray store stops the process at the
+// instruction that made it; under wine it is plain memory, compared afterwards.
+class HostMemory {
+  public:
+    virtual ~HostMemory() = default;
+    virtual std::uint8_t* data() = 0;
+    virtual const std::uint8_t* data() const = 0;
+    virtual std::size_t size() const = 0;
+    virtual void HostWrite(std::size_t offset, const void* from, std::size_t n) = 0;
+};
+// A record of size bytes in which the plug-in may write [writableOffset, + writableWidth) only.
+using MakeMemory = std::function<std::unique_ptr<HostMemory>(
+    std::size_t size, std::size_t writableOffset, std::size_t writableWidth)>;
+// Plain memory, for a platform without guarded pages.
+std::unique_ptr<HostMemory> PlainMemory(std::size_t size, std::size_t writableOffset,
+                                        std::size_t writableWidth);
 
 class Host {
   public:
@@ -61,13 +116,29 @@ class Host {
     void Restart();
     void Update() { library_->update(); }
     void StopPlug();
-    // SetProName with the profile, as the host names it again. Returns the display name.
-    std::string NameProfile();
     // Config, with the user pressing OK in the configuration dialog at once.
-    virtual void ConfigOk() = 0;
+    void ConfigOk();
     // Config, with the user choosing Reset Defaults, the Router/Mill or the Plasma Torch layout
     // and OK there, then OK in the configuration dialog.
-    virtual void ConfigResetDefaultsOk(bool routerMill) = 0;
+    void ConfigResetDefaultsOk(bool routerMill);
+    // Config, with the user taking these steps in the dialogs as they open.
+    virtual void Config(const DialogScript& script) = 0;
+
+    // The host's calls one by one, as Start makes them: the six callbacks, InitControl with the
+    // host's records, SetProName with the profile (or another path), which returns the display
+    // name; and PostInitControl.
+    void RegisterCallbacks();
+    bool InitControl();
+    std::string SetProName() { return SetProName(profilePath_); }
+    std::string SetProName(const std::string& path);
+    // After a StopPlug, PostInitControl makes a fresh controller on the records it has.
+    void PostInitControl() {
+        library_->postInitControl();
+        running_ = true;
+    }
+    // An export of the library by its name, or nullptr.
+    void* Symbol(const char* name) const { return library_->Symbol(name); }
+    const std::string& ProfilePath() const { return profilePath_; }
 
     // --- The pendant's lines and the jog timer --------------------------------------------------
     // The pendant's six lines show code.
@@ -107,18 +178,28 @@ class Host {
     }
     template <typename T>
     T Engine(rec::Field<T> field) const {
-        return rec::Load(records_.Engine().data(), field);
+        return rec::Load(engine_.data(), field);
     }
+    // Whether the host's engine is idle: its two values alike, its flag clear, its count zero.
+    bool EngineIdle() const;
     // The DRO values GetDRO answers with (0 for any other).
     static std::map<std::int32_t, double>& Dros();
 
     // --- What the host saw ---------------------------------------------------------------------
+    // Every call since the last TakeCalls (or the host's start), in order.
     static Calls TakeCalls();
+    // The calls counted since the host's start.
+    static const CallCounts& Counts();
+    // The texts of the message boxes the plug-in showed since the last call; each was answered
+    // with OK.
+    virtual std::vector<std::string> TakeMessageBoxes() = 0;
+    // The engine record's bytes now.
+    std::vector<std::uint8_t> EngineBytes() const { return engine_; }
     // The key messages posted since the last call, in posting order.
     virtual std::vector<KeyPost> TakeKeys() = 0;
     // The main window's handle as the view record holds it.
     std::uint32_t MainWindow() const { return mainWindow_; }
-    std::string ScriptText() const { return records_.ScriptText(); }
+    std::string ScriptText() const { return tools::ScriptText(planner_->data()); }
     // The host puts a string into its script-text field, giving up the one there.
     void SetScriptText(host::HostString text);
     tools::HeapStringManager& Strings() { return strings_; }
@@ -143,9 +224,15 @@ class Host {
     // Loads the library; false (the error noted as a test failure) when that fails.
     bool Load();
 
+    // Config as the host calls it, with whatever the platform's user then does (natively the
+    // dialog driver a test has set).
+    void CallConfig() { library_->config(); }
+
   protected:
-    // The records hold the host's tables (HostTables()) and name mainWindow as the main window.
-    Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow);
+    // The records hold the host's tables (HostTables()) and name mainWindow as the main window;
+    // makeMemory gives the planner and view records their memory.
+    Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow,
+         const MakeMemory& makeMemory);
     void Unload();
     // What the host does at exit: StopPlug if the plug-in runs, then the library unloaded. A
     // platform's host calls it first in its destructor, while its own parts still stand.
@@ -166,20 +253,31 @@ class Host {
     tools::PluginLibrary& Library() { return *library_; }
 
   private:
-    tools::CheckedRecord EngineRecord() { return {records_.Engine().data(), engineBase_.data()}; }
-    tools::CheckedRecord PlannerRecord() {
-        return {records_.Planner().data(), plannerBase_.data()};
-    }
+    // A record of the host's, written through its memory and into the copy the checks compare
+    // it with.
+    struct CheckedMemory {
+        HostMemory* memory;
+        std::uint8_t* base;
+        void* data() const { return memory->data(); }
+        void HostWrite(std::size_t offset, const void* from, std::size_t n) const {
+            memory->HostWrite(offset, from, n);
+            std::memcpy(base + offset, from, n);
+        }
+    };
+    tools::CheckedRecord EngineRecord() { return {engine_.data(), engineBase_.data()}; }
+    CheckedMemory PlannerRecord() { return {planner_.get(), plannerBase_.data()}; }
 
     std::string libraryPath_;
     std::string profilePath_;
     std::uint32_t mainWindow_;
     tools::HeapStringManager strings_;
-    tools::HostRecords records_;
+    std::vector<std::uint8_t> engine_;
+    std::unique_ptr<HostMemory> planner_;
+    std::unique_ptr<HostMemory> view_;
     std::vector<std::uint8_t> engineBase_;
     std::vector<std::uint8_t> plannerBase_;
     std::vector<std::uint8_t> viewBase_;
-    fuzz::EngineWriteSet writeSet_;
+    testsupport::EngineWriteSet writeSet_;
     std::unique_ptr<tools::PluginLibrary> library_;
     bool running_ = false;
 };
@@ -192,8 +290,8 @@ std::unique_ptr<Host> MakeHost();
 std::string ProfileWith(const std::string& settings);
 
 // A host of this build started with these settings in its profile, the DROs the tables assume
-// (tests/behaviour/cases.h) and the first Update done (it routes the input lines and decodes
-// nothing); nullptr when the library cannot be loaded.
+// (tests/support/behaviour_values.h) and the first Update done (it routes the input lines and
+// decodes nothing); nullptr when the library cannot be loaded.
 std::unique_ptr<Host> Started(const std::string& settings = "");
 
 // The jog fields of every axis that has any set, as "<axis>: [jog] [dir-] [stop] [v=<velocity>]

@@ -8,30 +8,21 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "dialogs/control_ids.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
+#include "tests/support/files.h"
+#include "tests/support/guarded_record.h"
 
 namespace behaviour {
 namespace {
 
 constexpr unsigned kJogPeriodMs = 20;
 constexpr std::uint32_t kMainWindow = 0x00C0FFEE;
-
-std::filesystem::path MakeScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zdl-behaviour-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "no scratch folder";
-    }
-    return pattern;
-}
 
 WriteTrap g_trap;
 constexpr unsigned long kTrapFlag = 0x100;
@@ -65,47 +56,55 @@ void OnStep(int /*signal*/, siginfo_t* /*info*/, void* context) {
 #endif
 }
 
+// A record whose pages the plug-in may not write are mapped read-only.
+class GuardedMemory final : public HostMemory {
+  public:
+    GuardedMemory(std::size_t size, std::size_t writableOffset, std::size_t writableWidth)
+        : record_(size, writableOffset, writableWidth) {}
+    std::uint8_t* data() override { return record_.data(); }
+    const std::uint8_t* data() const override { return record_.data(); }
+    std::size_t size() const override { return record_.size(); }
+    void HostWrite(std::size_t offset, const void* from, std::size_t n) override {
+        record_.HostWrite(offset, from, n);
+    }
+
+  private:
+    testsupport::GuardedRecord record_;
+};
+
+std::unique_ptr<HostMemory> MakeGuardedMemory(std::size_t size, std::size_t writableOffset,
+                                              std::size_t writableWidth) {
+    return std::make_unique<GuardedMemory>(size, writableOffset, writableWidth);
+}
+
 class NativeHost final : public Host {
   public:
-    explicit NativeHost(std::filesystem::path folder)
-        : Host(ZDL_PLUGIN_PATH, (folder / "profile.xml").string(), kMainWindow),
+    explicit NativeHost(std::unique_ptr<testsupport::ScratchDir> folder)
+        : Host(ZDL_PLUGIN_PATH, folder->File("profile.xml"), kMainWindow, MakeGuardedMemory),
           folder_(std::move(folder)) {
         sim::Reset();
     }
-    ~NativeHost() override {
-        Shutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~NativeHost() override { Shutdown(); }
 
     const char* Name() const override { return "native library on the virtual clock"; }
 
-    void ConfigOk() override {
-        sim::SetDialogDriver([](sim::OpenDialog& d) {
-            if (d.TemplateId() == ZDL_IDD_CONFIG) {
-                d.PressOk();
-            } else {
-                d.PressCancel();
+    // The headless dialogs call the driver for each dialog as it opens; the steps of a dialog
+    // opened by a click run inside that click.
+    void Config(const DialogScript& script) override {
+        std::size_t next = 0;
+        sim::SetDialogDriver([&](sim::OpenDialog& d) {
+            while (!d.Ended()) {
+                if (next >= script.size() || script[next].dialog != d.TemplateId()) {
+                    ADD_FAILURE() << "no step for dialog " << d.TemplateId();
+                    d.PressCancel();
+                    return;
+                }
+                Take(d, script[next++]);
             }
         });
         Library().config();
         sim::SetDialogDriver({});
-    }
-
-    void ConfigResetDefaultsOk(bool routerMill) override {
-        sim::SetDialogDriver([routerMill](sim::OpenDialog& d) {
-            if (d.TemplateId() == ZDL_IDD_CONFIG) {
-                d.Click(ZDL_IDC_RESET_DEFAULTS);
-                d.PressOk();
-            } else if (d.TemplateId() == ZDL_IDD_LAYOUT) {
-                d.Click(routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH);
-                d.PressOk();
-            } else {
-                d.PressCancel();
-            }
-        });
-        Library().config();
-        sim::SetDialogDriver({});
+        EXPECT_EQ(next, script.size()) << "steps left when the dialogs had closed";
     }
 
     // Exactly one period of the virtual clock: a running 20 ms timer fires exactly once.
@@ -116,6 +115,8 @@ class NativeHost final : public Host {
     }
 
     bool JogTimerStillRuns() override { return sim::RunningTimerCount() > 0; }
+
+    std::vector<std::string> TakeMessageBoxes() override { return sim::TakeMessageBoxes(); }
 
     std::vector<KeyPost> TakeKeys() override {
         std::vector<KeyPost> keys;
@@ -159,24 +160,53 @@ class NativeHost final : public Host {
     }
 
     std::string ReadFile(const std::string& path) const override {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+        return testsupport::ReadFile(path).value_or("");
     }
     void WriteFile(const std::string& path, const std::string& text) const override {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
+        testsupport::WriteFile(path, text);
     }
 
   private:
-    std::filesystem::path folder_;
+    static void Take(sim::OpenDialog& d, const DialogStep& step) {
+        using A = DialogStep::Act;
+        switch (step.act) {
+            case A::kClick:
+            case A::kClickOpens:
+                EXPECT_TRUE(d.Click(step.control)) << "click on " << step.control;
+                break;
+            case A::kSelectCombo:
+                EXPECT_TRUE(d.SelectCombo(step.control, step.index)) << "combo " << step.control;
+                break;
+            case A::kPick: {
+                const auto items = d.ListItems(ZDL_IDC_COMMAND_LIST);
+                const auto found = std::find(items.begin(), items.end(), step.item);
+                EXPECT_NE(found, items.end()) << "no item " << step.item;
+                if (found != items.end()) {
+                    d.SelectList(ZDL_IDC_COMMAND_LIST, static_cast<int>(found - items.begin()));
+                }
+                break;
+            }
+            case A::kOk:
+                d.PressOk();
+                break;
+            case A::kCancel:
+                d.PressCancel();
+                break;
+        }
+    }
+
+    std::unique_ptr<testsupport::ScratchDir> folder_;
 };
 
 }  // namespace
 
 std::unique_ptr<Host> MakeHost() {
-    auto host = std::make_unique<NativeHost>(MakeScratchFolder());
+    auto folder = std::make_unique<testsupport::ScratchDir>();
+    if (folder->path().empty()) {
+        ADD_FAILURE() << "no scratch folder";
+        return nullptr;
+    }
+    auto host = std::make_unique<NativeHost>(std::move(folder));
     if (!host->Load()) {
         return nullptr;
     }

@@ -1,7 +1,8 @@
-// The pendant's behaviour tables (tests/behaviour/cases.h) through the plug-in's exports only, in
-// the host of this build: natively on the virtual clock, under wine on the DLL with its real
-// thread timer and the host's message loop (tests/behaviour/host.h). After every step the engine
-// record shows only what the plug-in may write.
+// The pendant's behaviour tables (tests/support/code_space_cases.h, jog_cases.h, macro_cases.h)
+// through the plug-in's exports only, in the host of this build: natively on the virtual clock,
+// under wine on the DLL with its real thread timer and the host's message loop
+// (tests/behaviour/host.h). After every step the engine record shows only what the plug-in may
+// write.
 //
 // A sample of the jog timer is one tick natively; under wine the host's loop waits (with a bound)
 // until the plug-in's timer has ticked once more, so each step sees exactly one sample in both.
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/behaviour/cases.h"
 #include "tests/behaviour/host.h"
+#include "tests/support/code_space_cases.h"
+#include "tests/support/jog_cases.h"
+#include "tests/support/macro_cases.h"
 
 namespace behaviour {
 namespace {

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/behaviour/cases.h"
+#include "dialogs/control_ids.h"
 #include "tests/behaviour/host.h"
+#include "tests/support/behaviour_values.h"
 #include "tests/support/factory_layouts.h"
 #include "tests/support/setting_keys.h"
 
@@ -162,6 +163,156 @@ TEST(SettingsBehaviour, OkWithTheFactorySettingsWritesTheFactoryValues) {
     EXPECT_EQ(StoredKeys(h->ReadProfile()), factory) << h->Name();
 }
 
+// The settings one by one: a host whose plug-in has its callbacks and records, its profile named
+// by each test.
+class Settings : public ::testing::Test {
+  protected:
+    using S = DialogStep;
+
+    void SetUp() override {
+        host = MakeHost();
+        ASSERT_NE(host, nullptr);
+        host->RegisterCallbacks();
+        ASSERT_TRUE(host->InitControl());
+    }
+    // A press of pendant code on a settled decoder; what the host received for it.
+    Calls Press(unsigned code) {
+        Host::TakeCalls();
+        host->UpdateWith(0);
+        host->UpdateWith(0);
+        host->UpdateWith(code);
+        host->UpdateWith(0);
+        return Host::TakeCalls();
+    }
+    std::pair<int, int> InputLine(std::size_t k) const {
+        return {host->Engine(e::InputPort(k)), host->Engine(e::InputPin(k))};
+    }
+
+    std::unique_ptr<Host> host;
+};
+
+TEST_F(Settings, ProfileWithoutSectionLeavesFactorySettingsAndGainsNothing) {
+    const std::string original = "<profile><Other a=\"1\">x</Other></profile>";
+    host->WriteProfile(original);
+    host->SetProName();
+    EXPECT_EQ(host->ReadProfile(), original);
+    EXPECT_EQ(Press(5), Calls{"DoButton 1022"});
+    host->StopPlug();
+    EXPECT_EQ(host->ReadProfile(), original);
+}
+
+// A stored 0 is None, as the configuration stored it; a key with no number in it keeps the
+// button's function.
+TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrNonNumericButtonsKeepTheirFunction) {
+    host->WriteProfile(
+        "<profile><ZdlVrk420><BUTTON5>0</BUTTON5><BUTTON6></BUTTON6><BUTTON7>1003</BUTTON7>"
+        "<BUTTON9>None</BUTTON9><BUTTON10> -0 </BUTTON10>"
+        "<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION></ZdlVrk420></profile>");
+    host->SetProName();
+    host->UpdateWith(0);  // input setup for connection 0
+    EXPECT_EQ(InputLine(0), (std::pair<int, int>{1, 11}));
+    EXPECT_EQ(Press(5), Calls{});
+    EXPECT_EQ(Press(6), Calls{"DoButton 1023"});
+    EXPECT_EQ(Press(7), Calls{"DoButton 1003"});
+    EXPECT_EQ(Press(9), Calls{"DoButton 1008"});
+    EXPECT_EQ(Press(10), Calls{});
+    // The empty key element is gone after the close.
+    EXPECT_EQ(host->ReadProfile().find("BUTTON6"), std::string::npos);
+}
+
+TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
+    const std::string original =
+        "<profile><ZdlVrk420><BUTTON5>1003</BUTTON5></ZdlVrk420></profile>";
+    host->WriteProfile(original);
+    host->SetProName();
+    host->Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_RESET_DEFAULTS), S::Cancel(ZDL_IDD_LAYOUT),
+                  S::Cancel(ZDL_IDD_CONFIG)});
+    EXPECT_EQ(host->ReadProfile(), original);
+    EXPECT_EQ(Press(5), Calls{"DoButton 1003"});
+}
+
+// OK without an edit stores every key with the value it was loaded with: each key reads into a
+// setting of its own and is written from the same one.
+TEST_F(Settings, OkWithoutEditsStoresEachKeyAsLoaded) {
+    const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
+    // Buttons 100 + n, the axes 3, 0, 5, 2, the reverse flags 1, 0, 0, 1, connection 0 and
+    // layout 0: none is its factory value, and no two of the axes or the buttons are alike.
+    std::vector<std::int32_t> values;
+    for (std::int32_t n = 0; n < 32; ++n) {
+        values.push_back(100 + n);
+    }
+    values.insert(values.end(), {3, 0, 5, 2, 1, 0, 0, 1, 0, 0});
+    ASSERT_EQ(values.size(), keys.size());
+    std::string section;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        section += "<" + keys[i] + ">" + std::to_string(values[i]) + "</" + keys[i] + ">";
+    }
+    const std::string original = "<profile><ZdlVrk420>" + section + "</ZdlVrk420></profile>";
+    host->WriteProfile(original);
+    host->SetProName();
+    host->WriteProfile("<profile/>");
+    host->ConfigOk();
+    // The DLL's XML writer ends a document it writes with a line break.
+    std::string saved = host->ReadProfile();
+    if (saved.ends_with("\n")) {
+        saved.erase(saved.find_last_not_of("\r\n") + 1);
+    }
+    EXPECT_EQ(saved, original);
+}
+
+TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
+    host->SetProName();
+    host->UpdateWith(0);
+    host->UpdateWith(0);
+    EXPECT_EQ(InputLine(0), (std::pair<int, int>{2, 13}));
+    host->Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_KEY_REF_X),
+                  S::Pick(ZDL_IDD_COMMANDS, "Torch Up"), S::Ok(ZDL_IDD_COMMANDS),
+                  S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_CONNECTION),
+                  S::Click(ZDL_IDD_CONNECTION, dialogs::ConnectionChoiceId(0)),  // connection 0
+                  S::Ok(ZDL_IDD_CONNECTION), S::Ok(ZDL_IDD_CONFIG)});
+    const std::string saved = host->ReadProfile();
+    std::vector<std::string> names;
+    for (const auto& key : StoredKeys(saved)) {
+        names.push_back(key.first);
+    }
+    EXPECT_EQ(names, testsupport::SettingKeysInOrder());
+    EXPECT_NE(saved.find("<BUTTON5>10004</BUTTON5>"), std::string::npos);
+    EXPECT_NE(saved.find("<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION>"), std::string::npos);
+    EXPECT_NE(saved.find("<BUTTON0>0</BUTTON0>"), std::string::npos);
+
+    // The next Update only sets the lines up for connection 0; the one after decodes.
+    host->UpdateWith(5);
+    EXPECT_EQ(InputLine(0), (std::pair<int, int>{1, 11}));
+    EXPECT_TRUE(host->TakeKeys().empty());
+    host->UpdateWith(5);
+    const std::vector<KeyPost> keys = host->TakeKeys();
+    ASSERT_EQ(keys.size(), 2u);  // Torch Up: key U down and up
+    EXPECT_EQ(keys[0].key, 85u);
+}
+
+TEST_F(Settings, SettingsSurviveARestartOfTheHost) {
+    host->SetProName();
+    host->Config({S::Combo(ZDL_IDD_CONFIG, ZDL_IDC_AXIS_1, 2),  // slot 1 drives Z
+                  S::Click(ZDL_IDD_CONFIG, ZDL_IDC_REVERSE_1),  // reversed
+                  S::Ok(ZDL_IDD_CONFIG)});
+    host->Restart();
+    host->UpdateWith(0);
+    host->UpdateWith(0);
+    host->UpdateWith(32);  // slot 1 forward
+    ASSERT_TRUE(host->Tick());
+    EXPECT_EQ(host->Engine(e::JogActive(2)), 1);
+    EXPECT_EQ(host->Engine(e::JogDirection(2)), 1);
+}
+
+TEST_F(Settings, AnUnparseableProfileIsNeverReplaced) {
+    const std::string broken = "<profile><Machine>half a profile";
+    host->WriteProfile(broken);
+    host->SetProName();
+    host->ConfigOk();
+    host->StopPlug();
+    EXPECT_EQ(host->ReadProfile(), broken);
+}
+
 // Presses each code once from a centred pendant and gives what the host received.
 Calls Press(Host& h, unsigned code) {
     h.UpdateWith(code);
@@ -198,10 +349,10 @@ TEST(SettingsBehaviour, AStoredNoneStaysNoneAfterARestartAndASecondNaming) {
 
     // The host names the profile again after another OK chose Load Material, then None again.
     h->WriteProfile(ProfileWith("<BUTTON13>10001</BUTTON13>"));
-    h->NameProfile();
+    h->SetProName();
     EXPECT_EQ(Press(*h, 13), kLoadMaterial);
     h->WriteProfile(ProfileWith("<BUTTON13>0</BUTTON13>"));
-    h->NameProfile();
+    h->SetProName();
     EXPECT_EQ(Press(*h, 13), Calls{}) << "at a second SetProName, " << h->Name();
     EXPECT_EQ(h->TakeWriteSetViolation(), "");
 }

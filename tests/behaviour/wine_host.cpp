@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dialogs/control_ids.h"
+#include "dialogs/dialog_templates.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
 #include "tests/win32/dialog_gui_user.h"
@@ -19,8 +20,6 @@ namespace behaviour {
 namespace {
 
 constexpr const char* kMainWindowClass = "ZdlBehaviourHostMain";
-constexpr const char* kConfigTitle = "Zandrel VRK-420 Config";
-constexpr const char* kLayoutTitle = "Default Layout";
 // Only a test that would otherwise hang ever reaches it.
 constexpr DWORD kTickBoundMs = 10000;
 
@@ -92,7 +91,7 @@ LONG CALLBACK OnTrapException(EXCEPTION_POINTERS* e) {
 class WineHost final : public Host {
   public:
     explicit WineHost(std::unique_ptr<win32_test::ScratchDir> folder)
-        : Host("zdl_pendant.dll", folder->File("profile.xml"), CreateMainWindow()),
+        : Host("zdl_pendant.dll", folder->File("profile.xml"), CreateMainWindow(), PlainMemory),
           folder_(std::move(folder)) {
         PostedKeys().clear();
     }
@@ -103,33 +102,29 @@ class WineHost final : public Host {
 
     const char* Name() const override { return "the DLL under wine"; }
 
-    void ConfigOk() override {
+    // A user thread works the DLL's own dialogs, found by their titles, while Config runs.
+    // Without steps no dialog is to open: Config runs on its own (a message box is answered).
+    void Config(const DialogScript& script) override {
+        if (script.empty()) {
+            Library().config();
+            return;
+        }
         ASSERT_TRUE(win32_test::HasDisplay()) << "the configuration dialog needs a display";
+        // The answerer would answer the dialogs too: the user in them closes what opens.
+        KeepBoxes();
+        answerer_.reset();
+        boxesKept_ = 0;
         dialog_gui::User::Run([this] { Library().config(); },
-                              [](dialog_gui::User& user) {
-                                  const dialog_gui::Window config = user.WaitFor(kConfigTitle);
-                                  ASSERT_TRUE(config.IsOpen());
-                                  ASSERT_TRUE(config.Click(IDOK));
-                                  EXPECT_TRUE(config.WaitClosed());
-                              });
+                              [&script](dialog_gui::User& user) { Play(user, script); });
+        answerer_ = MakeAnswerer();
     }
 
-    void ConfigResetDefaultsOk(bool routerMill) override {
-        ASSERT_TRUE(win32_test::HasDisplay()) << "the configuration dialog needs a display";
-        dialog_gui::User::Run(
-            [this] { Library().config(); },
-            [routerMill](dialog_gui::User& user) {
-                const dialog_gui::Window config = user.WaitFor(kConfigTitle);
-                ASSERT_TRUE(config.IsOpen());
-                const dialog_gui::Window layout =
-                    config.ClickToOpen(ZDL_IDC_RESET_DEFAULTS, kLayoutTitle);
-                ASSERT_TRUE(layout.IsOpen());
-                ASSERT_TRUE(layout.Click(routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH));
-                ASSERT_TRUE(layout.Click(IDOK));
-                ASSERT_TRUE(layout.WaitClosed());
-                ASSERT_TRUE(config.Click(IDOK));
-                EXPECT_TRUE(config.WaitClosed());
-            });
+    // A user who reads each message box and answers it with OK; one needs a display.
+    std::vector<std::string> TakeMessageBoxes() override {
+        KeepBoxes();
+        std::vector<std::string> texts;
+        texts.swap(boxes_);
+        return texts;
     }
 
     // Dispatches this thread's messages until the plug-in's timer message has been dispatched
@@ -199,7 +194,75 @@ class WineHost final : public Host {
   private:
     HWND Window() const { return reinterpret_cast<HWND>(std::uintptr_t{MainWindow()}); }
 
+    static const char* TitleOf(int dialog) {
+        for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
+            if (t->id == dialog) {
+                return t->title.data();
+            }
+        }
+        return "";
+    }
+
+    // The script's steps in the dialog on top; a click that opens a dialog waits for it.
+    static void Play(dialog_gui::User& user, const DialogScript& script) {
+        using A = DialogStep::Act;
+        std::vector<dialog_gui::Window> open{user.WaitFor(TitleOf(ZDL_IDD_CONFIG))};
+        ASSERT_TRUE(open.back().IsOpen());
+        for (std::size_t i = 0; i < script.size(); ++i) {
+            const DialogStep& step = script[i];
+            ASSERT_FALSE(open.empty()) << "step " << i << " after the dialogs closed";
+            const dialog_gui::Window top = open.back();
+            switch (step.act) {
+                case A::kClick:
+                    ASSERT_TRUE(top.Click(step.control)) << "click on " << step.control;
+                    break;
+                case A::kClickOpens: {
+                    ASSERT_LT(i + 1, script.size()) << "no step for the dialog a click opens";
+                    const dialog_gui::Window opened =
+                        top.ClickToOpen(step.control, TitleOf(script[i + 1].dialog));
+                    ASSERT_TRUE(opened.IsOpen()) << "click on " << step.control;
+                    open.push_back(opened);
+                    break;
+                }
+                case A::kSelectCombo:
+                    ASSERT_TRUE(top.SelectCombo(step.control, step.index));
+                    break;
+                case A::kPick: {
+                    const int index = top.FindListItem(ZDL_IDC_COMMAND_LIST, step.item);
+                    ASSERT_GE(index, 0) << "no item " << step.item;
+                    ASSERT_TRUE(top.SelectList(ZDL_IDC_COMMAND_LIST, index));
+                    break;
+                }
+                case A::kOk:
+                case A::kCancel:
+                    ASSERT_TRUE(top.Click(step.act == A::kOk ? IDOK : IDCANCEL));
+                    EXPECT_TRUE(top.WaitClosed());
+                    open.pop_back();
+                    break;
+            }
+        }
+        EXPECT_TRUE(open.empty()) << "dialogs left open when the steps ran out";
+    }
+
     std::unique_ptr<win32_test::ScratchDir> folder_;
+    static std::unique_ptr<win32_test::MessageBoxAnswerer> MakeAnswerer() {
+        return win32_test::HasDisplay() ? std::make_unique<win32_test::MessageBoxAnswerer>()
+                                        : nullptr;
+    }
+    // The texts the answerer has seen since the last look, kept.
+    void KeepBoxes() {
+        if (answerer_ == nullptr) {
+            return;
+        }
+        const auto& seen = answerer_->Seen();
+        for (; boxesKept_ < seen.size(); ++boxesKept_) {
+            boxes_.push_back(seen[boxesKept_].text);
+        }
+    }
+
+    std::unique_ptr<win32_test::MessageBoxAnswerer> answerer_ = MakeAnswerer();
+    std::size_t boxesKept_ = 0;
+    std::vector<std::string> boxes_;
     UINT_PTR jogTimer_ = 0;
 };
 

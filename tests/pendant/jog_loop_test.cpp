@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
+#include "tests/support/jog_cases.h"
 
 namespace pendant_test {
 namespace {

@@ -3,7 +3,7 @@
 // and the failure is reported; the profile a location names is the one read and written.
 #include <gtest/gtest.h>
 
-#include "tests/profile/profile_files.h"
+#include "tests/support/files.h"
 #include "tests/support/profile_cases.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class ProfileCaseTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(ProfileCaseTest, NamingKeepsTheFileAndOkStoresOrReports) {
-    profile_test::ScratchDir dir;
+    testsupport::ScratchDir dir;
     profile_cases::RunProfileCase(profile_cases::Cases()[GetParam()], dir.File("profile.xml"));
     EXPECT_EQ(dir.EntryCount(), 1u) << "nothing is left beside the profile";
 }
@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(HostProfiles, ProfileCaseTest,
 class LocationCaseTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(LocationCaseTest, TheProfileItNamesIsTheOneReadAndWritten) {
-    profile_test::ScratchDir dir;
+    testsupport::ScratchDir dir;
     profile_cases::RunLocationCase(profile_cases::LocationCases()[GetParam()], dir.path().string());
 }
 

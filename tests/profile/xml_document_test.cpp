@@ -19,16 +19,16 @@
 
 #include "platform/sim/sim_control.h"
 #include "platform/xml_document.h"
-#include "tests/profile/profile_files.h"
+#include "tests/support/files.h"
 #include "tests/support/xml_document_cases.h"
 
 namespace {
 
 using platform::XmlDocument;
-using profile_test::FileSizeLimit;
-using profile_test::ReadFile;
-using profile_test::ScratchDir;
-using profile_test::WriteFile;
+using testsupport::FileSizeLimit;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 using LoadResult = XmlDocument::LoadResult;
 
 std::unique_ptr<XmlDocument> Loaded(const std::string& path, LoadResult expected) {

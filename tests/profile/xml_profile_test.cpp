@@ -16,16 +16,16 @@
 
 #include "platform/sim/sim_control.h"
 #include "tests/fixtures/host_profiles.h"
-#include "tests/profile/profile_files.h"
+#include "tests/support/files.h"
 #include "tests/support/setting_keys.h"
 
 namespace {
 
 using profile::XmlProfile;
-using profile_test::FileSizeLimit;
-using profile_test::ReadFile;
-using profile_test::ScratchDir;
-using profile_test::WriteFile;
+using testsupport::FileSizeLimit;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 
 constexpr const char* kSection = "ZdlVrk420";
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

@@ -20,7 +20,7 @@
 
 #include "dialogs/control_ids.h"
 #include "tests/fixtures/host_profiles.h"
-#include "tests/reliability/reliability_host.h"
+#include "tests/reliability/reliability_support.h"
 
 namespace reliability {
 namespace {
@@ -102,33 +102,10 @@ class PrivateMount {
     fs::path folder_;
 };
 
-// Files this process writes cannot grow beyond the limit, as on a disk that is full; a write
-// beyond it fails instead of ending the process.
-class FullDisk {
-  public:
-    explicit FullDisk(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
-
 class ProfileFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        host.Start();
+        ASSERT_NE(host, nullptr);
         original = host_profiles::Bytes(host_profiles::kOneLine);
         ASSERT_GT(original.size(), host_profiles::kLongLineBytes);
         folder = dir.path() / "Profiles";
@@ -151,7 +128,7 @@ class ProfileFaults : public ::testing::Test {
                 d.PressOk();
             }
         });
-        host.Config();
+        host->CallConfig();
         sim::SetDialogDriver({});
     }
 
@@ -160,14 +137,14 @@ class ProfileFaults : public ::testing::Test {
     // empty when it must succeed; the naming and the stop show no message either way.
     void Session(const std::function<void()>& duringDialog = {}, const std::string& failure = {}) {
         sim::TakeMessageBoxes();
-        EXPECT_EQ(host.SetProName(path), kDisplayName);
+        EXPECT_EQ(host->SetProName(path), kDisplayName);
         EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
         ConfigureOk(duringDialog);
         ExpectSaveFailureMessage(failure);
         ExpectPendantWorksWithConnection0();
-        host.StopPlug();
-        host.PostInitControl();
-        EXPECT_EQ(host.SetProName(path), kDisplayName);
+        host->StopPlug();
+        host->PostInitControl();
+        EXPECT_EQ(host->SetProName(path), kDisplayName);
         EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
     }
 
@@ -189,17 +166,17 @@ class ProfileFaults : public ::testing::Test {
     // The confirmed connection is in use whatever became of the file: the next Update routes the
     // lines for connection 0, and a press acts once.
     void ExpectPendantWorksWithConnection0() {
-        host.UpdateWith(0, 2);
-        EXPECT_EQ(host.Engine(rec::engine::InputPort(0)), 1);
-        EXPECT_EQ(host.Engine(rec::engine::InputPin(0)), 11);
+        UpdateWith(*host, 0, 2);
+        EXPECT_EQ(host->Engine(rec::engine::InputPort(0)), 1);
+        EXPECT_EQ(host->Engine(rec::engine::InputPin(0)), 11);
         const long before = Calls().buttons;
-        host.UpdateWith(5, 3);
-        host.UpdateWith(0);
+        UpdateWith(*host, 5, 3);
+        host->UpdateWith(0);
         EXPECT_EQ(Calls().buttons - before, 1);
-        EXPECT_EQ(host.TakeWriteSetViolation(), "");
+        EXPECT_EQ(host->TakeWriteSetViolation(), "");
     }
 
-    ReliabilityHost host;
+    std::unique_ptr<Host> host = StartedHost();
     ScratchDir dir;
     std::string original;
     fs::path folder;
@@ -209,14 +186,14 @@ class ProfileFaults : public ::testing::Test {
 TEST_F(ProfileFaults, LocationThatIsAFolderIsLeftAlone) {
     fs::create_directory(path);
     WriteFile(path + "/inside.txt", "the user's file");
-    EXPECT_EQ(host.SetProName(path), kDisplayName);
+    EXPECT_EQ(host->SetProName(path), kDisplayName);
     ConfigureOk();
     ExpectSaveFailureMessage("the profile's location is a folder, not a file");
     ExpectPendantWorksWithConnection0();
-    host.StopPlug();
+    host->StopPlug();
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(EntriesIn(path), 1u);
-    EXPECT_EQ(ReadFile(path + "/inside.txt"), "the user's file");
+    EXPECT_EQ(FileText(path + "/inside.txt"), "the user's file");
     EXPECT_EQ(EntriesIn(folder), 1u) << "nothing is left beside it";
 }
 
@@ -224,7 +201,7 @@ TEST_F(ProfileFaults, ReadOnlyProfileIsNeitherReplacedNorMadeWritable) {
     WriteFile(path, original);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Session({}, "the profile is read-only");
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(EntriesIn(folder), 1u);
@@ -244,7 +221,7 @@ TEST_F(ProfileFaults, ReadOnlyFolderKeepsTheProfileWhole) {
     }
     Session({}, root ? "the profile lies on a read-only disk"
                      : "the profile's folder may not be written");
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
@@ -257,14 +234,14 @@ TEST_F(ProfileFaults, PathThatDoesNotExistCreatesNothing) {
         path = missing;
         Session({}, "the profile's folder does not exist");
         EXPECT_EQ(EntriesIn(folder), 1u);
-        EXPECT_EQ(ReadFile((folder / "a-file").string()), "x");
+        EXPECT_EQ(FileText((folder / "a-file").string()), "x");
     }
 }
 
 TEST_F(ProfileFaults, ProfileDeletedWhileTheDialogIsOpenIsWrittenAfreshInFull) {
     WriteFile(path, original);
     Session([&] { fs::remove(path); });
-    const std::string saved = ReadFile(path);
+    const std::string saved = FileText(path);
     EXPECT_TRUE(HasSection(saved));
     EXPECT_EQ(WithoutSection(saved), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
@@ -295,7 +272,7 @@ TEST_F(ProfileFaults, ProfileReplacedMeanwhileKeepsTheOtherWritersProfile) {
         Session(beforeRename ? std::function<void()>() : replace);
         sim::SetProfileSaveHook({});
         EXPECT_EQ(replaced, beforeRename);
-        const std::string saved = ReadFile(path);
+        const std::string saved = FileText(path);
         EXPECT_TRUE(HasSection(saved));
         EXPECT_EQ(WithoutSection(saved), theirs);
         EXPECT_EQ(EntriesIn(folder), 1u);
@@ -312,7 +289,7 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
     const std::vector<Replacement> replacements = {
         {"a profile cut short",
          [](const std::string& p) { WriteFile(p, "<profile><Preferences>cut"); },
-         [](const std::string& p) { EXPECT_EQ(ReadFile(p), "<profile><Preferences>cut"); },
+         [](const std::string& p) { EXPECT_EQ(FileText(p), "<profile><Preferences>cut"); },
          "another program replaced the profile with a file that is no readable profile; it was "
          "left as it is"},
         {"a folder",
@@ -339,13 +316,13 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
 TEST_F(ProfileFaults, FullDiskLeavesTheOldProfileWholeAndTheNextSaveSucceeds) {
     WriteFile(path, original);
     {
-        FullDisk full(original.size() / 2);
+        testsupport::FileSizeLimit full(original.size() / 2);
         Session({}, "the disk is full");
-        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(FileText(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u) << "no half-written file is left behind";
     }
     ConfigureOk();
-    const std::string saved = ReadFile(path);
+    const std::string saved = FileText(path);
     EXPECT_TRUE(HasSection(saved));
     EXPECT_EQ(WithoutSection(saved), original);
 }
@@ -357,9 +334,9 @@ TEST_F(ProfileFaults, SmallFileSystemThatFillsUpLeavesTheOldProfileWhole) {
         GTEST_SKIP() << "no file system of our own can be mounted here";
     }
     WriteFile(path, original);
-    ASSERT_EQ(ReadFile(path), original);
+    ASSERT_EQ(FileText(path), original);
     Session({}, "the disk is full");
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
@@ -385,12 +362,12 @@ TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) 
             [&](sim::ProfileSaveStep step) { return step == c.step ? c.error : 0; });
         Session({}, c.failure);
         sim::SetProfileSaveHook({});
-        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(FileText(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u);
     }
     ConfigureOk();
     ExpectSaveFailureMessage("");
-    EXPECT_TRUE(HasSection(ReadFile(path)));
+    EXPECT_TRUE(HasSection(FileText(path)));
 }
 
 // Once the settings are stored, naming, Cancel, OK without a change and the stop change nothing:
@@ -399,20 +376,20 @@ TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) 
 // store).
 TEST_F(ProfileFaults, ProfileThatNothingChangesIsNeverWritten) {
     WriteFile(path, original);
-    host.SetProName(path);
+    host->SetProName(path);
     ConfigureOk();
-    ASSERT_TRUE(HasSection(ReadFile(path)));
+    ASSERT_TRUE(HasSection(FileText(path)));
     fs::create_hard_link(path, (folder / "Link.xml").string());
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     sim::RecordProfileSaves(true);
-    host.SetProName(path);
+    host->SetProName(path);
     sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressCancel(); });
-    host.Config();
+    host->CallConfig();
     sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressOk(); });
-    host.Config();
+    host->CallConfig();
     sim::SetDialogDriver({});
-    host.StopPlug();
+    host->StopPlug();
     const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
     ASSERT_EQ(saves.size(), 3u);
     for (const sim::ProfileSave& save : saves) {
@@ -438,14 +415,14 @@ TEST_F(ProfileFaults, FailedSaveAtTheNamingShowsNothingAndIsRecordedAsNotWritten
     WriteFile(path, withEmptyKey);
     fs::permissions(path, fs::perms::owner_read);
     sim::RecordProfileSaves(true);
-    host.SetProName(path);
-    host.StopPlug();
+    host->SetProName(path);
+    host->StopPlug();
     const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].outcome, sim::ProfileSave::Outcome::kFailed);
     EXPECT_EQ(saves[0].reason, "the profile is read-only");
     EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
-    EXPECT_EQ(ReadFile(path), withEmptyKey);
+    EXPECT_EQ(FileText(path), withEmptyKey);
 }
 
 // A profile reached through a symbolic link (to a file, or to one that does not exist yet) is
@@ -457,21 +434,21 @@ TEST_F(ProfileFaults, LinksToTheProfileStayLinks) {
     fs::create_symlink("Real.xml", path);
     Session();
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_TRUE(HasSection(ReadFile(real)));
-    EXPECT_EQ(WithoutSection(ReadFile(real)), original);
+    EXPECT_TRUE(HasSection(FileText(real)));
+    EXPECT_EQ(WithoutSection(FileText(real)), original);
 
     fs::remove(path);
     fs::create_symlink("Later.xml", path);
     Session();
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_TRUE(HasSection(ReadFile((folder / "Later.xml").string())));
+    EXPECT_TRUE(HasSection(FileText((folder / "Later.xml").string())));
 
     fs::remove(path);
     WriteFile(path, original);
     fs::create_hard_link(path, (folder / "Other.xml").string());
     Session();
-    EXPECT_TRUE(HasSection(ReadFile(path)));
-    EXPECT_EQ(ReadFile((folder / "Other.xml").string()), original);
+    EXPECT_TRUE(HasSection(FileText(path)));
+    EXPECT_EQ(FileText((folder / "Other.xml").string()), original);
 }
 
 // A host running as root that saves a user's profile leaves it the user's, with its mode.
@@ -488,7 +465,7 @@ TEST_F(ProfileFaults, ProfileOfAnotherUserKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_uid, 2345u);
     EXPECT_EQ(st.st_gid, 2346u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_TRUE(HasSection(ReadFile(path)));
+    EXPECT_TRUE(HasSection(FileText(path)));
 }
 
 // A save killed half-way (here by the file-size limit's signal, in a child process) leaves its
@@ -502,14 +479,13 @@ TEST_F(ProfileFaults, TemporaryFileOfAKilledSaveIsRemovedAtTheNextOpen) {
         limit.rlim_cur = original.size() / 2;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_DFL);
-        ReliabilityHost dying;
-        dying.Start();
-        dying.SetProName(path);
+        const std::unique_ptr<Host> dying = StartedHost();
+        dying->SetProName(path);
         sim::SetDialogDriver([](sim::OpenDialog& d) {
             d.Click(4178);  // Reverse dir 1: a change to save
             d.PressOk();
         });
-        dying.Config();
+        dying->CallConfig();
         ::_exit(0);  // not reached: the save is killed
     }
     ASSERT_GT(child, 0);
@@ -517,10 +493,10 @@ TEST_F(ProfileFaults, TemporaryFileOfAKilledSaveIsRemovedAtTheNextOpen) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
     EXPECT_EQ(EntriesIn(folder), 2u) << "the killed save left its temporary file";
-    EXPECT_EQ(ReadFile(path), original);
-    host.SetProName(path);
+    EXPECT_EQ(FileText(path), original);
+    host->SetProName(path);
     EXPECT_EQ(EntriesIn(folder), 1u);
-    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(FileText(path), original);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pendant-sim/machine.h"
+#include "tools/pendant-sim/host/machine.h"
 
 namespace pendant_sim {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
-#include "tools/pendant-sim/script.h"
-#include "tools/pendant-sim/session.h"
+#include "tools/pendant-sim/script/script.h"
+#include "tools/pendant-sim/session/recorder.h"
 
 namespace pendant_sim {
 namespace {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/host_profiles.h"
 #include "tests/win32/win32_host.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -456,55 +455,6 @@ TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     EXPECT_EQ(ReadFile(path), broken);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 }
-
-// Profiles in the host's shapes (ours, and the real ones when they are there) come back byte for
-// byte through the plug-in's load and stop cycles: nothing in them changed, so nothing is written.
-class HostProfilesComeBackWhole : public ::testing::TestWithParam<host_profiles::HostProfile> {};
-
-TEST_P(HostProfilesComeBackWhole, ThroughLoadAndStopCycles) {
-    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
-    const std::string original = host_profiles::Bytes(GetParam());
-    ASSERT_FALSE(original.empty());
-    ScratchDir dir;
-    const std::string path = dir.File("profile.xml");
-    WriteFile(path, original);
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        Win32Host host;
-        ASSERT_TRUE(host.Loaded());
-        Start(host, path);
-        host.StopPlug();
-    }
-    EXPECT_TRUE(ReadFile(path) == original);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, HostProfilesComeBackWhole,
-                         ::testing::Values(host_profiles::kOneLine, host_profiles::kIndented,
-                                           host_profiles::kRealMill, host_profiles::kRealPlasma),
-                         host_profiles::ParamName());
-
-// A host profile with a control character in a text (ours, and the real one when it is there):
-// the plug-in leaves the host's file exactly as it is.
-class HostProfileWithAControlCharacter
-    : public ::testing::TestWithParam<host_profiles::HostProfile> {};
-
-TEST_P(HostProfileWithAControlCharacter, IsLeftAlone) {
-    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
-    const std::string original = host_profiles::Bytes(GetParam());
-    ASSERT_FALSE(original.empty());
-    ScratchDir dir;
-    const std::string path = dir.File("profile.xml");
-    WriteFile(path, original);
-    Win32Host host;
-    ASSERT_TRUE(host.Loaded());
-    Start(host, path);
-    host.StopPlug();
-    EXPECT_TRUE(ReadFile(path) == original);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, HostProfileWithAControlCharacter,
-                         ::testing::Values(host_profiles::kControlChar,
-                                           host_profiles::kRealControlChar),
-                         host_profiles::ParamName());
 
 struct LocationCase {
     const char* what;

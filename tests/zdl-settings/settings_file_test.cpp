@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/expected_catalogue.h"
+#include "tests/support/setting_keys.h"
 #include "tests/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
 
@@ -148,7 +149,7 @@ TEST(SettingsFile, EveryNameFitsOnALine) {
             EXPECT_NE(name.back(), ' ') << name;
         }
     }
-    EXPECT_EQ(places.size(), 42u);
+    EXPECT_EQ(places.size(), testsupport::SettingKeysInOrder().size());
 }
 
 // One edit of the factory file: the line "name = ..." of a section replaced (or, with no new

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/sim/sim_control.h"
-#include "tools/pendant-sim/host.h"
+#include "tools/pendant-sim/host/sim_host.h"
 #include "tools/pendant-sim/temp_dir.h"
 
 namespace pendant_sim {

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "pendant/code_space.h"
-#include "tools/pendant-sim/explain.h"
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
+#include "tools/pendant-sim/host/explain.h"
 
 namespace pendant_sim {
 
@@ -423,6 +423,66 @@ void TerminalSize(int& columns, int& rows) {
     }
 }
 
+// The terminal's keys for the screen; an escape sequence (an arrow or function key) is none of
+// ours.
+void ReadKeys(Screen& screen) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, 5) <= 0 || (in.revents & POLLIN) == 0) {
+        return;
+    }
+    unsigned char buf[64];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] == 27 && i + 1 < n) {
+            ++i;
+            while (i + 1 < n && !(buf[i] >= 0x40 && buf[i] <= 0x7e && buf[i] != '[')) {
+                ++i;
+            }
+            continue;
+        }
+        screen.Key(buf[i]);
+    }
+}
+
+// The screen's loop until the user quits: keys, the virtual clock following the wall clock a
+// millisecond at a time (keys act at the next millisecond), and the screen drawn when it changed,
+// the terminal's size changed, or every 100 ms.
+void RunScreen(SimHost& host, Screen& screen) {
+    g_quit = 0;
+    screen.Begin();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::uint64_t base = host.Now();
+    auto lastDraw = Clock::now() - std::chrono::seconds(1);
+    int lastColumns = 0;
+    int lastRows = 0;
+    for (bool running = true; running;) {
+        if (g_quit != 0) {
+            screen.Key(3);
+        }
+        ReadKeys(screen);
+        const auto elapsed = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        while (running && host.Now() < base + elapsed) {
+            running = screen.Step();
+        }
+        int columns = 0;
+        int rows = 0;
+        TerminalSize(columns, rows);
+        const bool resized = columns != lastColumns || rows != lastRows;
+        if (resized) {
+            RawTerminal::Write("\x1b[2J");
+            lastColumns = columns;
+            lastRows = rows;
+        }
+        if (running && (resized || screen.Dirty() ||
+                        Clock::now() - lastDraw > std::chrono::milliseconds(100))) {
+            RawTerminal::Write(screen.Render(columns, rows));
+            lastDraw = Clock::now();
+        }
+    }
+}
+
 }  // namespace
 
 int RunInteractive(SimHost& host, Timeline& timeline, const UpdateSchedule& schedule,
@@ -443,58 +503,7 @@ int RunInteractive(SimHost& host, Timeline& timeline, const UpdateSchedule& sche
             timeline.SetListener({});
             return 1;
         }
-        g_quit = 0;
-        screen.Begin();
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        const std::uint64_t base = host.Now();
-        auto lastDraw = Clock::now() - std::chrono::seconds(1);
-        int lastColumns = 0;
-        int lastRows = 0;
-        bool running = true;
-        while (running) {
-            if (g_quit != 0) {
-                screen.Key(3);
-            }
-            pollfd in{STDIN_FILENO, POLLIN, 0};
-            if (poll(&in, 1, 5) > 0 && (in.revents & POLLIN) != 0) {
-                unsigned char buf[64];
-                const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-                for (ssize_t i = 0; i < n; ++i) {
-                    if (buf[i] == 27 && i + 1 < n) {
-                        // An escape sequence (an arrow or function key): not one of ours.
-                        ++i;
-                        while (i + 1 < n && !(buf[i] >= 0x40 && buf[i] <= 0x7e && buf[i] != '[')) {
-                            ++i;
-                        }
-                        continue;
-                    }
-                    screen.Key(buf[i]);
-                }
-            }
-            // The virtual clock follows the wall clock, a millisecond at a time; keys act at the
-            // next millisecond.
-            const auto elapsed = static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
-                    .count());
-            while (running && host.Now() < base + elapsed) {
-                running = screen.Step();
-            }
-            int columns = 0;
-            int rows = 0;
-            TerminalSize(columns, rows);
-            const bool resized = columns != lastColumns || rows != lastRows;
-            if (resized) {
-                RawTerminal::Write("\x1b[2J");
-                lastColumns = columns;
-                lastRows = rows;
-            }
-            if (running && (resized || screen.Dirty() ||
-                            Clock::now() - lastDraw > std::chrono::milliseconds(100))) {
-                RawTerminal::Write(screen.Render(columns, rows));
-                lastDraw = Clock::now();
-            }
-        }
+        RunScreen(host, screen);
     }
     host.Stop();
     timeline.SetListener({});

@@ -6,8 +6,9 @@
 
 #include <string>
 
-#include "tools/pendant-sim/host.h"
-#include "tools/pendant-sim/session.h"
+#include "tools/pendant-sim/host/sim_host.h"
+#include "tools/pendant-sim/session/hand.h"
+#include "tools/pendant-sim/session/recorder.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {

@@ -1,69 +1,99 @@
 #include "tools/pendant-sim/names.h"
 
+#include <cstdint>
+#include <set>
 #include <string_view>
 
+#include "dialogs/command_catalog.h"
+#include "pendant/controller.h"
+#include "pendant/factory_layouts.h"
 #include "pendant/own_functions.h"
+#include "pendant/pendant_settings.h"
+#include "tools/pendant-sim/axes.h"
 
 namespace pendant_sim {
 
 namespace {
 
-struct NamedCode {
-    int code;
-    std::string_view name;
-};
+const dialogs::CommandCatalog& Catalogue() {
+    static const dialogs::CommandCatalog catalogue;
+    return catalogue;
+}
 
-// clang-format off
-constexpr NamedCode kNames[] = {
-    {0, "None"},
-    {108, "Feed raise"},
-    {109, "Feed lower"},
-    {110, "Spindle CW, reset THC height"},
-    {113, "Flood toggle"},
-    {123, "THC On/Off Toggle"},
-    {163, "Raise spindle speed"},
-    {164, "Lower spindle speed"},
-    {221, "Anti-dive enabled toggle"},
-    {1000, "Run"},
-    {1001, "Pause"},
-    {1003, "Stop"},
-    {1008, "Zero X"},
-    {1009, "Zero Y"},
-    {1010, "Zero Z"},
-    {1014, "Feedrate reset"},
-    {1021, "Reset"},
-    {1022, "Ref X"},
-    {1023, "Ref Y"},
-    {1024, "Ref Z"},
-};
-// clang-format on
-
-// The DROs of the plug-in's own functions.
-constexpr NamedCode kDros[] = {
-    {54, "Z height of Ref XY"}, {1010, "torch tip volts"}, {1017, "load position X"},
-    {1018, "load position Y"},  {1019, "load position Z"},
-};
-
-}  // namespace
-
-std::string DroName(int dro) {
-    for (const auto& d : kDros) {
-        if (d.code == dro) {
-            return std::string(d.name);
+// The key of the setting that `pick` chooses in a set of settings: the row of the product's
+// table whose accessor reaches the same setting.
+template <typename Pick>
+std::string KeyOf(Pick pick) {
+    pendant::Settings settings;
+    const std::int32_t* wanted = &pick(settings);
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        if (&key.value(settings) == wanted) {
+            return key.name;
         }
     }
     return {};
 }
 
+}  // namespace
+
 std::map<int, std::string> KnownButtonNames() {
-    std::map<int, std::string> names;
-    for (const auto& n : kNames) {
-        names.emplace(n.code, std::string(n.name));
-    }
+    std::set<std::int32_t> codes = {pendant::kHostRun, pendant::kHostReset};
     for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
-        names.emplace(own.value, std::string(own.name));
+        codes.insert(own.value);
+    }
+    for (const pendant::ButtonLayout* layout : pendant::kFactoryLayouts) {
+        codes.insert(layout->begin(), layout->end());
+    }
+    std::map<int, std::string> names;
+    for (const std::int32_t code : codes) {
+        if (const auto name = Catalogue().Find(code)) {
+            names.emplace(code, std::string(*name));
+        }
     }
     return names;
+}
+
+std::string CatalogueName(int code) {
+    const auto name = Catalogue().Find(code);
+    return name ? std::string(*name) : std::string();
+}
+
+const char* SettingsSection() {
+    return pendant::kSettingsSection;
+}
+
+std::string ButtonKey(int entry) {
+    return KeyOf([entry](pendant::Settings& s) -> std::int32_t& {
+        return s.buttonMap[static_cast<std::size_t>(entry)];
+    });
+}
+
+std::string AxisKey(int slot) {
+    return KeyOf([slot](pendant::Settings& s) -> std::int32_t& {
+        return s.axis[static_cast<std::size_t>(slot - 1)];
+    });
+}
+
+std::string ReverseKey(int slot) {
+    return KeyOf([slot](pendant::Settings& s) -> std::int32_t& {
+        return s.axisNeg[static_cast<std::size_t>(slot - 1)];
+    });
+}
+
+std::string DroName(int dro) {
+    const auto& load = pendant::kDroLoadPosition;
+    if (dro == pendant::kDroRefZHeight) {
+        return "Z height of " + CatalogueName(pendant::kRefXY);
+    }
+    if (dro == pendant::kDroTipVolts) {
+        return "torch tip volts";
+    }
+    for (std::size_t i = 0; i < load.size(); ++i) {
+        if (dro == load[i]) {
+            return "load position " + AxisLetter(i);
+        }
+    }
+    return {};
 }
 
 }  // namespace pendant_sim

@@ -1,4 +1,6 @@
-// Names of the host button codes and plug-in functions that the simulator shows in its timeline.
+// The product's names as the simulator shows them, each read from the product's own table: the
+// catalogue names of host button codes and own functions, the profile's section and the keys of
+// the settings, and the host DROs the plug-in reads or writes.
 #pragma once
 
 #include <map>
@@ -10,6 +12,16 @@ namespace pendant_sim {
 // Reset codes and the plug-in's own functions. Names of other codes are learnt from the command
 // picker when a session picks them.
 std::map<int, std::string> KnownButtonNames();
+// The catalogue name of a code; "" for a code the catalogue does not hold.
+std::string CatalogueName(int code);
+
+// The profile's section of the pendant's settings.
+const char* SettingsSection();
+// The profile key of button-map entry 0 to 31, of stick slot 1 to 4's axis and of its reverse
+// flag.
+std::string ButtonKey(int entry);
+std::string AxisKey(int slot);
+std::string ReverseKey(int slot);
 
 // What a host DRO that the plug-in reads or writes holds ("load position X"); "" for others.
 std::string DroName(int dro);

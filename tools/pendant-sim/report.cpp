@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 
-#include "tools/pendant-sim/explain.h"
-#include "tools/pendant-sim/keypad.h"
+#include "tools/pendant-sim/dialogs.h"
+#include "tools/pendant-sim/host/explain.h"
 #include "tools/pendant-sim/plot.h"
 
 namespace pendant_sim {

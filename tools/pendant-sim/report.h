@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/pendant-sim/host.h"
-#include "tools/pendant-sim/machine.h"
+#include "tools/pendant-sim/host/machine.h"
+#include "tools/pendant-sim/host/sim_host.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {

@@ -31,6 +31,14 @@ struct Event {
     bool fromScript = false;  // an event of the session (the operator, the host), not the plug-in
 };
 
+// Something to tell, before it is stamped with its moment: what the machine did, what changed
+// in the records or the profile.
+struct EventNote {
+    std::string kind;
+    std::string text;
+    std::vector<EventField> fields;
+};
+
 enum class Format { kText, kJson };
 
 // Collects events; each is written at once, and counted for the summary.

@@ -1,0 +1,140 @@
+#include "tools/pendant-sim/host/profile_watcher.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+
+#include "tools/pendant-sim/names.h"
+#include "tools/pendant-sim/text.h"
+
+namespace pendant_sim {
+
+namespace {
+
+// The node after n in document order within top's subtree; none at its end.
+pugi::xml_node NextInSubtree(pugi::xml_node n, const pugi::xml_node& top) {
+    if (n.first_child()) {
+        return n.first_child();
+    }
+    for (; n && n != top; n = n.parent()) {
+        if (n.next_sibling()) {
+            return n.next_sibling();
+        }
+    }
+    return {};
+}
+
+// An element's text as the profile store reads it: all the text inside it, without the white
+// space around.
+std::string TextOf(const pugi::xml_node& element) {
+    std::string text;
+    for (pugi::xml_node n = element.first_child(); n; n = NextInSubtree(n, element)) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+            text += n.value();
+        }
+    }
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+const std::string* Find(const ProfileSection& section, const std::string& key) {
+    const auto it = std::find_if(section.begin(), section.end(),
+                                 [&](const auto& entry) { return entry.first == key; });
+    return it == section.end() ? nullptr : &it->second;
+}
+
+// The notes of a written profile: the keys whose text changed, then each change.
+void WrittenNotes(const std::string& file, const ProfileSection& before,
+                  const ProfileSection& after, std::vector<EventNote>& notes) {
+    struct Change {
+        std::string key, was, is;
+    };
+    std::vector<Change> changes;
+    auto compare = [&](const std::string& key) {
+        const std::string* was = Find(before, key);
+        const std::string* is = Find(after, key);
+        Change change{key, was != nullptr ? *was : "(none)", is != nullptr ? *is : "(none)"};
+        if (change.was != change.is) {
+            changes.push_back(std::move(change));
+        }
+    };
+    for (const auto& [key, text] : after) {
+        compare(key);
+    }
+    for (const auto& [key, text] : before) {
+        if (Find(after, key) == nullptr) {
+            compare(key);
+        }
+    }
+    std::string names;
+    for (const Change& change : changes) {
+        names += (names.empty() ? "" : ", ") + change.key;
+    }
+    notes.push_back({"profile-written",
+                     "profile written (keys " + (names.empty() ? "none" : names) + ")",
+                     {{"file", file}, {"keys", names}}});
+    for (const Change& change : changes) {
+        notes.push_back({"profile-key",
+                         "  " + change.key + ": " + change.was + " -> " + change.is,
+                         {{"key", change.key}, {"old", change.was}, {"new", change.is}}});
+    }
+}
+
+}  // namespace
+
+ProfileSection ReadProfileSection(const std::string& path) {
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str())) {
+        return {};
+    }
+    ProfileSection section;
+    const pugi::xml_node element = doc.document_element().child(SettingsSection());
+    for (const pugi::xml_node key : element.children()) {
+        if (key.type() == pugi::node_element && Find(section, key.name()) == nullptr) {
+            section.emplace_back(key.name(), TextOf(key));
+        }
+    }
+    return section;
+}
+
+std::optional<long long> KeyValue(const ProfileSection& section, const std::string& key) {
+    const std::string* text = Find(section, key);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    const char* end = text->data() + text->size();
+    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+    if (ec != std::errc{} || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<EventNote> ProfileSaveNotes(const std::vector<platform::ProfileSave>& saves,
+                                        const std::string& path, ProfileSection& known) {
+    using Outcome = platform::ProfileSave::Outcome;
+    std::vector<EventNote> notes;
+    for (const platform::ProfileSave& save : saves) {
+        const std::string file = BaseName(save.path);
+        if (save.outcome == Outcome::kUnchanged) {
+            notes.push_back(
+                {"profile-unchanged", "profile unchanged, not written", {{"file", file}}});
+        } else if (save.outcome == Outcome::kFailed) {
+            notes.push_back({"profile-not-written",
+                             "profile not written: " + save.reason,
+                             {{"file", file}, {"reason", save.reason}}});
+        } else {
+            ProfileSection now = ReadProfileSection(path);
+            WrittenNotes(file, known, now, notes);
+            known = std::move(now);
+        }
+    }
+    return notes;
+}
+
+}  // namespace pendant_sim

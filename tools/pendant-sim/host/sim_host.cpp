@@ -1,0 +1,498 @@
+#include "tools/pendant-sim/host/sim_host.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "host/records.h"
+#include "pendant/code_space.h"
+#include "platform/sim/sim_control.h"
+#include "platform/sim/sim_dialogs.h"
+#include "tools/common/host_records.h"
+#include "tools/pendant-sim/dialogs.h"
+#include "tools/pendant-sim/names.h"
+#include "tools/pendant-sim/text.h"
+
+namespace pendant_sim {
+
+namespace rec = host::records;
+
+namespace {
+
+// The host whose callbacks the plug-in calls: the callbacks are plain C functions without a
+// context argument, so they find their host here. One host runs at a time.
+SimHost* g_host = nullptr;
+
+std::string Hex(std::uint64_t value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%08llx", static_cast<unsigned long long>(value));
+    return buf;
+}
+
+}  // namespace
+
+// ---- the host -------------------------------------------------------------------------------
+
+SimHost::SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues values)
+    : lib_(library),
+      timeline_(timeline),
+      values_(std::move(values)),
+      engine_(rec::engine::kMinSize),
+      setup_(64),
+      planner_(rec::planner::kMinSize),
+      view_(rec::view::kMinSize),
+      dros_(values_.dros) {
+    using namespace rec;
+    // The planner's tables, the script-text field as the host's empty string, the main window.
+    tools::HostValues records;
+    records.velocity = values_.velocity;
+    records.second = values_.second;
+    records.position = values_.position;
+    records.stepIncrement = values_.stepIncrement;
+    records.mainWindow = values_.mainWindow;
+    tools::LayOutRecords(tools::PlainRecord{planner_.data()}, tools::PlainRecord{view_.data()},
+                         records, strings_);
+    Store(engine_.data(), engine::kIdleValueA, values_.idleValue);
+    Store(engine_.data(), engine::kIdleValueB, values_.idleValue);
+    // The host's own use of the entries that the pendant's input set-up takes over.
+    for (std::size_t j = 0; j < engine::kEntry104Count; ++j) {
+        Store(engine_.data(), engine::Entry104First(j), std::uint8_t{1});
+    }
+    for (std::size_t i = 0; i < kMachineAxes; ++i) {
+        machine_.SetPosition(i, values_.position[i]);
+    }
+    last_ = Snapshot();
+    g_host = this;
+}
+
+SimHost::~SimHost() {
+    // Give the script text's block back to its manager, as the host does with its own strings.
+    ReleaseScriptText();
+    if (g_host == this) {
+        g_host = nullptr;
+    }
+}
+
+std::uint64_t SimHost::Now() const {
+    return sim::Now();
+}
+
+std::string SimHost::ButtonName(int code) const {
+    const auto it = buttonNames_.find(code);
+    return it == buttonNames_.end() ? std::string() : it->second;
+}
+
+void SimHost::Note(std::string kind, std::string text, std::vector<EventField> fields,
+                   bool fromScript) {
+    Event ev;
+    ev.timeMs = Now();
+    ev.lines = lines_;
+    ev.kind = std::move(kind);
+    ev.text = std::move(text);
+    ev.fields = std::move(fields);
+    ev.fromScript = fromScript;
+    timeline_.Add(std::move(ev));
+}
+
+void SimHost::Note(std::vector<EventNote> notes, bool fromScript) {
+    for (EventNote& n : notes) {
+        Note(std::move(n.kind), std::move(n.text), std::move(n.fields), fromScript);
+    }
+}
+
+std::string SimHost::Start(const std::string& profilePath) {
+    profilePath_ = profilePath;
+    sim::RecordProfileSaves(true);
+    profile_ = ReadProfileSection(profilePath);
+    lib_.setDoButton(&CbDoButton);
+    lib_.setGetDro(&CbGetDro);
+    lib_.setSetDro(&CbSetDro);
+    lib_.setGetLed(&CbLed);
+    lib_.setSetLed(&CbLed);
+    lib_.setCode(&CbCode);
+    Note("call", "SetDoButton, SetGetDRO, SetSetDRO, SetGetLED, SetSetLED, SetCode",
+         {{"name", std::string("callbacks")}});
+    InitAndName();
+    return displayName_;
+}
+
+void SimHost::InitAndName() {
+    const bool ok = lib_.initControl(engine_.data(), setup_.data(), planner_.data(), view_.data());
+    Note("call",
+         std::string("InitControl(engine, setup, planner, view) -> ") + (ok ? "true" : "false"),
+         {{"name", std::string("InitControl")}, {"result", ok}});
+    Observe();
+    const host::HostString name = strings_.Make(profilePath_);
+    const char* shown = lib_.setProName(name);
+    displayName_ = shown != nullptr ? shown : "";
+    Note("call", "SetProName(\"" + BaseName(profilePath_) + "\") -> \"" + displayName_ + "\"",
+         {{"name", std::string("SetProName")},
+          {"profile", BaseName(profilePath_)},
+          {"result", displayName_}});
+    Observe();
+    ObserveProfile();
+}
+
+void SimHost::Restart() {
+    const bool timerRan = sim::RunningTimerCount() > 0;
+    lib_.stopPlug();
+    Note("call", "StopPlug()", {{"name", std::string("StopPlug")}});
+    if (timerRan && sim::RunningTimerCount() == 0) {
+        timerStart_.reset();
+        timerGaveUp_ = true;
+        Note("timer", "jog timer ended by StopPlug; nothing reads the stick until the next Update",
+             {{"state", std::string("ended")}}, false);
+        if (decoder_.StickMode()) {
+            heldSinceTimerEnd_ = "StopPlug ended the jog timer";
+        }
+    }
+    Observe();
+    ObserveProfile();
+    // The plug-in keeps its reading of the pendant across the restart; only its settings are
+    // loaded again.
+    InitAndName();
+}
+
+void SimHost::EngineCycle() {
+    using namespace rec::engine;
+    // The host's engine brings each axis with a stop request to rest and clears the request, so
+    // that the axis may jog again.
+    for (std::size_t i = 0; i < kAxisCount; ++i) {
+        if (Load(engine_.data(), JogStopRequest(i)) == 0) {
+            continue;
+        }
+        const bool wasJogging = Load(engine_.data(), JogActive(i)) != 0;
+        Store(engine_.data(), JogStopRequest(i), std::uint8_t{0});
+        Store(engine_.data(), JogActive(i), std::uint8_t{0});
+        if (wasJogging) {
+            Note("host-stop", AxisLetter(i) + " jog ends (the host engine stops the axis)",
+                 {{"axis", AxisLetter(i)}});
+        }
+    }
+    // The host runs a script placed in its script-text field and empties the field, so that the
+    // next script the plug-in places there is seen afresh.
+    host::HostString text{};
+    std::memcpy(&text, planner_.data() + rec::planner::kScriptText, sizeof text);
+    if (text.data != nullptr && host::HeaderOf(text)->dataLength > 0) {
+        const std::string script(text.data,
+                                 static_cast<std::size_t>(host::HeaderOf(text)->dataLength));
+        ReleaseScriptText();
+        const host::HostString empty = strings_.Make("");
+        std::memcpy(planner_.data() + rec::planner::kScriptText, &empty, sizeof empty);
+        Note("host-script", "the host runs the script \"" + script + "\"", {{"script", script}});
+    }
+    last_ = Snapshot();
+}
+
+void SimHost::ReleaseScriptText() {
+    tools::ReleaseScriptField(tools::PlainRecord{planner_.data()});
+}
+
+void SimHost::Update() {
+    EngineCycle();
+    ++updates_;
+    lastUpdateMs_ = Now();
+    const Reading reading = decoder_.OnUpdate(lines_);
+    ++pressUpdates_;
+    if (reading == Reading::kHeld || reading == Reading::kIdle || reading == Reading::kTaken ||
+        reading == Reading::kOffCentre) {
+        pressRead_ = true;
+    }
+    const HostFacts facts = Facts();
+    const bool timerWasRunning = sim::RunningTimerCount() > 0;
+    const std::size_t before = timeline_.Events().size();
+    lib_.update();
+    Observe();
+    if (!timerWasRunning && sim::RunningTimerCount() > 0) {
+        timerStart_ = Now();
+        if (timerGaveUp_) {
+            timerGaveUp_ = false;
+            Note("timer", "the jog timer starts again with this Update",
+                 {{"state", std::string("started")}}, false);
+        }
+    }
+    // A code the stick holds off centre is passed over at every Update; it is explained once.
+    if (reading != Reading::kOffCentre || pressUpdates_ == 1) {
+        NoteExplanation(
+            ExplainUpdate(reading, lines_, facts, PluginKindsSince(before), pressRepeated_),
+            lines_);
+    }
+    pressRepeated_ = false;
+}
+
+void SimHost::AdvanceClock(std::uint64_t ms) {
+    for (std::uint64_t i = 0; i < ms; ++i) {
+        const bool running = sim::RunningTimerCount() > 0;
+        const bool tickDue =
+            running && timerStart_ && (Now() + 1 - *timerStart_) % kJogPeriodMs == 0;
+        const HostFacts facts = Facts();
+        const std::size_t before = timeline_.Events().size();
+        sim::AdvanceClock(1);
+        if (tickDue && sim::RunningTimerCount() == 0) {
+            // The timer stopped itself: no Update for 21 ticks. What it asked on its way out
+            // follows this line.
+            timerStart_.reset();
+            timerGaveUp_ = true;
+            const RecordSnapshot now = Snapshot();
+            bool stops = false;
+            std::string jogsOn;
+            for (std::size_t a = 0; a < now.axes.size(); ++a) {
+                stops = stops || (now.axes[a].stopRequest && !last_.axes[a].stopRequest);
+                if (now.axes[a].jogging && !now.axes[a].stopRequest) {
+                    jogsOn += (jogsOn.empty() ? "" : ", ") + AxisLetter(a);
+                }
+            }
+            const std::string idle = std::to_string(Now() - lastUpdateMs_);
+            std::string text = "jog timer stopped: no Update for " + idle + " ms";
+            if (stops) {
+                text += ", the plug-in asked every axis to stop";
+            } else {
+                text += "; nothing reads the stick until the next Update";
+                if (!jogsOn.empty()) {
+                    text += ", and " + jogsOn + " jogs on";
+                }
+            }
+            Note("timer", text,
+                 {{"state", std::string("stopped")},
+                  {"idle_ms", static_cast<long long>(Now() - lastUpdateMs_)},
+                  {"stop_requests", stops},
+                  {"jogs_on", jogsOn}},
+                 false);
+            Observe();
+            if (decoder_.StickMode()) {
+                heldSinceTimerEnd_ = "the jog timer stopped for want of Update calls";
+            }
+        } else if (tickDue) {
+            const Reading reading = decoder_.OnTick(lines_, !EngineBusy());
+            if (reading != Reading::kTickOff) {
+                pressRead_ = true;
+            }
+            Observe();
+            NoteExplanation(ExplainTick(reading, lines_, facts, PluginKindsSince(before)), lines_);
+            // Said once, at the first tick that reads the lines again.
+            heldSinceTimerEnd_.clear();
+        } else {
+            Observe();
+        }
+        MachineStep();
+    }
+}
+
+void SimHost::Config(const std::function<void(sim::OpenDialog&)>& driver) {
+    bool saved = false;
+    sim::SetDialogDriver([&](sim::OpenDialog& d) {
+        driver(d);
+        saved = saved || (d.TemplateId() == kConfigDialog && d.Ended() && d.Result() == kIdOk);
+    });
+    lib_.config();
+    sim::SetDialogDriver({});
+    if (saved) {
+        // The plug-in sets the input lines up again at the next Update.
+        decoder_.OnConfigSaved();
+    }
+    Observe();
+    ObserveProfile();
+}
+
+KeypadCaptions SimHost::ReadKeypad() {
+    KeypadCaptions keypad;
+    auto read = [](sim::OpenDialog& d, std::array<KeypadCaptions::Button, 16>& page) {
+        for (std::size_t i = 0; i < kKeypad.size(); ++i) {
+            page[i].caption = d.Text(kKeypad[i].control);
+            page[i].enabled = d.Enabled(kKeypad[i].control);
+        }
+    };
+    Note("call", "Config() to read the keypad captions and the catalogue; Cancel",
+         {{"name", std::string("Config")}});
+    sim::SetDialogDriver([&](sim::OpenDialog& d) {
+        if (d.TemplateId() == kPickerDialog) {
+            // The picker lists the whole catalogue with each function's code.
+            const auto items = d.ListItems(kPickerList);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                LearnButtonName(static_cast<int>(d.ListItemData(kPickerList, static_cast<int>(i))),
+                                items[i]);
+            }
+            d.PressCancel();
+            return;
+        }
+        if (d.TemplateId() != kConfigDialog) {
+            d.PressCancel();
+            return;
+        }
+        read(d, keypad.lower);
+        d.Click(FirstEditableKey());  // the picker, cancelled
+        d.Click(kPageButton);         // the upper page
+        read(d, keypad.upper);
+        d.PressCancel();
+    });
+    lib_.config();
+    sim::SetDialogDriver({});
+    Observe();
+    ObserveProfile();
+    return keypad;
+}
+
+void SimHost::Stop() {
+    EndSession();
+    lib_.stopPlug();
+    Note("call", "StopPlug()", {{"name", std::string("StopPlug")}});
+    Observe();
+    ObserveProfile();
+}
+
+void SimHost::SetLines(int code) {
+    code &= pendant::codes::kHighest;  // six lines
+    if (code == lines_) {
+        // The same code pressed again without a release in between.
+        pressRepeated_ = lines_ != 0;
+    } else {
+        EndPress();
+        pressSince_ = Now();
+        pressRead_ = false;
+        pressUpdates_ = 0;
+        codeHistory_.emplace_back(Now(), code);
+    }
+    lines_ = code;
+    tools::PresentCode(tools::PlainRecord{engine_.data()}, static_cast<unsigned>(lines_));
+}
+
+void SimHost::SetEngineBusy(bool busy) {
+    busy_ = busy;
+    SyncEngineIdle();
+}
+
+void SimHost::SyncEngineIdle() {
+    // A busy engine has a move under way: its idle-test count is up.
+    rec::Store(engine_.data(), rec::engine::kIdleCount,
+               EngineBusy() ? std::int32_t{1} : std::int32_t{0});
+}
+
+void SimHost::SetDro(int dro, double value) {
+    dros_[dro] = value;
+}
+
+double SimHost::Dro(int dro) const {
+    const auto it = dros_.find(dro);
+    return it == dros_.end() ? 0.0 : it->second;
+}
+
+void SimHost::SetPosition(int axis, double value) {
+    const auto a = static_cast<std::size_t>(axis);
+    machine_.SetPosition(a, value);
+    rec::Store(planner_.data(), rec::planner::AxisPosition(a), value);
+}
+
+void SimHost::SetLimits(int axis, double low, double high) {
+    machine_.SetLimits(static_cast<std::size_t>(axis), low, high);
+}
+
+void SimHost::ClearLimits(int axis) {
+    machine_.ClearLimits(static_cast<std::size_t>(axis));
+}
+
+void SimHost::SetStepIncrement(double value) {
+    rec::Store(planner_.data(), rec::planner::kStepIncrement, value);
+}
+
+// ---- callbacks ------------------------------------------------------------------------------
+
+void SimHost::CbDoButton(std::int32_t code) {
+    if (g_host == nullptr) {
+        return;
+    }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
+    const std::string name = g_host->ButtonName(code);
+    g_host->Note("do-button",
+                 "DoButton(" + std::to_string(code) + ")" + (name.empty() ? "" : "  " + name),
+                 {{"code", static_cast<long long>(code)}, {"name", name}}, false);
+    std::vector<MachineNote> notes;
+    g_host->machine_.HostButton(code, notes);
+    g_host->NoteMachine(notes);
+}
+
+double SimHost::CbGetDro(std::int32_t dro) {
+    if (g_host == nullptr) {
+        return 0;
+    }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
+    const auto it = g_host->dros_.find(dro);
+    const double value = it == g_host->dros_.end() ? 0.0 : it->second;
+    const std::string name = DroName(dro);
+    g_host->Note("dro-read",
+                 "GetDRO(" + std::to_string(dro) + ") -> " + Timeline::Number(value) +
+                     (name.empty() ? "" : "  " + name),
+                 {{"dro", static_cast<long long>(dro)}, {"value", value}, {"name", name}}, false);
+    return value;
+}
+
+void SimHost::CbSetDro(std::int32_t dro, double value) {
+    if (g_host == nullptr) {
+        return;
+    }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
+    g_host->dros_[dro] = value;
+    const std::string name = DroName(dro);
+    g_host->Note("dro-write",
+                 "SetDRO(" + std::to_string(dro) + ", " + Timeline::Number(value) + ")" +
+                     (name.empty() ? "" : "  " + name),
+                 {{"dro", static_cast<long long>(dro)}, {"value", value}, {"name", name}}, false);
+}
+
+void SimHost::CbCode(const char* line) {
+    if (g_host == nullptr) {
+        return;
+    }
+    // What the plug-in wrote into the records before this call comes first.
+    g_host->Observe();
+    const std::string text = line != nullptr ? line : "";
+    g_host->Note("gcode", "G-code \"" + text + "\"", {{"line", text}}, false);
+    std::vector<MachineNote> notes;
+    g_host->machine_.RunLine(text, notes);
+    g_host->NoteMachine(notes);
+}
+
+void SimHost::CbLed() {}
+
+// ---- what changed ---------------------------------------------------------------------------
+
+RecordSnapshot SimHost::Snapshot() const {
+    return ReadRecords(engine_.data(), planner_.data());
+}
+
+void SimHost::Observe() {
+    const RecordSnapshot now = Snapshot();
+    Note(RecordChanges(last_, now), false);
+    last_ = now;
+    for (const auto& m : sim::TakePostedMessages()) {
+        const bool down = m.message == 256;
+        const char key = m.wParam >= 32 && m.wParam < 127 ? static_cast<char>(m.wParam) : '?';
+        const auto window = reinterpret_cast<std::uintptr_t>(m.window);
+        Note("key",
+             std::string(down               ? "key down "
+                         : m.message == 257 ? "key up "
+                                            : "message ") +
+                 key + " (" + std::to_string(m.wParam) + ") posted to window " + Hex(window),
+             {{"message", std::string(down               ? "down"
+                                      : m.message == 257 ? "up"
+                                                         : "other")},
+              {"key", std::string(1, key)},
+              {"vk", static_cast<long long>(m.wParam)},
+              {"window", Hex(window)}},
+             false);
+    }
+    for (const auto& text : sim::TakeMessageBoxes()) {
+        Note("message-box", "message box \"" + text + "\"", {{"text", text}}, false);
+    }
+}
+
+// What became of the profile at each close of the plug-in's profile store since the last look.
+void SimHost::ObserveProfile() {
+    Note(ProfileSaveNotes(sim::TakeProfileSaves(), profilePath_, profile_), false);
+}
+
+}  // namespace pendant_sim

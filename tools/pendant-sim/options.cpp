@@ -1,0 +1,205 @@
+#include "tools/pendant-sim/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "plugin/lifecycle.h"
+#include "tools/pendant-sim/script/script.h"
+
+namespace pendant_sim {
+
+namespace {
+
+// One option: its name (and a short one), the word its value stands for in the usage ("" for an
+// option without a value), what a missing value is called in a message, its lines in the usage,
+// and what it sets.
+struct OptionSpec {
+    std::string_view name;
+    std::string_view alias;
+    std::string_view value;
+    std::string_view valueWhat;
+    std::string_view help;
+    bool (*apply)(Options& o, const std::string& value, std::string& error);
+};
+
+bool SetRate(Options& o, const std::string& v, std::string& error) {
+    char* end = nullptr;
+    const long rate = std::strtol(v.c_str(), &end, 10);
+    if (end == v.c_str() || *end != '\0' || rate < 1 || rate > 1000) {
+        error = "expected the number of Update calls per second (1 to 1000) after --rate, got '" +
+                v + "'";
+        return false;
+    }
+    o.rate = static_cast<int>(rate);
+    return true;
+}
+
+// clang-format off
+constexpr OptionSpec kOptions[] = {
+    {"--profile", "", "FILE", "a profile file",
+     "the host profile to name in SetProName; the plug-in\n"
+     "rewrites it as it would the host's (default: a temporary\n"
+     "copy of the built-in profile)",
+     [](Options& o, const std::string& v, std::string&) { o.profile = v; return true; }},
+    {"--plugin", "", "PATH", "the plug-in library's path",
+     "the plug-in library (default: the one built with this\n"
+     "program: @PLUGIN@)",
+     [](Options& o, const std::string& v, std::string&) { o.plugin = v; return true; }},
+    {"--rate", "", "N", "the number of Update calls per second",
+     "Update calls per second, 1 to 1000 (default 10)", SetRate},
+    {"--json", "", "", "",
+     "the timeline as JSON lines, one event per line",
+     [](Options& o, const std::string&, std::string&) { o.json = true; return true; }},
+    {"--check", "", "FILE", "a reviewed JSON timeline",
+     "compare the run's JSON timeline (as --json writes it) with\n"
+     "a reviewed one; a difference names the line, what the file\n"
+     "expects and what the run has, and the exit status is 1",
+     [](Options& o, const std::string& v, std::string&) { o.check = v; return true; }},
+    {"--report", "", "FILE", "a file name",
+     "write a session report: one HTML file with the keypad of\n"
+     "both pages, plots over time of the code on the lines and of\n"
+     "each axis's position and velocity, the checks and the\n"
+     "timeline (it reads the keypad as --keypad does)",
+     [](Options& o, const std::string& v, std::string&) { o.report = v; return true; }},
+    {"--keypad", "", "", "",
+     "print the keypad of both pages before a SCRIPT's session\n"
+     "(read from the configuration dialog: the host calls Config\n"
+     "once and cancels it, as the demo does)",
+     [](Options& o, const std::string&, std::string&) { o.keypad = true; return true; }},
+    {"--json-file", "", "FILE", "a file name",
+     "write the JSON timeline (as --json) to FILE as well; with\n"
+     "--interactive too",
+     [](Options& o, const std::string& v, std::string&) { o.jsonFile = v; return true; }},
+    {"--interactive", "", "", "",
+     "a live pendant on the terminal, a diagnostics screen (see\n"
+     "below); it takes --report, --json-file and --record",
+     [](Options& o, const std::string&, std::string&) { o.interactive = true; return true; }},
+    {"--record", "", "FILE", "a file name",
+     "with --interactive: write what you do as a session script\n"
+     "that replays it (pendant-sim --keypad FILE)",
+     [](Options& o, const std::string& v, std::string&) { o.record = v; return true; }},
+    {"--print-demo", "", "", "",
+     "print the built-in demo session and exit",
+     [](Options& o, const std::string&, std::string&) { o.printDemo = true; return true; }},
+    {"--print-profile", "", "", "",
+     "print the built-in profile and exit",
+     [](Options& o, const std::string&, std::string&) { o.printProfile = true; return true; }},
+    {"--version", "", "", "",
+     "the program's version (the plug-in's release) and exit",
+     [](Options& o, const std::string&, std::string&) { o.version = true; return true; }},
+    {"--help", "-h", "", "",
+     "this text",
+     [](Options& o, const std::string&, std::string&) { o.help = true; return true; }},
+};
+// clang-format on
+
+constexpr std::string_view kAbout = R"(Usage: pendant-sim [OPTIONS] [SCRIPT]
+
+A host of our own for the pendant plug-in: it loads the plug-in library, calls
+its exports in the host's order (callbacks, InitControl, SetProName, then
+Update at a steady rate while the @JOG@ ms jog timer runs on a virtual clock) and
+prints what the host receives: DoButton calls, G-code lines, DRO reads and
+writes, posted keys, jog starts, velocities and stop requests per axis, the
+input-line set-up, the flag byte, message boxes and profile writes. A
+simulated machine follows the jogs and the G-code lines, and the timeline says
+why when the plug-in does nothing with a press, a step or a stick push.
+
+With no SCRIPT it runs the built-in demo session on a temporary copy of the
+built-in profile (factory plasma layout) and first prints the keypad of both
+pages as the configuration dialog captions it. Exit status: 0 done, 1 the
+plug-in or the profile could not be set up, a check failed (an "expect" line,
+--check) or a file could not be written, 2 a mistake in the command line or the script (nothing of the session
+runs then).
+
+)";
+
+constexpr std::string_view kKeys = R"(
+Interactive keys
+  1 2 3 4 / q w e r / a s d f / z x c v   the sixteen keypad buttons, by row
+  Tab           the pendant's shift: lower or upper page
+  5 6 7 8       push the stick forward on slot 1, 2, 3, 4
+  t y u i       push the stick back on slot 1, 2, 3, 4
+  - +           less or more deflection (1 to 31)      g   slow speed on/off
+  Space         release: button up, stick centred      Backspace   reset code
+  Enter         the Run code                           Esc, Ctrl-C quit
+  p             the host pauses its Update calls for 1 s
+
+)";
+
+// The left column of the options' rows.
+constexpr std::size_t kOptionColumn = 19;
+
+// One row of the options: the left column, then the help's lines under one another.
+std::string Row(const std::string& left, std::string_view help) {
+    std::string row = "  " + left + std::string(kOptionColumn - left.size(), ' ');
+    for (std::size_t from = 0;;) {
+        const std::size_t eol = help.find('\n', from);
+        row += std::string(help.substr(from, eol - from)) + "\n";
+        if (eol == std::string_view::npos) {
+            return row;
+        }
+        row += std::string(2 + kOptionColumn, ' ');
+        from = eol + 1;
+    }
+}
+
+void Replace(std::string& text, std::string_view mark, const std::string& by) {
+    const auto at = text.find(mark);
+    if (at != std::string::npos) {
+        text.replace(at, mark.size(), by);
+    }
+}
+
+const OptionSpec* Find(const std::string& arg) {
+    for (const OptionSpec& option : kOptions) {
+        if (arg == option.name || (!option.alias.empty() && arg == option.alias)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (const OptionSpec* option = Find(arg)) {
+            std::string value;
+            if (!option->value.empty()) {
+                if (i + 1 >= argc) {
+                    error = "expected " + std::string(option->valueWhat) + " after " + arg;
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (!option->apply(o, value, error)) {
+                return false;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            error = "unknown option " + arg + " (see --help)";
+            return false;
+        } else if (o.script.empty()) {
+            o.script = arg;
+        } else {
+            error = "expected one session script, got a second one: " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string UsageText(const std::string& plugin) {
+    std::string usage(kAbout);
+    Replace(usage, "@JOG@", std::to_string(plugin::kJogPeriodMs));
+    usage += "Options\n" + Row("SCRIPT", "a session script to run ('-' reads standard input)");
+    for (const OptionSpec& option : kOptions) {
+        const std::string left = std::string(option.name) +
+                                 (option.value.empty() ? "" : " " + std::string(option.value));
+        usage += Row(left, option.help);
+    }
+    Replace(usage, "@PLUGIN@", plugin);
+    return usage + std::string(kKeys) + ScriptSyntax();
+}
+
+}  // namespace pendant_sim

@@ -1,0 +1,34 @@
+// The simulator's command line: every option in one table, from which both the reading of the
+// command line and the usage text come.
+#pragma once
+
+#include <string>
+
+namespace pendant_sim {
+
+struct Options {
+    std::string script;
+    std::string profile;
+    std::string plugin;
+    int rate = 10;
+    bool json = false;
+    bool keypad = false;
+    bool interactive = false;
+    bool printDemo = false;
+    bool printProfile = false;
+    bool help = false;
+    bool version = false;
+    std::string check;
+    std::string report;
+    std::string record;
+    std::string jsonFile;
+};
+
+// Reads the command line over the defaults in `o`; on a mistake says what was expected.
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error);
+
+// The --help text: what the program does, the options, the interactive keys and the script
+// syntax. `plugin` is the library loaded by default.
+std::string UsageText(const std::string& plugin);
+
+}  // namespace pendant_sim

@@ -1,0 +1,47 @@
+// Checks of a session: the "expect" lines of a script, judged against what the host received
+// and the state it is in, and the comparison of a run's JSON timeline with a reviewed one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/pendant-sim/script/expectation.h"
+#include "tools/pendant-sim/timeline.h"
+
+namespace pendant_sim {
+
+// What a check looks at.
+struct CheckView {
+    const std::vector<Event>* events = nullptr;
+    std::size_t from = 0;       // the first event of the window
+    std::uint64_t sinceMs = 0;  // the window's start, for the message
+    std::array<double, 6> position{};
+    std::array<std::int32_t, 6> jogVelocity{};
+    int flag = 0;
+    std::function<double(int dro)> dro;
+    std::function<std::optional<long long>(const std::string& key)> profileKey;
+};
+
+struct CheckResult {
+    CheckResult(bool holds, std::string what, std::string all = {})
+        : ok(holds), seen(std::move(what)), whole(std::move(all)) {}
+
+    bool ok = false;
+    std::string seen;   // what was there instead, when it failed: a few events, each cut short
+    std::string whole;  // the same with every event in full; empty where seen is whole already
+
+    const std::string& Whole() const { return whole.empty() ? seen : whole; }
+};
+
+CheckResult Evaluate(const Expectation& e, const CheckView& view);
+
+// Compares the lines of a run's JSON timeline with a reviewed file. On a difference says where,
+// what the file expects and what the run has, and returns false.
+bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report);
+
+}  // namespace pendant_sim

@@ -1,0 +1,28 @@
+// Running a pendant session on the simulated host: the host's Update calls at their rate, the jog
+// timer on the virtual clock, and the script's steps, each at its millisecond.
+#pragma once
+
+#include <vector>
+
+#include "tools/pendant-sim/host/sim_host.h"
+#include "tools/pendant-sim/script/script.h"
+#include "tools/pendant-sim/session/hand.h"
+
+namespace pendant_sim {
+
+// A press that is gone again before the host's next Update may never reach the plug-in: each
+// press shorter than the Update period, with whether an Update call falls inside it in this run.
+std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule);
+
+// What the checks of a session found.
+struct SessionResult {
+    int checks = 0;
+    std::vector<ScriptError> failures;  // each failed "expect" line, with what was seen
+};
+
+// Runs the script from the current virtual time to its end: per millisecond the jog timer's due
+// tick comes first, then the session's steps of that millisecond, then the host's Update if one
+// is due.
+SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
+
+}  // namespace pendant_sim

@@ -1,0 +1,45 @@
+// Small helpers for names and texts from the user: compared case aside, cut short for a message.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pendant_sim {
+
+// Case-insensitive comparison of two names.
+inline bool SameName(std::string_view a, std::string_view b) {
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A text from the user for a message: at most `most` bytes, cut with "..." when longer.
+inline std::string Cut(std::string_view text, std::size_t most = 40) {
+    if (text.size() <= most) {
+        return std::string(text);
+    }
+    std::size_t end = most;
+    // Not inside a character of several bytes.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+// The same in single quotes.
+inline std::string Quote(std::string_view text) {
+    return "'" + Cut(text) + "'";
+}
+
+// The file name of a path, without its folders.
+inline std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace pendant_sim
