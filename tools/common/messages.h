@@ -30,35 +30,40 @@ inline std::string Quote(std::string_view text) {
     return "'" + Cut(text) + "'";
 }
 
-// The name of the list nearest to name (a few letters off, case aside), if any is near enough:
-// at most a quarter of its letters, and at least two, may differ.
-template <typename Names>
-std::optional<std::string> NearestName(std::string_view name, const Names& names) {
+// The number of single-letter edits (case aside) from a to b, one row of the table at a time.
+inline std::size_t EditDistance(std::string_view a, std::string_view b,
+                                std::vector<std::size_t>& row) {
     auto lower = [](char c) {
         return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     };
+    row.resize(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The name of the list nearest to a misspelt one (a few letters off, case aside), if any is
+// near enough: at most a quarter of its letters, and at least two, may differ.
+template <typename Names>
+std::optional<std::string> NearestName(std::string_view name, const Names& names) {
     std::optional<std::string> best;
     std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 4) + 1;
     std::vector<std::size_t> row;
-    for (const auto& entry : names) {
-        const std::string_view known = entry;
-        // Edit distance, one row at a time.
-        row.resize(known.size() + 1);
-        for (std::size_t j = 0; j <= known.size(); ++j) {
-            row[j] = j;
-        }
-        for (std::size_t i = 1; i <= name.size(); ++i) {
-            std::size_t diagonal = row[0];
-            row[0] = i;
-            for (std::size_t j = 1; j <= known.size(); ++j) {
-                const std::size_t above = row[j];
-                const std::size_t change = lower(name[i - 1]) == lower(known[j - 1]) ? 0 : 1;
-                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
-                diagonal = above;
-            }
-        }
-        if (row[known.size()] < bestDistance) {
-            bestDistance = row[known.size()];
+    for (const auto& known : names) {
+        const std::size_t distance = EditDistance(name, known, row);
+        if (distance < bestDistance) {
+            bestDistance = distance;
             best = std::string(known);
         }
     }
