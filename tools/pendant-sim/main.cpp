@@ -28,6 +28,8 @@
 #include "tools/pendant-sim/session/session.h"
 #include "tools/pendant-sim/temp_dir.h"
 #include "tools/pendant-sim/timeline.h"
+#include "tools/settings-file/profile_settings.h"
+#include "tools/settings-file/settings_text.h"
 
 #ifndef ZDL_PENDANT_PLUGIN_PATH
 #define ZDL_PENDANT_PLUGIN_PATH "zdl_pendant.so"
@@ -255,6 +257,38 @@ int RunScripted(const Options& o, PluginLibrary& library, const std::string& pro
     return status;
 }
 
+// A settings file given with --settings, read through the one reader of the format; its findings
+// are told as a script's mistakes are.
+std::optional<pendant::Settings> ReadSettings(const std::string& file) {
+    std::string error;
+    const std::optional<settings_file::SettingsRead> read =
+        settings_file::ReadSettingsFile(file, error);
+    if (!read) {
+        std::cerr << "pendant-sim: cannot read the settings file " << file << ": " << error << '\n';
+        return std::nullopt;
+    }
+    for (const settings_file::Finding& finding : read->findings) {
+        std::cerr << finding.Text() << '\n';
+    }
+    if (!read->Ok()) {
+        return std::nullopt;
+    }
+    return read->settings;
+}
+
+// The profile the host names starts with the settings, written as zdl-settings apply writes them.
+bool StartFromSettings(const pendant::Settings& settings, const std::string& file,
+                       const std::string& profile) {
+    const settings_file::ApplyResult applied =
+        settings_file::ApplyToProfile(profile, settings, false);
+    if (applied.status == settings_file::ApplyResult::Status::kNotWritten) {
+        std::cerr << "pendant-sim: the settings of " << file << " could not go into the profile "
+                  << profile << ": " << applied.reason << '\n';
+        return false;
+    }
+    return true;
+}
+
 int Main(int argc, char** argv) {
     Options o;
     o.plugin = ZDL_PENDANT_PLUGIN_PATH;
@@ -281,6 +315,14 @@ int Main(int argc, char** argv) {
         }
     }
 
+    std::optional<pendant::Settings> settings;
+    if (!o.settings.empty()) {
+        settings = ReadSettings(o.settings);
+        if (!settings) {
+            return 2;
+        }
+    }
+
     TempDir temp;
     std::string profile = o.profile;
     if (profile.empty()) {
@@ -301,6 +343,9 @@ int Main(int argc, char** argv) {
         return 1;
     }
     sim::Reset();
+    if (settings && !StartFromSettings(*settings, o.settings, profile)) {
+        return 1;
+    }
     return o.interactive ? RunLive(o, *library, profile)
                          : RunScripted(o, *library, profile, *script, demo);
 }

@@ -105,6 +105,7 @@ class StepRunner {
     void Do(const HostRestartAction& a);
     void Do(const LimitAction& a);
     void Do(const ConfigOpenAction& a);
+    void Do(const ConfigLoadAction& a);
     void Do(const ExpectAction& a);
     void Do(const EndAction& a);
     // Dialog steps are taken by the Config call of their "config open".
@@ -260,6 +261,13 @@ void StepRunner::Do(const ConfigOpenAction&) {
     Note("call", "Config()", {{"name", std::string("Config")}});
     ConfigDriver driver(host_, std::move(block));
     host_.Config([&driver](sim::OpenDialog& d) { driver(d); });
+}
+
+void StepRunner::Do(const ConfigLoadAction& a) {
+    Note("host",
+         "the host stops, the settings of " + a.file + " go into its profile, and it starts again",
+         {{"settings_file", a.file}});
+    host_.RestartWithSettings(a.settings);
 }
 
 CheckResult StepRunner::Check(const Expectation& e) const {
