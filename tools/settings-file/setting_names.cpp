@@ -49,8 +49,7 @@ struct Names {
     std::vector<std::string_view> connections;
     std::vector<std::string_view> layouts =
         ChoiceTexts(dialogs::kTemplateLayout, dialogs::kLayoutChoiceIds);
-    // The keypad's legends row by row: the dialog's grid buttons (its multi-line push buttons)
-    // ordered by their place.
+    // The keypad's legends row by row, as the configuration dialog's buttons have them.
     std::vector<std::string_view> legends;
 
     Names() {
@@ -64,20 +63,8 @@ struct Names {
             codeOf.emplace(name, code);
             functions.push_back(name);
         }
-        std::vector<const platform::ControlTemplate*> grid;
-        for (const platform::ControlTemplate& c : dialogs::kTemplateConfig.controls) {
-            if (c.kind == platform::ControlKind::PushButton && (c.style & ZDL_BS_MULTILINE) != 0) {
-                grid.push_back(&c);
-            }
-        }
-        std::sort(grid.begin(), grid.end(), [](const auto* a, const auto* b) {
-            return a->y != b->y ? a->y < b->y : a->x < b->x;
-        });
-        for (const auto* c : grid) {
-            legends.push_back(c->text);
-        }
-        if (legends.size() != static_cast<std::size_t>(kKeypadButtons)) {
-            throw std::logic_error("the configuration dialog's keypad is not 4 x 4");
+        for (const int control : dialogs::kKeypadIds) {
+            legends.push_back(TextOf(dialogs::kTemplateConfig, control));
         }
     }
 

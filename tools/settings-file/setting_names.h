@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/control_ids.h"
 #include "pendant/code_space.h"
 #include "pendant/pendant_settings.h"
 
@@ -53,6 +54,7 @@ std::string_view ValueNoun(Holds holds);
 
 // The keypad buttons of a page, row by row, by the legends of the configuration dialog's keypad.
 inline constexpr int kKeypadButtons = pendant::codes::kPageSize;
+static_assert(dialogs::kKeypadIds.size() == kKeypadButtons);
 std::string_view KeypadLegend(int position);
 
 }  // namespace settings_file
