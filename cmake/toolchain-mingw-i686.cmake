@@ -29,5 +29,24 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_C_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501")
 set(CMAKE_CXX_FLAGS_INIT "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501")
 
+# The same sources give the same bytes, whatever folder they are built in and whenever: no time
+# stamp in the PE header, no build folder in the debug information or in __FILE__, archives
+# without dates, owners or modes.
+get_filename_component(ZDL_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+foreach(lang C CXX)
+  # The build folder's map comes last, so that it wins where the build folder lies inside the
+  # sources.
+  string(APPEND CMAKE_${lang}_FLAGS_INIT
+         " -ffile-prefix-map=${ZDL_SOURCE_ROOT}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/")
+endforeach()
+foreach(kind EXE SHARED MODULE)
+  string(APPEND CMAKE_${kind}_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
+endforeach()
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
+endforeach()
+
 # ctest (and gtest discovery) start the test programs through wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

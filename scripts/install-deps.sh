@@ -11,12 +11,15 @@ build_pkgs="cmake ninja-build g++ libpugixml-dev libgtest-dev"
 # clang for the fuzz targets; tmux for the simulator's interactive screen test; chromium: the
 # simulator's session report is tested in the headless browser.
 native_pkgs="$build_pkgs clang libclang-rt-14-dev libgmock-dev libbenchmark-dev clang-format tmux chromium"
-win32_pkgs="g++-mingw-w64-i686-win32 mingw-w64-tools wine wine32:i386 xvfb fonts-wine x11-apps imagemagick"
+# wine64 beside wine32: the tests run in a 64-bit prefix too, as a 32-bit program on 64-bit
+# Windows. nsis builds the installer, cmark-gfm the operator's guide as HTML, zip the release.
+win32_pkgs="g++-mingw-w64-i686-win32 mingw-w64-tools wine wine32:i386 wine64 xvfb fonts-wine x11-apps imagemagick"
+release_pkgs="nsis cmark-gfm zip"
 
 case "${1:-all}" in
   build) want="$build_pkgs" ;;
   native) want="$native_pkgs" ;;
-  all|win32) want="$native_pkgs $win32_pkgs" ;;
+  all|win32) want="$native_pkgs $win32_pkgs $release_pkgs" ;;
   *) echo "usage: $0 [build|native|win32|all]" >&2; exit 2 ;;
 esac
 

@@ -2,6 +2,7 @@
 # Builds the Windows plug-in (zdl_pendant.dll) with the win32 preset and runs its tests under
 # wine, in a private wine prefix (and a private virtual display) that exist for this run only.
 # Extra arguments go to ctest, e.g. scripts/test-win32.sh -R Msxml
+# ZDL_WINEARCH=win64 runs them on 64-bit Windows (scripts/wine-env.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -13,8 +14,9 @@ source scripts/wine-env.sh
 # The dialog tests leave pictures of the dialogs here, as PNG files once the run is over
 # (scripts/test-win32-gui.sh --update-docs puts fresh ones into docs/).
 export ZDL_SCREENSHOT_DIR="$PWD/build/win32/screenshots"
+[ "$WINEARCH" = win32 ] || ZDL_SCREENSHOT_DIR="$ZDL_SCREENSHOT_DIR-$WINEARCH"
 rm -rf "$ZDL_SCREENSHOT_DIR"
 mkdir -p "$ZDL_SCREENSHOT_DIR"
 ctest --preset win32 "$@"
 bash scripts/test-win32-gui.sh --convert "$ZDL_SCREENSHOT_DIR"
-echo "test-win32: passed in $(($(date +%s) - start)) s"
+echo "test-win32 ($WINEARCH): passed in $(($(date +%s) - start)) s"

@@ -2,7 +2,8 @@
 # The whole test run, from a fresh Debian 12 machine: installs what the build needs, then builds
 # and tests the native build, the native build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs each fuzz target for a bounded time (FUZZ_SECONDS, default 60;
-# 0 skips them), and tests the Windows DLL under wine.
+# 0 skips them), tests the Windows DLL under wine on 32-bit and on 64-bit Windows, makes the
+# release in two clones and compares their bytes, and runs the installer on both Windows.
 #   scripts/test.sh            everything
 #   scripts/test.sh native     the native builds and the fuzz targets only (no wine)
 #
@@ -51,6 +52,8 @@ summary() {
     total=$(sed -n 's/.* out of \([0-9]*\).*/\1/p' <<<"$counted")
     skipped=$(grep -cE '^[[:space:]]+[0-9]+ - .*\((Skipped|Disabled)\)$' "$1" || true)
     echo "$((total - skipped)) tests passed, $skipped skipped"
+  elif grep -qE '^[0-9]+ passed, [0-9]+ failed$' "$1"; then
+    grep -E '^[0-9]+ passed, [0-9]+ failed$' "$1" | tail -n 1 | sed 's/ passed, .*/ checks passed/'
   elif grep -q 'no finding' "$1"; then
     { grep -oE 'stat::number_of_executed_units: *[0-9]+' "$1" || true; } | tail -n 1 |
       sed 's/.*: */no finding in /; s/$/ runs/'
@@ -105,6 +108,12 @@ fi
 if [ "$what" != native ]; then
   stage "win32 build" bash -c "cmake --preset win32 && cmake --build --preset win32"
   stage "win32 tests" bash scripts/test-win32.sh -V
+  stage "win32 tests win64" env ZDL_WINEARCH=win64 bash scripts/test-win32.sh -V
+  stage "release" bash tests/release/check_release.sh build/release-test
+  for arch in win32 win64; do
+    stage "installer $arch" env ZDL_WINEARCH="$arch" bash tests/release/check_installer.sh \
+      build/release-test
+  done
 fi
 
 printf 'all tests passed in %d s (logs in %s)\n' "$(($(date +%s) - run_start))" "$logs"

@@ -7,16 +7,26 @@
 # EXIT trap that stops that wineserver and that display and deletes the prefix. Sourcing it again
 # in a shell whose prefix is already set up does nothing.
 #
+# ZDL_WINEARCH chooses the Windows of the prefix: win32 (the default) is 32-bit Windows; win64 is
+# 64-bit Windows, where the 32-bit host and plug-in run as 32-bit programs do there (WoW64).
+#
 #   source scripts/wine-env.sh && ctest --preset win32
+#   ZDL_WINEARCH=win64 source scripts/wine-env.sh && ctest --preset win32
 
 if [ -n "${ZDL_WINE_READY:-}" ] && [ -d "${WINEPREFIX:-/nonexistent}/drive_c" ]; then
   return 0 2>/dev/null || exit 0
 fi
 
+case "${ZDL_WINEARCH:=win32}" in
+  win32 | win64) export WINEARCH="$ZDL_WINEARCH" ;;
+  *)
+    echo "wine-env: ZDL_WINEARCH is win32 or win64, not '$ZDL_WINEARCH'" >&2
+    return 2 2>/dev/null || exit 2
+    ;;
+esac
 zdl_wine_root=$(mktemp -d "${TMPDIR:-/tmp}/zdl-wine.XXXXXX") || return 1 2>/dev/null || exit 1
 export WINEPREFIX="$zdl_wine_root/pfx"
 export WINEDEBUG=-all
-export WINEARCH=win32
 # No .NET or HTML engine installers, no desktop menu entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Windows' temporary folder lives inside the private root too.
@@ -39,23 +49,23 @@ trap zdl_wine_cleanup EXIT
 
 # A display of our own when there is none: message boxes and dialogs need one. Set ZDL_XVFB=0 to
 # run without (the tests that need a display then skip).
+# Xvfb takes the first free display number itself and writes it to the file it is given, once it
+# accepts clients: runs started side by side never share a display.
 if [ -z "${DISPLAY:-}" ] && [ "${ZDL_XVFB:-1}" != 0 ] && command -v Xvfb >/dev/null 2>&1; then
-  for zdl_display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$zdl_display" ] || [ -e "/tmp/.X$zdl_display-lock" ] && continue
-    Xvfb ":$zdl_display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    ZDL_XVFB_PID=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$zdl_display" ] && break
-      kill -0 "$ZDL_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    if [ -e "/tmp/.X11-unix/X$zdl_display" ] && kill -0 "$ZDL_XVFB_PID" 2>/dev/null; then
-      export DISPLAY=":$zdl_display"
-      break
-    fi
+  zdl_display_file="$zdl_wine_root/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$zdl_display_file" >/dev/null 2>&1 &
+  ZDL_XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$zdl_display_file" ] && break
+    kill -0 "$ZDL_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -s "$zdl_display_file" ] && kill -0 "$ZDL_XVFB_PID" 2>/dev/null; then
+    export DISPLAY=":$(tr -dc 0-9 <"$zdl_display_file")"
+  else
     kill "$ZDL_XVFB_PID" 2>/dev/null; wait "$ZDL_XVFB_PID" 2>/dev/null
     unset ZDL_XVFB_PID
-  done
+  fi
 fi
 
 # One wineserver for the whole run, started first so that wineboot and every test program use

@@ -95,8 +95,14 @@ TEST(PluginDllTest, VersionResourceDescribesTheFile) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT fixedSize = 0;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u) << "1.0";
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    // The project's version: major and minor in the first double word, the patch level and 0 in
+    // the second.
+    constexpr DWORD kVersionMs = (ZDL_VERSION_MAJOR << 16) | ZDL_VERSION_MINOR;
+    constexpr DWORD kVersionLs = ZDL_VERSION_PATCH << 16;
+    EXPECT_EQ(fixed->dwFileVersionMS, kVersionMs) << ZDL_VERSION;
+    EXPECT_EQ(fixed->dwFileVersionLS, kVersionLs) << ZDL_VERSION;
+    EXPECT_EQ(fixed->dwProductVersionMS, kVersionMs);
+    EXPECT_EQ(fixed->dwProductVersionLS, kVersionLs);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
     const auto text = [&](const char* key) {
         char* value = nullptr;
@@ -109,8 +115,8 @@ TEST(PluginDllTest, VersionResourceDescribesTheFile) {
                    : std::string("(missing)");
     };
     EXPECT_NE(text("FileDescription").find("pendant"), std::string::npos);
-    EXPECT_EQ(text("FileVersion"), "1.0.0");
-    EXPECT_EQ(text("ProductVersion"), "1.0.0");
+    EXPECT_EQ(text("FileVersion"), ZDL_VERSION);
+    EXPECT_EQ(text("ProductVersion"), ZDL_VERSION);
     EXPECT_EQ(text("OriginalFilename"), "zdl_pendant.dll");
 }
 

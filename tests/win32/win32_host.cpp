@@ -31,6 +31,15 @@ extern "C" void RecordLine(const char* line) {
 }
 extern "C" void NoLed() {}
 
+// The plug-in the host loads: the DLL beside this program, as the host finds its plug-ins in its
+// own folder, or the file that ZDL_PLUGIN_DLL names (a copy the installer put into a host's
+// PlugIns folder).
+std::string PluginPath() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("ZDL_PLUGIN_DLL", path, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(path, length) : "zdl_pendant.dll";
+}
+
 }  // namespace
 
 CallLog& Win32Host::Log() {
@@ -91,8 +100,7 @@ Win32Host::Win32Host()
     Log() = CallLog{};
     Dros().clear();
     Keys().clear();
-    // Found beside this program, as the host finds its plug-ins beside it.
-    library_ = tools::PluginLibrary::Open("zdl_pendant.dll", loadError_);
+    library_ = tools::PluginLibrary::Open(PluginPath(), loadError_);
 }
 
 Win32Host::~Win32Host() {

@@ -1,10 +1,10 @@
 // A Windows host of the tests' own, shaped like the real one: it loads zdl_pendant.dll with
-// LoadLibrary from its own folder and finds every export with GetProcAddress (the loader of the
-// native hosts, tools/common/plugin_library.h), registers plain C callbacks that record what the
-// plug-in asks of the machine, hands over its records in plain memory laid out by
-// tools/common/host_records.h, owns a main window that receives the posted key messages, makes
-// its strings with its own string manager, and runs its own message loop, in which its Update
-// timer and the plug-in's jog timer both tick.
+// LoadLibrary from its own folder (or the file ZDL_PLUGIN_DLL names) and finds every export with
+// GetProcAddress (the loader of the native hosts, tools/common/plugin_library.h), registers plain
+// C callbacks that record what the plug-in asks of the machine, hands over its records in plain
+// memory laid out by tools/common/host_records.h, owns a main window that receives the posted key
+// messages, makes its strings with its own string manager, and runs its own message loop, in
+// which its Update timer and the plug-in's jog timer both tick.
 #pragma once
 
 #include <windows.h>

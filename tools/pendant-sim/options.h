@@ -17,6 +17,7 @@ struct Options {
     bool printDemo = false;
     bool printProfile = false;
     bool help = false;
+    bool version = false;
     std::string check;
     std::string report;
     std::string record;
