@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -18,8 +19,40 @@ constexpr char kAxisLetters[] = "XYZABC";
 // of the record, which the store trace can make read-only.
 constexpr std::size_t kTraceRoom = 8192;
 
-Calls& CallLog() {
-    static Calls log;
+// One call to a callback as it came: kept in storage of its own, so that a callback allocates
+// nothing; the calls are spelt out only when a test takes them.
+struct CallEntry {
+    enum class Kind { kDoButton, kGetDro, kSetDro, kCode, kNullCode };
+    Kind kind;
+    std::int32_t number;
+    double value;
+    std::array<char, 128> line;  // a code line, cut (and told) where it is longer
+    bool cut;
+};
+
+struct CallLog {
+    static constexpr std::size_t kCapacity = 1 << 14;
+    std::array<CallEntry, kCapacity> entries;
+    std::size_t count = 0;
+    long dropped = 0;
+    CallCounts counts;
+
+    CallEntry* Next() {
+        if (count == kCapacity) {
+            ++dropped;
+            return nullptr;
+        }
+        return &entries[count++];
+    }
+    void Clear() {
+        count = 0;
+        dropped = 0;
+        counts = CallCounts{};
+    }
+};
+
+CallLog& Log() {
+    static CallLog log;
     return log;
 }
 
@@ -29,25 +62,67 @@ std::string Number(double v) {
     return text;
 }
 
+std::string Spelt(const CallEntry& e) {
+    using K = CallEntry::Kind;
+    switch (e.kind) {
+        case K::kDoButton:
+            return "DoButton " + std::to_string(e.number);
+        case K::kGetDro:
+            return "GetDRO " + std::to_string(e.number);
+        case K::kSetDro:
+            return "SetDRO " + std::to_string(e.number) + " " + Number(e.value);
+        case K::kCode:
+            return "Code " + std::string(e.line.data());
+        case K::kNullCode:
+            return "Code (null)";
+    }
+    return {};
+}
+
+void Keep(CallEntry::Kind kind, std::int32_t number, double value = 0) {
+    if (CallEntry* e = Log().Next()) {
+        e->kind = kind;
+        e->number = number;
+        e->value = value;
+        e->cut = false;
+    }
+}
+
 // The host's callbacks: plain C functions, as the host's are.
 extern "C" void LogDoButton(std::int32_t code) {
-    CallLog().push_back("DoButton " + std::to_string(code));
+    ++Log().counts.buttons;
+    Log().counts.lastButton = code;
+    Keep(CallEntry::Kind::kDoButton, code);
 }
 extern "C" double LogGetDro(std::int32_t dro) {
-    CallLog().push_back("GetDRO " + std::to_string(dro));
+    ++Log().counts.droReads;
+    Keep(CallEntry::Kind::kGetDro, dro);
     const auto it = Host::Dros().find(dro);
     return it == Host::Dros().end() ? 0.0 : it->second;
 }
 extern "C" void LogSetDro(std::int32_t dro, double value) {
-    CallLog().push_back("SetDRO " + std::to_string(dro) + " " + Number(value));
+    ++Log().counts.droWrites;
+    Keep(CallEntry::Kind::kSetDro, dro, value);
     Host::Dros()[dro] = value;
 }
 extern "C" void LogCode(const char* line) {
-    CallLog().push_back(std::string("Code ") + (line != nullptr ? line : "(null)"));
+    ++Log().counts.lines;
+    if (line == nullptr) {
+        Keep(CallEntry::Kind::kNullCode, 0);
+        return;
+    }
+    if (CallEntry* e = Log().Next()) {
+        e->kind = CallEntry::Kind::kCode;
+        const std::size_t length = std::strlen(line);
+        e->cut = length >= e->line.size();
+        const std::size_t kept = e->cut ? e->line.size() - 1 : length;
+        std::memcpy(e->line.data(), line, kept);
+        e->line[kept] = '\0';
+    }
 }
 // GetLED and SetLED are kept by the plug-in, never called.
 extern "C" void LogLed() {
-    CallLog().push_back("LED");
+    ++Log().counts.leds;
 }
 
 tools::HostValues ValuesWith(std::uint32_t mainWindow) {
@@ -55,6 +130,36 @@ tools::HostValues ValuesWith(std::uint32_t mainWindow) {
     values.mainWindow = mainWindow;
     return values;
 }
+
+// A record as HostWritable takes it, through the record's memory.
+struct MemoryRecord {
+    HostMemory* memory;
+    void* data() const { return memory->data(); }
+    void HostWrite(std::size_t offset, const void* from, std::size_t n) const {
+        memory->HostWrite(offset, from, n);
+    }
+};
+
+class VectorMemory final : public HostMemory {
+  public:
+    explicit VectorMemory(std::size_t size) : bytes_(size) {}
+    std::uint8_t* data() override { return bytes_.data(); }
+    const std::uint8_t* data() const override { return bytes_.data(); }
+    std::size_t size() const override { return bytes_.size(); }
+    void HostWrite(std::size_t offset, const void* from, std::size_t n) override {
+        std::memcpy(bytes_.data() + offset, from, n);
+    }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+std::vector<std::uint8_t> Bytes(const HostMemory& m) {
+    return std::vector<std::uint8_t>(m.data(), m.data() + m.size());
+}
+
+// The setup record is never touched: an address that cannot be read proves it.
+void* const kUntouchedSetup = reinterpret_cast<void*>(std::uintptr_t{8});
 
 }  // namespace
 
@@ -72,21 +177,44 @@ std::map<std::int32_t, double>& Host::Dros() {
     return dros;
 }
 
+std::unique_ptr<HostMemory> PlainMemory(std::size_t size, std::size_t /*writableOffset*/,
+                                        std::size_t /*writableWidth*/) {
+    return std::make_unique<VectorMemory>(size);
+}
+
 Calls Host::TakeCalls() {
+    CallLog& log = Log();
+    EXPECT_EQ(log.dropped, 0) << "more calls than the host's log holds";
     Calls calls;
-    calls.swap(CallLog());
+    calls.reserve(log.count);
+    for (std::size_t i = 0; i < log.count; ++i) {
+        EXPECT_FALSE(log.entries[i].cut) << "a code line longer than the host's log holds";
+        calls.push_back(Spelt(log.entries[i]));
+    }
+    log.count = 0;
+    log.dropped = 0;
     return calls;
 }
 
-Host::Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow)
+const CallCounts& Host::Counts() {
+    return Log().counts;
+}
+
+Host::Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow,
+           const MakeMemory& makeMemory)
     : libraryPath_(std::move(libraryPath)),
       profilePath_(std::move(profilePath)),
       mainWindow_(mainWindow),
-      records_(strings_, ValuesWith(mainWindow), kTraceRoom),
-      engineBase_(records_.Engine()),
-      plannerBase_(records_.Planner()),
-      viewBase_(records_.View()) {
-    CallLog().clear();
+      engine_(rec::engine::kMinSize + kTraceRoom),
+      planner_(makeMemory(rec::planner::kMinSize + kTraceRoom, rec::planner::kScriptText,
+                          rec::planner::kScriptTextWidth)),
+      view_(makeMemory(rec::view::kMinSize, 0, 0)) {
+    tools::LayOutRecords(MemoryRecord{planner_.get()}, MemoryRecord{view_.get()},
+                         ValuesWith(mainWindow), strings_);
+    engineBase_ = engine_;
+    plannerBase_ = Bytes(*planner_);
+    viewBase_ = Bytes(*view_);
+    Log().Clear();
     Dros().clear();
 }
 
@@ -94,7 +222,11 @@ Host::~Host() {
     Shutdown();
     EXPECT_EQ(TakeWriteSetViolation(), "");
     EXPECT_EQ(CheckOtherRecords(), "");
-    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "LED"), 0) << "GetLED or SetLED";
+    EXPECT_EQ(Log().counts.leds, 0) << "GetLED or SetLED";
+    // The host's string class lets go of the script-text field's string; then every block the
+    // host's string manager handed out (the profile names passed to SetProName included) is back.
+    tools::ReleaseScriptField(MemoryRecord{planner_.get()});
+    EXPECT_EQ(strings_.Live(), 0) << "a host string block was not given back";
     EXPECT_EQ(strings_.NilFrees(), 0) << "the host's shared empty string was freed";
 }
 
@@ -138,8 +270,7 @@ void Host::RegisterCallbacks() {
 
 bool Host::InitControl() {
     running_ = true;
-    return library_->initControl(records_.Engine().data(), records_.Setup().data(),
-                                 records_.Planner().data(), records_.View().data());
+    return library_->initControl(engine_.data(), kUntouchedSetup, planner_->data(), view_->data());
 }
 
 std::string Host::SetProName(const std::string& path) {
@@ -198,6 +329,12 @@ void Host::EngineStopsRequestedAxes() {
     }
 }
 
+bool Host::EngineIdle() const {
+    namespace e = rec::engine;
+    return Engine(e::kIdleValueA) == Engine(e::kIdleValueB) && Engine(e::kIdleFlag) == 0 &&
+           Engine(e::kIdleCount) == 0;
+}
+
 void Host::SetScriptText(host::HostString text) {
     tools::ReleaseScriptField(PlannerRecord());
     tools::SetScriptField(PlannerRecord(), text);
@@ -206,8 +343,7 @@ void Host::SetScriptText(host::HostString text) {
 std::vector<std::size_t> Host::TraceEngineStores(const std::function<void()>& work) {
     const std::vector<test_support::WritableField> fields = test_support::EngineWritableFields();
     std::vector<std::size_t> stores;
-    for (const std::size_t at :
-         TrapWrites(records_.Engine().data(), records_.Engine().size(), work)) {
+    for (const std::size_t at : TrapWrites(engine_.data(), engine_.size(), work)) {
         const test_support::WritableField* field = nullptr;
         for (const test_support::WritableField& f : fields) {
             if (at >= f.offset && at < f.offset + f.width) {
@@ -224,26 +360,24 @@ std::vector<std::size_t> Host::TraceEngineStores(const std::function<void()>& wo
 }
 
 std::string Host::TakeWriteSetViolation() {
-    return writeSet_.TakeViolation(records_.Engine().data(), engineBase_.data(),
-                                   records_.Planner().data());
+    return writeSet_.TakeViolation(engine_.data(), engineBase_.data(), planner_->data());
 }
 
 std::string Host::CheckOtherRecords() const {
-    const std::vector<std::uint8_t>& planner = records_.Planner();
+    const std::uint8_t* planner = planner_->data();
     const std::size_t script = rec::planner::kScriptText;
-    for (std::size_t at = 0; at < planner.size(); ++at) {
+    for (std::size_t at = 0; at < planner_->size(); ++at) {
         const bool scriptText = at >= script && at < script + rec::planner::kScriptTextWidth;
         if (!scriptText && planner[at] != plannerBase_[at]) {
             return "planner byte " + std::to_string(at) + " changed";
         }
     }
-    const std::vector<std::uint8_t>& engine = records_.Engine();
-    for (std::size_t at = rec::engine::kMinSize; at < engine.size(); ++at) {
-        if (engine[at] != engineBase_[at]) {
+    for (std::size_t at = rec::engine::kMinSize; at < engine_.size(); ++at) {
+        if (engine_[at] != engineBase_[at]) {
             return "engine byte " + std::to_string(at) + " past the record's last field changed";
         }
     }
-    if (records_.View() != viewBase_) {
+    if (Bytes(*view_) != viewBase_) {
         return "the view record changed";
     }
     return {};

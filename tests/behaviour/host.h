@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,35 @@ struct KeyPost {
     std::intptr_t lParam;
     bool operator==(const KeyPost&) const = default;
 };
+
+// What the host's callbacks received, counted: the counts cost no allocation, so that a test
+// may count the heap allocations around the plug-in's calls.
+struct CallCounts {
+    long buttons = 0;
+    std::int32_t lastButton = 0;
+    long droReads = 0;
+    long droWrites = 0;
+    long lines = 0;
+    long leds = 0;
+};
+
+// A record in the host's memory: its bytes, and the host's own writes into them. Natively the
+// pages the plug-in may not write are read-only, so that a stray store stops the process at the
+// instruction that made it; under wine it is plain memory, compared afterwards.
+class HostMemory {
+  public:
+    virtual ~HostMemory() = default;
+    virtual std::uint8_t* data() = 0;
+    virtual const std::uint8_t* data() const = 0;
+    virtual std::size_t size() const = 0;
+    virtual void HostWrite(std::size_t offset, const void* from, std::size_t n) = 0;
+};
+// A record of size bytes in which the plug-in may write [writableOffset, + writableWidth) only.
+using MakeMemory = std::function<std::unique_ptr<HostMemory>(
+    std::size_t size, std::size_t writableOffset, std::size_t writableWidth)>;
+// Plain memory, for a platform without guarded pages.
+std::unique_ptr<HostMemory> PlainMemory(std::size_t size, std::size_t writableOffset,
+                                        std::size_t writableWidth);
 
 class Host {
   public:
@@ -148,23 +178,28 @@ class Host {
     }
     template <typename T>
     T Engine(rec::Field<T> field) const {
-        return rec::Load(records_.Engine().data(), field);
+        return rec::Load(engine_.data(), field);
     }
+    // Whether the host's engine is idle: its two values alike, its flag clear, its count zero.
+    bool EngineIdle() const;
     // The DRO values GetDRO answers with (0 for any other).
     static std::map<std::int32_t, double>& Dros();
 
     // --- What the host saw ---------------------------------------------------------------------
+    // Every call since the last TakeCalls (or the host's start), in order.
     static Calls TakeCalls();
+    // The calls counted since the host's start.
+    static const CallCounts& Counts();
     // The texts of the message boxes the plug-in showed since the last call; each was answered
     // with OK.
     virtual std::vector<std::string> TakeMessageBoxes() = 0;
     // The engine record's bytes now.
-    std::vector<std::uint8_t> EngineBytes() const { return records_.Engine(); }
+    std::vector<std::uint8_t> EngineBytes() const { return engine_; }
     // The key messages posted since the last call, in posting order.
     virtual std::vector<KeyPost> TakeKeys() = 0;
     // The main window's handle as the view record holds it.
     std::uint32_t MainWindow() const { return mainWindow_; }
-    std::string ScriptText() const { return records_.ScriptText(); }
+    std::string ScriptText() const { return tools::ScriptText(planner_->data()); }
     // The host puts a string into its script-text field, giving up the one there.
     void SetScriptText(host::HostString text);
     tools::HeapStringManager& Strings() { return strings_; }
@@ -189,9 +224,15 @@ class Host {
     // Loads the library; false (the error noted as a test failure) when that fails.
     bool Load();
 
+    // Config as the host calls it, with whatever the platform's user then does (natively the
+    // dialog driver a test has set).
+    void CallConfig() { library_->config(); }
+
   protected:
-    // The records hold the host's tables (HostTables()) and name mainWindow as the main window.
-    Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow);
+    // The records hold the host's tables (HostTables()) and name mainWindow as the main window;
+    // makeMemory gives the planner and view records their memory.
+    Host(std::string libraryPath, std::string profilePath, std::uint32_t mainWindow,
+         const MakeMemory& makeMemory);
     void Unload();
     // What the host does at exit: StopPlug if the plug-in runs, then the library unloaded. A
     // platform's host calls it first in its destructor, while its own parts still stand.
@@ -212,16 +253,27 @@ class Host {
     tools::PluginLibrary& Library() { return *library_; }
 
   private:
-    tools::CheckedRecord EngineRecord() { return {records_.Engine().data(), engineBase_.data()}; }
-    tools::CheckedRecord PlannerRecord() {
-        return {records_.Planner().data(), plannerBase_.data()};
-    }
+    // A record of the host's, written through its memory and into the copy the checks compare
+    // it with.
+    struct CheckedMemory {
+        HostMemory* memory;
+        std::uint8_t* base;
+        void* data() const { return memory->data(); }
+        void HostWrite(std::size_t offset, const void* from, std::size_t n) const {
+            memory->HostWrite(offset, from, n);
+            std::memcpy(base + offset, from, n);
+        }
+    };
+    tools::CheckedRecord EngineRecord() { return {engine_.data(), engineBase_.data()}; }
+    CheckedMemory PlannerRecord() { return {planner_.get(), plannerBase_.data()}; }
 
     std::string libraryPath_;
     std::string profilePath_;
     std::uint32_t mainWindow_;
     tools::HeapStringManager strings_;
-    tools::HostRecords records_;
+    std::vector<std::uint8_t> engine_;
+    std::unique_ptr<HostMemory> planner_;
+    std::unique_ptr<HostMemory> view_;
     std::vector<std::uint8_t> engineBase_;
     std::vector<std::uint8_t> plannerBase_;
     std::vector<std::uint8_t> viewBase_;

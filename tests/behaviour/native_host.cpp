@@ -16,6 +16,7 @@
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
 #include "tests/support/files.h"
+#include "tests/support/guarded_record.h"
 
 namespace behaviour {
 namespace {
@@ -55,10 +56,31 @@ void OnStep(int /*signal*/, siginfo_t* /*info*/, void* context) {
 #endif
 }
 
+// A record whose pages the plug-in may not write are mapped read-only.
+class GuardedMemory final : public HostMemory {
+  public:
+    GuardedMemory(std::size_t size, std::size_t writableOffset, std::size_t writableWidth)
+        : record_(size, writableOffset, writableWidth) {}
+    std::uint8_t* data() override { return record_.data(); }
+    const std::uint8_t* data() const override { return record_.data(); }
+    std::size_t size() const override { return record_.size(); }
+    void HostWrite(std::size_t offset, const void* from, std::size_t n) override {
+        record_.HostWrite(offset, from, n);
+    }
+
+  private:
+    test_support::GuardedRecord record_;
+};
+
+std::unique_ptr<HostMemory> MakeGuardedMemory(std::size_t size, std::size_t writableOffset,
+                                              std::size_t writableWidth) {
+    return std::make_unique<GuardedMemory>(size, writableOffset, writableWidth);
+}
+
 class NativeHost final : public Host {
   public:
     explicit NativeHost(std::unique_ptr<test_support::ScratchDir> folder)
-        : Host(ZDL_PLUGIN_PATH, folder->File("profile.xml"), kMainWindow),
+        : Host(ZDL_PLUGIN_PATH, folder->File("profile.xml"), kMainWindow, MakeGuardedMemory),
           folder_(std::move(folder)) {
         sim::Reset();
     }

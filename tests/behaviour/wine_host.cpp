@@ -91,7 +91,7 @@ LONG CALLBACK OnTrapException(EXCEPTION_POINTERS* e) {
 class WineHost final : public Host {
   public:
     explicit WineHost(std::unique_ptr<win32_test::ScratchDir> folder)
-        : Host("zdl_pendant.dll", folder->File("profile.xml"), CreateMainWindow()),
+        : Host("zdl_pendant.dll", folder->File("profile.xml"), CreateMainWindow(), PlainMemory),
           folder_(std::move(folder)) {
         PostedKeys().clear();
     }

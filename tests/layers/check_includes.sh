@@ -6,10 +6,13 @@
 # Prints each include against that order and fails if there is one.
 #   check_includes.sh [REPOSITORY_ROOT]
 #   check_includes.sh --edges [REPOSITORY_ROOT]   the layers' picture: who includes whom, how often
+#   check_includes.sh --marks [REPOSITORY_ROOT]   the same picture with a mark for "includes"
 set -euo pipefail
 edges=0
-if [ "${1:-}" = --edges ]; then
+marks=0
+if [ "${1:-}" = --edges ] || [ "${1:-}" = --marks ]; then
   edges=1
+  [ "$1" = --marks ] && marks=1
   shift
 fi
 root="${1:-$(dirname "$0")/../..}"
@@ -82,7 +85,13 @@ if [ "$edges" = 1 ]; then
       for edge in "${seen[@]}"; do
         [ "$edge" = "$from -> $to" ] && n=$((n + 1))
       done
-      if [ "$n" = 0 ]; then printf '%9s' '.'; else printf '%9d' "$n"; fi
+      if [ "$n" = 0 ]; then
+        printf '%9s' '.'
+      elif [ "$marks" = 1 ]; then
+        printf '%9s' 'x'
+      else
+        printf '%9d' "$n"
+      fi
     done
     printf '\n'
   done

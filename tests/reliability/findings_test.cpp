@@ -2,7 +2,7 @@
 // Each one fails until the fault is fixed; its saved fuzz input lies under regressions/.
 #include <gtest/gtest.h>
 
-#include "tests/reliability/reliability_host.h"
+#include "tests/reliability/reliability_support.h"
 
 namespace reliability {
 namespace {
@@ -28,16 +28,15 @@ TEST(Findings, CommentsWithDoubleHyphensInTheHostsProfileAreKeptAsWritten) {
              std::string("<!----->"),
          }) {
         SCOPED_TRACE(original);
-        ReliabilityHost host;
+        std::unique_ptr<Host> host = StartedHost();
         ScratchDir dir;
         const std::string path = dir.File("profile.xml");
         WriteFile(path, original);
-        host.Start();
-        host.SetProName(path);
+        host->SetProName(path);
         sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressOk(); });
-        host.Config();
+        host->CallConfig();
         sim::SetDialogDriver({});
-        host.StopPlug();
+        host->StopPlug();
         const std::string saved = WithoutSection(FileText(path));
         // A profile without an element gains the root the store adds; nothing else may change.
         EXPECT_TRUE(saved == original || saved == original + "<profile></profile>") << saved;

@@ -10,10 +10,10 @@
 #include <map>
 
 #include "dialogs/control_ids.h"
-#include "tests/support/xml_tree.h"
 #include "tests/fixtures/host_profiles.h"
-#include "tests/reliability/reliability_host.h"
+#include "tests/reliability/reliability_support.h"
 #include "tests/support/setting_keys.h"
+#include "tests/support/xml_tree.h"
 
 namespace reliability {
 namespace {
@@ -55,7 +55,7 @@ class HostProfileCycles : public ::testing::TestWithParam<host_profiles::HostPro
                     break;
             }
         });
-        host.Config();
+        host->CallConfig();
         sim::SetDialogDriver({});
         if (ok) {
             confirmed.axis[static_cast<std::size_t>(slot)] = axis;
@@ -66,28 +66,28 @@ class HostProfileCycles : public ::testing::TestWithParam<host_profiles::HostPro
         }
     }
 
-    ReliabilityHost host;
-    ScratchDir dir;
+    std::unique_ptr<Host> host = StartedHost();
+
     Confirmed confirmed;
 };
 
 TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMinimal) {
     ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
+    ASSERT_NE(host, nullptr);
     const std::string original = host_profiles::Bytes(GetParam());
     ASSERT_FALSE(original.empty());
-    const std::string path = dir.File("profile.xml");
+    // The host's own profile: a restart names it again.
+    const std::string path = host->ProfilePath();
     WriteFile(path, original);
-
-    host.Start();
     for (int c = 0; c < kCycles; ++c) {
         SCOPED_TRACE("cycle " + std::to_string(c));
-        host.SetProName(path);
+        host->SetProName(path);
         Configure(c);
-        host.StopPlug();
+        host->StopPlug();
         if (c % 6 == 5) {
-            host.Restart();
+            host->Restart();
         } else {
-            host.PostInitControl();
+            host->PostInitControl();
         }
         const test_support::TreeComparison kept =
             test_support::CompareOutsideSection(original, FileText(path), "ZdlVrk420");
@@ -98,7 +98,8 @@ TEST_P(HostProfileCycles, EverythingOutsideTheSectionSurvivesAndTheSectionIsMini
     // The section: the 42 keys in order, each holding only its number in decimal, nothing else.
     const std::string saved = FileText(path);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(saved.data(), saved.size(), test_support::xml_tree::kReferenceParse));
+    ASSERT_TRUE(
+        doc.load_buffer(saved.data(), saved.size(), test_support::xml_tree::kReferenceParse));
     const pugi::xml_node section = test_support::xml_tree::FirstElement(doc).child("ZdlVrk420");
     ASSERT_TRUE(section);
     std::size_t needed = std::string("<ZdlVrk420></ZdlVrk420>").size();

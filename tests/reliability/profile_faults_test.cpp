@@ -20,7 +20,7 @@
 
 #include "dialogs/control_ids.h"
 #include "tests/fixtures/host_profiles.h"
-#include "tests/reliability/reliability_host.h"
+#include "tests/reliability/reliability_support.h"
 
 namespace reliability {
 namespace {
@@ -102,33 +102,10 @@ class PrivateMount {
     fs::path folder_;
 };
 
-// Files this process writes cannot grow beyond the limit, as on a disk that is full; a write
-// beyond it fails instead of ending the process.
-class FullDisk {
-  public:
-    explicit FullDisk(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
-
 class ProfileFaults : public ::testing::Test {
   protected:
     void SetUp() override {
-        host.Start();
+        ASSERT_NE(host, nullptr);
         original = host_profiles::Bytes(host_profiles::kOneLine);
         ASSERT_GT(original.size(), host_profiles::kLongLineBytes);
         folder = dir.path() / "Profiles";
@@ -151,7 +128,7 @@ class ProfileFaults : public ::testing::Test {
                 d.PressOk();
             }
         });
-        host.Config();
+        host->CallConfig();
         sim::SetDialogDriver({});
     }
 
@@ -160,14 +137,14 @@ class ProfileFaults : public ::testing::Test {
     // empty when it must succeed; the naming and the stop show no message either way.
     void Session(const std::function<void()>& duringDialog = {}, const std::string& failure = {}) {
         sim::TakeMessageBoxes();
-        EXPECT_EQ(host.SetProName(path), kDisplayName);
+        EXPECT_EQ(host->SetProName(path), kDisplayName);
         EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
         ConfigureOk(duringDialog);
         ExpectSaveFailureMessage(failure);
         ExpectPendantWorksWithConnection0();
-        host.StopPlug();
-        host.PostInitControl();
-        EXPECT_EQ(host.SetProName(path), kDisplayName);
+        host->StopPlug();
+        host->PostInitControl();
+        EXPECT_EQ(host->SetProName(path), kDisplayName);
         EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
     }
 
@@ -189,17 +166,17 @@ class ProfileFaults : public ::testing::Test {
     // The confirmed connection is in use whatever became of the file: the next Update routes the
     // lines for connection 0, and a press acts once.
     void ExpectPendantWorksWithConnection0() {
-        host.UpdateWith(0, 2);
-        EXPECT_EQ(host.Engine(rec::engine::InputPort(0)), 1);
-        EXPECT_EQ(host.Engine(rec::engine::InputPin(0)), 11);
+        UpdateWith(*host, 0, 2);
+        EXPECT_EQ(host->Engine(rec::engine::InputPort(0)), 1);
+        EXPECT_EQ(host->Engine(rec::engine::InputPin(0)), 11);
         const long before = Calls().buttons;
-        host.UpdateWith(5, 3);
-        host.UpdateWith(0);
+        UpdateWith(*host, 5, 3);
+        host->UpdateWith(0);
         EXPECT_EQ(Calls().buttons - before, 1);
-        EXPECT_EQ(host.TakeWriteSetViolation(), "");
+        EXPECT_EQ(host->TakeWriteSetViolation(), "");
     }
 
-    ReliabilityHost host;
+    std::unique_ptr<Host> host = StartedHost();
     ScratchDir dir;
     std::string original;
     fs::path folder;
@@ -209,12 +186,12 @@ class ProfileFaults : public ::testing::Test {
 TEST_F(ProfileFaults, LocationThatIsAFolderIsLeftAlone) {
     fs::create_directory(path);
     WriteFile(path + "/inside.txt", "the user's file");
-    EXPECT_EQ(host.SetProName(path), kDisplayName);
+    EXPECT_EQ(host->SetProName(path), kDisplayName);
     ConfigureOk();
     ExpectSaveFailureMessage(
         "the file could not be read as an XML profile, so it was left as it is");
     ExpectPendantWorksWithConnection0();
-    host.StopPlug();
+    host->StopPlug();
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(EntriesIn(path), 1u);
     EXPECT_EQ(FileText(path + "/inside.txt"), "the user's file");
@@ -340,7 +317,7 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
 TEST_F(ProfileFaults, FullDiskLeavesTheOldProfileWholeAndTheNextSaveSucceeds) {
     WriteFile(path, original);
     {
-        FullDisk full(original.size() / 2);
+        test_support::FileSizeLimit full(original.size() / 2);
         Session({}, "the disk is full");
         EXPECT_EQ(FileText(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u) << "no half-written file is left behind";
@@ -399,20 +376,20 @@ TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) 
 // and its mode stay; each close is recorded as leaving the profile unchanged.
 TEST_F(ProfileFaults, ProfileThatNothingChangesIsNeverWritten) {
     WriteFile(path, original);
-    host.SetProName(path);
+    host->SetProName(path);
     ConfigureOk();
     ASSERT_TRUE(HasSection(FileText(path)));
     fs::create_hard_link(path, (folder / "Link.xml").string());
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     sim::RecordProfileSaves(true);
-    host.SetProName(path);
+    host->SetProName(path);
     sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressCancel(); });
-    host.Config();
+    host->CallConfig();
     sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressOk(); });
-    host.Config();
+    host->CallConfig();
     sim::SetDialogDriver({});
-    host.StopPlug();
+    host->StopPlug();
     const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
     ASSERT_EQ(saves.size(), 4u);
     for (const sim::ProfileSave& save : saves) {
@@ -438,8 +415,8 @@ TEST_F(ProfileFaults, FailedSaveAtTheNamingShowsNothingAndIsRecordedAsNotWritten
     WriteFile(path, withEmptyKey);
     fs::permissions(path, fs::perms::owner_read);
     sim::RecordProfileSaves(true);
-    host.SetProName(path);
-    host.StopPlug();
+    host->SetProName(path);
+    host->StopPlug();
     const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
     ASSERT_EQ(saves.size(), 2u);
     EXPECT_EQ(saves[0].outcome, sim::ProfileSave::Outcome::kFailed);
@@ -503,14 +480,13 @@ TEST_F(ProfileFaults, TemporaryFileOfAKilledSaveIsRemovedAtTheNextOpen) {
         limit.rlim_cur = original.size() / 2;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_DFL);
-        ReliabilityHost dying;
-        dying.Start();
-        dying.SetProName(path);
+        const std::unique_ptr<Host> dying = StartedHost();
+        dying->SetProName(path);
         sim::SetDialogDriver([](sim::OpenDialog& d) {
             d.Click(4178);  // Reverse dir 1: a change to save
             d.PressOk();
         });
-        dying.Config();
+        dying->CallConfig();
         ::_exit(0);  // not reached: the save is killed
     }
     ASSERT_GT(child, 0);
@@ -519,7 +495,7 @@ TEST_F(ProfileFaults, TemporaryFileOfAKilledSaveIsRemovedAtTheNextOpen) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
     EXPECT_EQ(EntriesIn(folder), 2u) << "the killed save left its temporary file";
     EXPECT_EQ(FileText(path), original);
-    host.SetProName(path);
+    host->SetProName(path);
     EXPECT_EQ(EntriesIn(folder), 1u);
     EXPECT_EQ(FileText(path), original);
 }

@@ -15,7 +15,7 @@
 #include "dialogs/control_ids.h"
 #include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/alloc_counter.h"
-#include "tests/reliability/reliability_host.h"
+#include "tests/reliability/reliability_support.h"
 
 namespace reliability {
 namespace {
@@ -30,10 +30,10 @@ long EnvNumber(const char* name, long fallback) {
 class Soak : public ::testing::Test {
   protected:
     void SetUp() override {
-        host.Start();
+        ASSERT_NE(host, nullptr);
         path = dir.File("profile.xml");
         WriteFile(path, host_profiles::Bytes(host_profiles::kIndented));
-        host.SetProName(path);
+        host->SetProName(path);
     }
 
     // A pendant code, weighted as a session at the pendant presents them: often nothing, then
@@ -67,21 +67,21 @@ class Soak : public ::testing::Test {
         const unsigned kind = Pick(20);
         if (kind < 8) {
             code = RandomCode();
-            host.Present(code);
+            host->Present(code);
             Update();
         } else if (kind < 10) {
             Update();
         } else if (kind < 16) {
             if (kind < 13) {
                 code = RandomCode();
-                host.Present(code);
+                host->Present(code);
             }
             Tick();
         } else if (kind < 18) {
             // The engine turns busy for a while, or idle again.
-            host.SetEngineIdle(Pick(4) != 0);
+            host->SetBusy(Pick(4) != 0 ? 0 : 1);
         } else if (kind < 19) {
-            host.EngineStopsRequestedAxes();
+            host->EngineStopsRequestedAxes();
         } else {
             // No Update for a while: the jog timer stops itself, the next Update restarts it.
             for (unsigned t = 0; t < 22 + Pick(5); ++t) {
@@ -92,7 +92,7 @@ class Soak : public ::testing::Test {
 
     void Update() {
         const long before = Calls().buttons;
-        host.Update();
+        host->Update();
         sinceUpdate = 0;
         EXPECT_LE(Calls().buttons - before, 1) << "one press, one host button";
     }
@@ -100,13 +100,13 @@ class Soak : public ::testing::Test {
     void Tick() {
         const bool jogLoopRuns = sim::RunningTimerCount() == 1 && sinceUpdate < 20;
         const long before = Calls().buttons;
-        ReliabilityHost::Tick();
+        host->Tick();
         ++sinceUpdate;
         EXPECT_LE(Calls().buttons - before, 1) << "one tick, at most one host button";
         if (!jogLoopRuns) {
             return;
         }
-        if (!host.EngineIdle()) {
+        if (!host->EngineIdle()) {
             // A stick released while the engine is busy ends without stop requests.
             stopsOwed = false;
             centredTicks = 0;
@@ -117,15 +117,16 @@ class Soak : public ::testing::Test {
 
     // Every invariant the host relies on, after each event.
     void CheckInvariants(long event) {
-        const std::string violation = host.TakeWriteSetViolation();
+        const std::string violation = host->TakeWriteSetViolation();
         ASSERT_EQ(violation, "") << "event " << event;
         ASSERT_EQ(Calls().leds, 0);
         ASSERT_LE(sim::RunningTimerCount(), 1) << "event " << event;
-        ASSERT_NE(Calls().lastButton, 0);
+        ASSERT_TRUE(Calls().buttons == 0 || Calls().lastButton != 0);
         ASSERT_FALSE(Calls().lastButton >= 10000 && Calls().lastButton <= 10005)
             << "the plug-in's own functions never reach the host";
         for (const sim::PostedMessage& m : sim::TakePostedMessages()) {
-            ASSERT_EQ(m.window, reinterpret_cast<platform::WindowHandle>(std::uintptr_t{0x1234}));
+            ASSERT_EQ(m.window,
+                      reinterpret_cast<platform::WindowHandle>(std::uintptr_t{host->MainWindow()}));
             ASSERT_TRUE(m.message == platform::kWmKeyDown || m.message == platform::kWmKeyUp);
             ASSERT_TRUE(m.wParam == 85 || m.wParam == 68);
         }
@@ -133,8 +134,8 @@ class Soak : public ::testing::Test {
         // machine: no axis is left jogging without a stop request.
         bool clean = true;
         for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
-            clean = clean && !(host.Engine(rec::engine::JogActive(axis)) != 0 &&
-                               host.Engine(rec::engine::JogStopRequest(axis)) == 0);
+            clean = clean && !(host->Engine(rec::engine::JogActive(axis)) != 0 &&
+                               host->Engine(rec::engine::JogStopRequest(axis)) == 0);
         }
         if (!clean) {
             ++eventsWithJogs;
@@ -192,23 +193,23 @@ class Soak : public ::testing::Test {
                     break;
             }
         });
-        host.Config();
+        host->CallConfig();
         sim::SetDialogDriver({});
         // Now and then the host names its profile again, or stops and starts the plug-in.
         if (Pick(3) == 0) {
-            host.SetProName(path);
+            host->SetProName(path);
         }
         if (Pick(4) == 0) {
-            host.StopPlug();
-            host.PostInitControl();
-            host.SetProName(path);
+            host->StopPlug();
+            host->PostInitControl();
+            host->SetProName(path);
             // The stop left any jog to the host; a new session is judged afresh.
             stopsOwed = false;
         }
         sim::TakeMessageBoxes();
     }
 
-    ReliabilityHost host;
+    std::unique_ptr<Host> host = StartedHost();
     ScratchDir dir;
     std::string path;
     std::mt19937 random{static_cast<std::mt19937::result_type>(EnvNumber("ZDL_SOAK_SEED", 4711))};
@@ -223,7 +224,6 @@ class Soak : public ::testing::Test {
 
 TEST_F(Soak, RandomPendantEventsKeepEveryInvariantAndMemoryFlat) {
     const long events = EnvNumber("ZDL_SOAK_EVENTS", 50000);
-    Calls().lastButton = 1;  // no button yet
     long liveAtFirstChange = -1;
     for (long event = 1; event <= events; ++event) {
         Event();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/reliability/alloc_counter.h"
-#include "tests/reliability/reliability_host.h"
+#include "tests/reliability/reliability_support.h"
 
 namespace reliability {
 namespace {
@@ -15,10 +15,10 @@ constexpr int kRounds = 2000;
 class SteadyState : public ::testing::Test {
   protected:
     void SetUp() override {
-        host.Start();
-        host.SetProName(dir.File("profile.xml"));
-        host.UpdateWith(0, 3);  // the lines are routed and the jog timer runs
-        ReliabilityHost::Tick(2);
+        ASSERT_NE(host, nullptr);
+        host->SetProName(dir.File("profile.xml"));
+        UpdateWith(*host, 0, 3);  // the lines are routed and the jog timer runs
+        Ticks(*host, 2);
     }
 
     // Allocations made by work(), run kRounds times after a few rounds of warming up.
@@ -34,18 +34,18 @@ class SteadyState : public ::testing::Test {
         return AllocationCount() - before;
     }
 
-    ReliabilityHost host;
+    std::unique_ptr<Host> host = StartedHost();
     ScratchDir dir;
 };
 
 TEST_F(SteadyState, UpdateAllocatesNothing) {
-    EXPECT_EQ(AllocationsOf([&](int) { host.Update(); }), 0) << "idle pendant";
+    EXPECT_EQ(AllocationsOf([&](int) { host->Update(); }), 0) << "idle pendant";
 
-    host.UpdateWith(5);
-    EXPECT_EQ(AllocationsOf([&](int) { host.Update(); }), 0) << "a held button";
+    host->UpdateWith(5);
+    EXPECT_EQ(AllocationsOf([&](int) { host->Update(); }), 0) << "a held button";
 
     const long pressesBefore = Calls().buttons;
-    EXPECT_EQ(AllocationsOf([&](int i) { host.UpdateWith(i % 2 == 0 ? 5 : 6); }), 0)
+    EXPECT_EQ(AllocationsOf([&](int i) { host->UpdateWith(i % 2 == 0 ? 5 : 6); }), 0)
         << "a new press at every Update, handed to DoButton";
     EXPECT_GE(Calls().buttons - pressesBefore, kRounds);
 }
@@ -53,27 +53,27 @@ TEST_F(SteadyState, UpdateAllocatesNothing) {
 TEST_F(SteadyState, TheCounterSeesTheLibrarysOwnAllocations) {
     // Naming the profile builds strings and a document inside the library.
     const long before = AllocationCount();
-    host.SetProName(dir.File("profile.xml"));
+    host->SetProName(dir.File("profile.xml"));
     EXPECT_GT(AllocationCount() - before, 0);
 }
 
 TEST_F(SteadyState, JogTickAllocatesNothing) {
     // Update keeps the timer alive; every round is one tick.
     const auto tickWith = [&](unsigned code) {
-        host.Present(code);
-        host.Update();
-        ReliabilityHost::Tick();
+        host->Present(code);
+        host->Update();
+        host->Tick();
     };
     EXPECT_EQ(AllocationsOf([&](int) { tickWith(0); }), 0) << "no stick";
 
-    host.UpdateWith(32);  // stick mode; the next tick starts the jog on X
-    ReliabilityHost::Tick();
-    ASSERT_EQ(host.Engine(rec::engine::JogActive(0)), 1);
+    host->UpdateWith(32);  // stick mode; the next tick starts the jog on X
+    host->Tick();
+    ASSERT_EQ(host->Engine(rec::engine::JogActive(0)), 1);
     EXPECT_EQ(AllocationsOf([&](int) { tickWith(32); }), 0) << "stick held";
     EXPECT_EQ(AllocationsOf([&](int i) { tickWith(i % 2 == 0 ? 16u : 17u); }), 0)
         << "deflection changing at every tick";
-    EXPECT_NE(host.Engine(rec::engine::JogVelocity(0)), 0);
-    EXPECT_EQ(host.TakeWriteSetViolation(), "");
+    EXPECT_NE(host->Engine(rec::engine::JogVelocity(0)), 0);
+    EXPECT_EQ(host->TakeWriteSetViolation(), "");
 }
 
 }  // namespace

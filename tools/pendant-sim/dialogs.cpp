@@ -59,6 +59,15 @@ void AddControls(const platform::DialogTemplate& t, std::vector<DialogControl>& 
 
 }  // namespace
 
+const platform::DialogTemplate* TemplateOf(int dialog) {
+    for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
+        if (t->id == dialog) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
 const std::vector<DialogControl>& DialogControls() {
     static const std::vector<DialogControl> controls = [] {
         std::vector<DialogControl> all;

@@ -36,25 +36,17 @@ inline constexpr int kPageButton = ZDL_IDC_KEY_RUN;
 inline constexpr int kUpperPageOffset = pendant::codes::kPageSize;
 
 // The template of a dialog the plug-in runs; nullptr for another number.
-constexpr const platform::DialogTemplate* TemplateOf(int dialog) {
-    for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
-        if (t->id == dialog) {
-            return t;
-        }
-    }
-    return nullptr;
-}
+const platform::DialogTemplate* TemplateOf(int dialog);
 
-// A control of a dialog's template; nullptr when the dialog has none of that number.
-constexpr const platform::ControlTemplate* ControlOf(int dialog, int control) {
-    if (const platform::DialogTemplate* t = TemplateOf(dialog)) {
-        for (const platform::ControlTemplate& c : t->controls) {
-            if (c.id == control) {
-                return &c;
-            }
+// A control of the configuration dialog's template, by its number; one it does not have stops
+// the compilation.
+constexpr const platform::ControlTemplate& ConfigControl(int control) {
+    for (const platform::ControlTemplate& c : dialogs::kTemplateConfig.controls) {
+        if (c.id == control) {
+            return c;
         }
     }
-    return nullptr;
+    throw "the configuration dialog has no such control";
 }
 
 // Whether a control's template keeps it disabled.
@@ -78,7 +70,7 @@ inline constexpr std::array<KeypadButton, 16> kKeypad = [] {
     std::array<KeypadButton, 16> keypad{};
     for (std::size_t i = 0; i < keypad.size(); ++i) {
         const int id = dialogs::kKeypadIds[i];
-        const platform::ControlTemplate& c = *ControlOf(kConfigDialog, id);
+        const platform::ControlTemplate& c = ConfigControl(id);
         const bool enabled = !DisabledInTemplate(c) && id != kPageButton;
         keypad[i] = {c.text, id, enabled, enabled && id != dialogs::kLowerPageOnlyKey};
     }

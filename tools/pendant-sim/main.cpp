@@ -263,13 +263,10 @@ int Main(int argc, char** argv) {
         std::cerr << "pendant-sim: " << error << '\n';
         return 2;
     }
-    if (o.version) {
-        std::cout << "pendant-sim " << ZDL_VERSION << '\n';
-        return 0;
-    }
-    if (o.help || o.printDemo || o.printProfile) {
-        std::cout << (o.help ? UsageText(ZDL_PENDANT_PLUGIN_PATH)
-                             : std::string(o.printDemo ? kDemoSession : kDemoProfile));
+    if (o.help || o.version || o.printDemo || o.printProfile) {
+        std::cout << (o.help      ? UsageText(ZDL_PENDANT_PLUGIN_PATH)
+                      : o.version ? "pendant-sim " + std::string(ZDL_VERSION) + "\n"
+                                  : std::string(o.printDemo ? kDemoSession : kDemoProfile));
         return 0;
     }
     if (const int mistake = CheckCommandLine(o); mistake != 0) {
