@@ -41,7 +41,7 @@ check '\n\n1s stick 1+\n' \
   "3: expected a deflection after 'stick 1+'"
 # All mistakes at once, each with its line.
 check '1s press Ref Q\n2s dro 54\n3s release\n4s stick 9+ 3\n' \
-  "1: expected a keypad button name or a pendant code 1 to 31, got 'Ref Q'; the buttons are Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y, Zero Z, Spindle, Load Material, Stop, Reset/Estop" \
+  "1: expected a keypad button name or a pendant code 1 to 31, got 'Ref Q'; did you mean 'Ref X'? the buttons are Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y, Zero Z, Spindle, Load Material, Stop, Reset/Estop" \
   "2: expected the DRO value after 'dro 54'" \
   "4: expected a stick slot and direction (1+ to 4-), got '9+'"
 # A command name the plug-in's catalogue does not have is found before the session runs.

@@ -136,6 +136,56 @@ TEST(SessionScript, ByteOrderMarkLongLinesAndCommandNames) {
     EXPECT_TRUE(ParseScript(pick, "s.txt").Ok());  // without the names: checked when it runs
 }
 
+// Every name of a line is checked before the session, with the nearest one when it is misspelt:
+// commands, buttons, pages, host buttons, profile keys, the forms of a check, any choice.
+TEST(SessionScript, NamesAreCheckedWithTheNearest) {
+    const ErrorCase cases[] = {
+        {"command", "1s pres Ref X\n",
+         "s.txt:1: unknown command 'pres': did you mean 'press'? expected press, release, "
+         "centre, run, reset, flag, step, code, stick, deflect, engine, dro, position, "
+         "increment, host, limit, expect, config or end"},
+        {"page", "press Ref X uper\n",
+         "s.txt:1: expected 'lower' or 'upper' after 'press Ref X', got 'uper'; did you mean "
+         "'upper'?"},
+        {"button", "press Zero Zz lower\n",
+         "s.txt:1: expected a keypad button name or a pendant code 1 to 31, got 'Zero Zz'; did "
+         "you mean 'Zero Z'? the buttons are Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref "
+         "X, Ref Y, Ref Z, Output 2, Zero X, Zero Y, Zero Z, Spindle, Load Material, Stop, "
+         "Reset/Estop"},
+        {"host button after no", "expect no DoButton Reff X\n",
+         "s.txt:1: expected a host button's code or catalogue name, got 'Reff X'; did you mean "
+         "'Ref X'?"},
+        {"own function", "expect DoButton torch up\n",
+         "s.txt:1: 'Torch Up' is one of the plug-in's own functions: it calls no DoButton "
+         "(expect the G-code lines or the DRO it sends)"},
+        {"no function", "expect DoButton None\n",
+         "s.txt:1: expected a host button's code or catalogue name, got 'None'"},
+        {"key's case", "expect profile key button4 0\n",
+         "s.txt:1: expected one of the 42 keys of the section ZdlVrk420 (BUTTON0 to "
+         "DEFAULT_LAYOUT), got 'button4'; did you mean 'BUTTON4'?"},
+        {"no such key", "expect profile key HARDWARE_CONECTION 1\n",
+         "s.txt:1: expected one of the 42 keys of the section ZdlVrk420 (BUTTON0 to "
+         "DEFAULT_LAYOUT), got 'HARDWARE_CONECTION'; did you mean 'HARDWARE_CONNECTION'?"},
+        {"form", "expect DoButon 1022\n",
+         "s.txt:1: expected what to expect: DoButton, gcode, jog, stop, key, nothing, position, "
+         "velocity, dro, flag or profile key, got 'DoButon'; did you mean 'DoButton'?"},
+        {"choice", "engine bussy\n",
+         "s.txt:1: expected 'busy' or 'idle' after 'engine', got 'bussy'; did you mean 'busy'?"},
+        {"key letter", "expect key UP\n", "s.txt:1: expected one key letter after 'key', got 'UP'"},
+        {"control", "config open\nconfig click Conection...\nconfig ok\n",
+         "s.txt:2: expected a control of the dialog 'Zandrel VRK-420 Config', got "
+         "'Conection...'; did you mean 'Connection...'?"},
+    };
+    for (const auto& c : cases) {
+        const ParsedScript result = ParseScript(c.script, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u) << c.name;
+        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
+    }
+    // A host button by name is checked by its code: the timeline names only the codes it knows.
+    const Script s = Parse("expect DoButton feed LOWER\n");
+    EXPECT_EQ(std::get<ExpectAction>(s.steps[0].action).expectation.number, 109);
+}
+
 // Relative times count from the line before; a line without a time happens with it; a hold's end
 // goes before a new code written for the same moment, so that the new code stays on the lines.
 TEST(SessionScript, TimesHoldsAndTheirOrder) {

@@ -1,5 +1,6 @@
 #include "tools/pendant-sim/names.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string_view>
@@ -8,10 +9,14 @@
 #include "pendant/controller.h"
 #include "pendant/factory_layouts.h"
 #include "profile/settings.h"
+#include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
 
 namespace {
+
+// The button-map value of no function (the catalogue's "None").
+constexpr std::int32_t kNoFunction = 0;
 
 // The plug-in's own functions, by button-map value.
 constexpr std::int32_t kOwnFunctions[] = {pendant::kRefXY,      pendant::kLoadMaterial,
@@ -71,6 +76,42 @@ std::string CatalogueName(int code) {
     return name ? std::string(*name) : std::string();
 }
 
+std::vector<std::string> HostButtonNames() {
+    std::vector<std::string> names;
+    for (const auto& [code, name] : Catalogue()) {
+        if (IsHostButton(code)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::optional<int> CatalogueCode(std::string_view name) {
+    for (const auto& [code, known] : Catalogue()) {
+        if (SameName(known, name)) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsOwnFunction(int code) {
+    return std::find(std::begin(kOwnFunctions), std::end(kOwnFunctions), code) !=
+           std::end(kOwnFunctions);
+}
+
+std::vector<std::string> OwnFunctionNames() {
+    std::vector<std::string> names;
+    for (const std::int32_t code : kOwnFunctions) {
+        names.push_back(CatalogueName(code));
+    }
+    return names;
+}
+
+bool IsHostButton(int code) {
+    return code != kNoFunction && !IsOwnFunction(code);
+}
+
 const char* SettingsSection() {
     return profile::kSettingsSection;
 }
@@ -91,6 +132,14 @@ std::string ReverseKey(int slot) {
     return KeyOf([slot](pendant::Settings& s) -> std::int32_t& {
         return s.axisNeg[static_cast<std::size_t>(slot - 1)];
     });
+}
+
+std::vector<std::string> SettingKeyNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < profile::kSettingCount; ++i) {
+        names.emplace_back(profile::SettingAt(i).name);
+    }
+    return names;
 }
 
 std::string DroName(int dro) {

@@ -135,13 +135,18 @@ const Command* FindCommand(std::string_view name) {
     return nullptr;
 }
 
-std::string CommandNames() {
-    std::vector<std::string_view> names;
+std::vector<std::string> CommandList() {
+    std::vector<std::string> names;
     for (const Command& command : kCommands) {
         if (!command.syntax.empty()) {
-            names.push_back(command.name);
+            names.emplace_back(command.name);
         }
     }
+    return names;
+}
+
+std::string CommandNames() {
+    const std::vector<std::string> names = CommandList();
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
         list += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");

@@ -238,7 +238,10 @@ void Parser::ParseLine(std::string_view raw) {
     const std::string_view name = words[first];
     const Command* command = FindCommand(name);
     if (command == nullptr) {
-        throw LineError{"unknown command " + Quote(name) + ": expected " + CommandNames()};
+        const auto near = NearestName(name, CommandList());
+        throw LineError{"unknown command " + Quote(name) + ": " +
+                        (near ? "did you mean '" + *near + "'? " : "") + "expected " +
+                        CommandNames()};
     }
     CheckConfiguration(SameName(name, "config"), at.has_value());
     if (at) {

@@ -2,6 +2,7 @@
 // stick.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "pendant/code_space.h"
 #include "tools/pendant-sim/dialogs.h"
@@ -43,13 +44,36 @@ ButtonName ReadButtonName(const Words& words, std::size_t end) {
     return b;
 }
 
-std::string ButtonList() {
-    std::string names;
+std::vector<std::string> ButtonNames() {
+    std::vector<std::string> names;
     for (const auto& b : kKeypad) {
-        names += names.empty() ? "" : ", ";
-        names += b.name;
+        names.emplace_back(b.name);
     }
     return names;
+}
+
+std::string ButtonList() {
+    std::string list;
+    for (const auto& name : ButtonNames()) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    return list;
+}
+
+// A name that is not a button: a button with a misspelt page after it, or a misspelt button.
+[[noreturn]] void RefuseButton(const Words& words, std::size_t end, const std::string& name,
+                               const std::string& what) {
+    const auto& all = words.All();
+    if (end > words.Position() + 1 && FindKeypadButton(Join(all, words.Position(), end - 1))) {
+        constexpr std::array<std::string_view, 2> kPages = {"lower", "upper"};
+        throw LineError{
+            "expected 'lower' or 'upper' after " + Quote(Join(all, words.Position() - 1, end - 1)) +
+            ", got " + Quote(all[end - 1]) +
+            DidYouMean(all[end - 1], std::vector<std::string>(kPages.begin(), kPages.end()))};
+    }
+    const std::string near = DidYouMean(name, ButtonNames());
+    throw LineError{"expected " + what + ", got " + Quote(name) + (near.empty() ? ";" : near) +
+                    " the buttons are " + ButtonList()};
 }
 
 }  // namespace
@@ -70,8 +94,7 @@ void ParsePress(Words& words, ScriptBuilder& script) {
     const ButtonName button = ReadButtonName(words, end);
     const auto index = FindKeypadButton(button.name);
     if (button.name.empty() || !index) {
-        throw LineError{"expected " + what + ", got " + Quote(button.name) + "; the buttons are " +
-                        ButtonList()};
+        RefuseButton(words, end, button.name, what);
     }
     script.PutCode(*index + (button.upper ? kUpperPageOffset : 0), PressText(*index, button.upper),
                    hold);

@@ -94,6 +94,11 @@ std::optional<std::string> NearestName(std::string_view name,
     return best;
 }
 
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& names) {
+    const auto near = NearestName(name, names);
+    return near ? "; did you mean '" + *near + "'?" : std::string();
+}
+
 std::optional<long long> WholeNumber(std::string_view word) {
     long long value = 0;
     const auto* end = word.data() + word.size();

@@ -24,6 +24,8 @@ std::string_view Trim(std::string_view text);
 // The name of the list nearest to a misspelt one (a few letters off, case aside), if any.
 std::optional<std::string> NearestName(std::string_view name,
                                        const std::vector<std::string>& names);
+// "; did you mean 'Ref X'?" for the nearest name, or "" when none is near.
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& names);
 
 // A decimal whole number, the whole word.
 std::optional<long long> WholeNumber(std::string_view word);
@@ -79,7 +81,8 @@ class Words {
             }
         }
         throw LineError{"expected " + ChoiceList(choices.data(), N) + " after " +
-                        Quote(Join(words_, first_, next_ - 1)) + ", got " + Quote(word)};
+                        Quote(Join(words_, first_, next_ - 1)) + ", got " + Quote(word) +
+                        DidYouMean(word, std::vector<std::string>(choices.begin(), choices.end()))};
     }
 
     // The rest of the line as one name.
