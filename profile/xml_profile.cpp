@@ -15,9 +15,15 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A key's text as a number: leading blanks skipped, one optional sign, then decimal digits up to
-// the first other character. Text without digits there reads as 0; a number beyond the 32-bit
-// range reads as the nearest 32-bit value.
+// A value as a key holds it: decimal, a minus sign when negative, no leading zeros or blanks.
+std::string Formatted(std::int32_t value) {
+    char buffer[16];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
 std::int32_t ParseLenient(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {
@@ -43,15 +49,6 @@ std::int32_t ParseLenient(std::string_view text) {
     }
     return static_cast<std::int32_t>(value);
 }
-
-// A value as a key holds it: decimal, a minus sign when negative, no leading zeros or blanks.
-std::string Formatted(std::int32_t value) {
-    char buffer[16];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-}  // namespace
 
 XmlProfile::XmlProfile(std::string location, bool ntFamily)
     : document_(platform::CreateXmlDocument()), ntFamily_(ntFamily) {

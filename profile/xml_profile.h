@@ -14,12 +14,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/xml_document.h"
 
 namespace profile {
+
+// A key's text as a number: leading blanks skipped, one optional sign, then decimal digits up to
+// the first other character. Text without digits there reads as 0; a number beyond the 32-bit
+// range reads as the nearest 32-bit value.
+std::int32_t ParseLenient(std::string_view text);
 
 class XmlProfile {
   public:

@@ -45,6 +45,7 @@ printf '1s stick 1+ 16\n2s host pause for 1s\n3.5s centre\n' >"$dir/s.txt"
 grep -A1 'jog timer stopped' "$dir/out" >"$dir/stop" || fail "no line for the jog timer's end: $(sed -n '/pause/,$p' "$dir/out")"
 grep -qE '^ +2\.340 +16 +jog timer stopped: no Update for 440 ms, the plug-in asked every axis to stop$' "$dir/stop" ||
   fail "the timer's end is not explained: $(cat "$dir/stop")"
-grep -qE 'X stop request$' "$dir/stop" || fail "the stop requests do not follow the reason: $(cat "$dir/stop")"
+# The six stop requests of the moment stand as one line with the axes.
+grep -qE '^ +2\.340 +16 +stop requests X, Y, Z, A, B, C$' "$dir/stop" || fail "the stop requests do not follow the reason: $(cat "$dir/stop")"
 grep -qE '^ +3\.000 .*the jog timer starts again with this Update$' "$dir/out" || fail "the timer's restart is not shown"
 echo "explanations: every ignored code has its reason"

@@ -8,6 +8,7 @@
 #include "dialogs/control_ids.h"
 #include "tools/pendant-sim/script/script.h"
 #include "tools/pendant-sim/session/recorder.h"
+#include "tools/pendant-sim/session/script_warnings.h"
 
 namespace pendant_sim {
 namespace {
@@ -184,6 +185,42 @@ TEST(SessionScript, NamesAreCheckedWithTheNearest) {
     // A host button by name is checked by its code: the timeline names only the codes it knows.
     const Script s = Parse("expect DoButton feed LOWER\n");
     EXPECT_EQ(std::get<ExpectAction>(s.steps[0].action).expectation.number, 109);
+}
+
+// A check of what the plug-in did, at the millisecond of a press, a push or a release before it,
+// runs before that millisecond's Update: it is warned of when the script is read, with the moment
+// from which it can see the plug-in's answer. A check before the press, one of a value, or one at
+// the mere end of a button's hold is no such check.
+TEST(SessionScript, ChecksAtTheMomentOfAPressAreWarnedOf) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<int> warned;
+    };
+    const Case cases[] = {
+        {"press then check", "0.5s press Ref X\nexpect DoButton Ref X\n", {2}},
+        {"push then check", "1s stick 1+ 16\nexpect jog X\nexpect no stop\n", {2, 3}},
+        {"centre then check", "1s stick 1+ 16\n2s centre\nexpect stop all\n", {3}},
+        {"end of a stick's hold", "1s stick 1+ 16 for 1s\n2s expect stop X\n", {2}},
+        {"end of a button's hold", "1s press Ref X for 1s\n2s expect DoButton Ref X\n", {}},
+        {"check before the press", "1s expect nothing\npress Ref X\n", {}},
+        {"check of a value", "1s press Ref X\nexpect position X 1\n", {}},
+        {"a millisecond later", "1s press Ref X\n1.001s expect DoButton Ref X\n", {}},
+    };
+    for (const auto& c : cases) {
+        const Script s = Parse(c.script);
+        std::vector<int> warned;
+        for (const auto& w : SameMomentWarnings(s, UpdateSchedule(10))) {
+            warned.push_back(w.line);
+        }
+        EXPECT_EQ(warned, c.warned) << c.name;
+    }
+    const auto w = SameMomentWarnings(Parse("0.55s press Ref X\nexpect gcode\n"), UpdateSchedule(10));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].Text(),
+              "s.txt:2: warning: this check runs at 0.550 s, before the host's Update of that "
+              "millisecond: it sees nothing yet of what the plug-in does with line 1; written for "
+              "0.601 s or later (after the Update at 0.600 s) it can");
 }
 
 // Relative times count from the line before; a line without a time happens with it; a hold's end

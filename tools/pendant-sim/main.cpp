@@ -25,6 +25,7 @@
 #include "tools/pendant-sim/report.h"
 #include "tools/pendant-sim/script/script.h"
 #include "tools/pendant-sim/session/checks.h"
+#include "tools/pendant-sim/session/script_warnings.h"
 #include "tools/pendant-sim/session/session.h"
 #include "tools/pendant-sim/temp_dir.h"
 #include "tools/pendant-sim/timeline.h"
@@ -154,7 +155,7 @@ std::optional<Script> ReadScript(const Options& o, bool demo) {
         }
         return std::nullopt;
     }
-    for (const auto& w : ShortPressWarnings(parsed.script, UpdateSchedule(o.rate))) {
+    for (const auto& w : ScriptWarnings(parsed.script, UpdateSchedule(o.rate))) {
         std::cerr << w.Text() << '\n';
     }
     return std::move(parsed.script);

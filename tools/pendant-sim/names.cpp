@@ -134,6 +134,14 @@ std::string ReverseKey(int slot) {
     });
 }
 
+std::string ConnectionKey() {
+    return KeyOf([](pendant::Settings& s) -> std::int32_t& { return s.hardwareConnection; });
+}
+
+std::string LayoutKey() {
+    return KeyOf([](pendant::Settings& s) -> std::int32_t& { return s.defaultLayout; });
+}
+
 std::vector<std::string> SettingKeyNames() {
     std::vector<std::string> names;
     for (int i = 0; i < profile::kSettingCount; ++i) {

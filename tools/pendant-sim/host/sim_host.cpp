@@ -12,6 +12,7 @@
 #include "platform/sim/sim_dialogs.h"
 #include "tools/common/host_records.h"
 #include "tools/pendant-sim/dialogs.h"
+#include "tools/pendant-sim/host/profile_check.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/text.h"
 
@@ -119,6 +120,8 @@ std::string SimHost::Start(const std::string& profilePath) {
          std::string("InitControl(engine, setup, planner, view) -> ") + (ok ? "true" : "false"),
          {{"name", std::string("InitControl")}, {"result", ok}});
     Observe();
+    // What the plug-in cannot use in the profile it is about to load, told after the load.
+    std::vector<EventNote> findings = FindingNotes(LookAtProfile(profilePath));
     const host::HostString name = strings_.Make(profilePath);
     const char* shown = lib_.setProName(name);
     displayName_ = shown != nullptr ? shown : "";
@@ -126,6 +129,7 @@ std::string SimHost::Start(const std::string& profilePath) {
          {{"name", std::string("SetProName")},
           {"profile", BaseName(profilePath)},
           {"result", displayName_}});
+    Note(std::move(findings), true);
     Observe();
     ObserveProfile();
     return displayName_;
