@@ -20,11 +20,11 @@ std::string PressText(int index, bool upper) {
 }
 
 // A command of one fixed code: the words before "for" must be used up.
-void PutFixed(Words& words, ScriptBuilder& script, int code, const char* what) {
+void PutFixed(Words& words, ScriptBuilder& script, const LinesAction& action) {
     std::size_t end = 0;
     const auto hold = TakeHold(words, end);
     words.EndAt(end);
-    script.PutCode(code, what, hold);
+    script.PutCode(action.code, action.what, hold);
 }
 
 // The words of a button name, without a last word "upper" or "lower".
@@ -78,6 +78,19 @@ std::string ButtonList() {
 
 }  // namespace
 
+LinesAction CodeAction(int code) {
+    if (code >= codes::kFirstKey && code <= codes::kLastKey) {
+        return {code, PressText(code % kUpperPageOffset, code >= kUpperPageOffset)};
+    }
+    if (code == codes::kRun) {
+        return {code, "run code"};
+    }
+    if (code == codes::kReset) {
+        return {code, "reset code"};
+    }
+    return {code, "code " + std::to_string(code)};
+}
+
 void ParsePress(Words& words, ScriptBuilder& script) {
     std::size_t end = 0;
     const auto hold = TakeHold(words, end);
@@ -88,7 +101,7 @@ void ParsePress(Words& words, ScriptBuilder& script) {
     if (end == words.Position() + 1 && WholeNumber(words.All()[end - 1])) {
         const int code =
             static_cast<int>(words.Int("a pendant code", codes::kFirstKey, codes::kLastKey));
-        script.PutCode(code, PressText(code % kUpperPageOffset, code >= kUpperPageOffset), hold);
+        script.PutCode(code, CodeAction(code).what, hold);
         return;
     }
     const ButtonName button = ReadButtonName(words, end);
@@ -107,11 +120,11 @@ void ParseRelease(Words& words, ScriptBuilder& script) {
 }
 
 void ParseRun(Words& words, ScriptBuilder& script) {
-    PutFixed(words, script, codes::kRun, "run code");
+    PutFixed(words, script, CodeAction(codes::kRun));
 }
 
 void ParseReset(Words& words, ScriptBuilder& script) {
-    PutFixed(words, script, codes::kReset, "reset code");
+    PutFixed(words, script, CodeAction(codes::kReset));
 }
 
 void ParseFlag(Words& words, ScriptBuilder& script) {
