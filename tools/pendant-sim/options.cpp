@@ -142,8 +142,9 @@ With no SCRIPT it runs the built-in demo session on a temporary copy of the
 built-in profile (factory plasma layout) and first prints the keypad of both
 pages as the configuration dialog captions it. Exit status: 0 done, 1 the
 plug-in or the profile could not be set up, a check failed (an "expect" line,
---check) or a file could not be written, 2 a mistake in the command line or the script (nothing of the session
-runs then).
+--check), a file could not be written or, with --strict, a warning was told;
+2 a mistake in the command line or the script, or no reviewed timeline for
+--check (nothing of the session runs then).
 
 )";
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/machine.h"
@@ -173,32 +171,6 @@ std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std
         }
     }
     return std::nullopt;
-}
-
-bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report) {
-    std::ifstream in(goldenPath, std::ios::binary);
-    if (!in) {
-        report = goldenPath + ": cannot read the reviewed timeline";
-        return false;
-    }
-    std::istringstream seen(run);
-    std::string want;
-    std::string got;
-    for (int line = 1;; ++line) {
-        const bool haveWant = static_cast<bool>(std::getline(in, want));
-        const bool haveGot = static_cast<bool>(std::getline(seen, got));
-        if (!haveWant && !haveGot) {
-            report = goldenPath + ": " + std::to_string(line - 1) + " events as reviewed";
-            return true;
-        }
-        if (haveWant && haveGot && want == got) {
-            continue;
-        }
-        report = goldenPath + ":" + std::to_string(line) + ": the run differs from the reviewed " +
-                 "timeline\n  expected: " + (haveWant ? want : "(the end of the timeline)") +
-                 "\n  seen:     " + (haveGot ? got : "(the end of the run)");
-        return false;
-    }
 }
 
 }  // namespace pendant_sim

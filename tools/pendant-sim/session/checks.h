@@ -1,5 +1,5 @@
 // Checks of a session: the "expect" lines of a script, judged against what the host received
-// and the state it is in, and the comparison of a run's JSON timeline with a reviewed one.
+// and the state it is in.
 #pragma once
 
 #include <array>
@@ -45,9 +45,5 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view);
 // For a check of what the plug-in did that failed: the first event after the check's own (at
 // `after`) with which it would have held, if any.
 std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after);
-
-// Compares the lines of a run's JSON timeline with a reviewed file. On a difference says where,
-// what the file expects and what the run has, and returns false.
-bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report);
 
 }  // namespace pendant_sim

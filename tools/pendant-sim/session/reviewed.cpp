@@ -65,25 +65,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-// A string field of a JSON line, unescaped as far as the timeline escapes.
-std::string StringField(std::string_view line, std::string_view key) {
-    const std::string mark = "\"" + std::string(key) + "\":\"";
-    std::size_t at = line.find(mark);
-    if (at == std::string_view::npos) {
-        return {};
-    }
-    std::string text;
-    for (at += mark.size(); at < line.size() && line[at] != '"'; ++at) {
-        if (line[at] == '\\' && at + 1 < line.size()) {
-            ++at;
-        }
-        text += line[at];
-    }
-    return text;
-}
-
 // The script line of the run's events up to `index`: "script line 12: 2s expect jog X +".
-std::string ScriptLineBefore(const std::vector<std::string>& run, std::size_t index) {
+std::string ScriptLineBefore(const std::vector<std::string>& run, std::size_t index,
+                             const std::function<std::string(int line)>& lineText) {
     for (std::size_t i = std::min(index + 1, run.size()); i-- > 0;) {
         const std::size_t at = LineFieldAt(run[i]);
         if (at == std::string::npos) {
@@ -94,8 +78,8 @@ std::string ScriptLineBefore(const std::vector<std::string>& run, std::size_t in
         while (end < run[i].size() && IsDigit(run[i][end])) {
             ++end;
         }
-        return "after script line " + run[i].substr(value, end - value) + ": " +
-               StringField(run[i], "source");
+        const std::string line = run[i].substr(value, end - value);
+        return "after script line " + line + ": " + lineText(std::stoi(line));
     }
     return "before the script's first line";
 }
@@ -166,19 +150,31 @@ std::string ReviewedForm(std::string_view json, const std::string& profilePath,
     return out;
 }
 
-Review CompareWithReviewed(const std::string& path, std::string_view run,
-                           const std::string& profilePath, const std::string& profileName,
-                           std::string& report) {
+std::optional<std::string> ReviewedFileProblem(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        report = path + ": no reviewed timeline yet: create it with --update " + path +
-                 " and the same options and script, review it and keep it beside the script";
+        return path + ": no reviewed timeline yet: create it with --update " + path +
+               " and the same options and script, review it and keep it beside the script";
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (std::filesystem::is_directory(path, error) || !in) {
+        return path + ": cannot read the reviewed timeline: it is a folder or may not be read";
+    }
+    return std::nullopt;
+}
+
+Review CompareWithReviewed(const std::string& path, std::string_view run,
+                           const std::string& profilePath, const std::string& profileName,
+                           const std::function<std::string(int line)>& lineText,
+                           std::string& report) {
+    if (auto problem = ReviewedFileProblem(path)) {
+        report = std::move(*problem);
         return Review::kMissing;
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream file;
-    if (std::filesystem::is_directory(path, error) || !in || !(file << in.rdbuf())) {
-        report = path + ": cannot read the reviewed timeline: it is a folder or unreadable";
+    if (!in || !(file << in.rdbuf())) {
+        report = path + ": cannot read the reviewed timeline";
         return Review::kMissing;
     }
     const std::vector<std::string> raw = Lines(run);
@@ -196,7 +192,7 @@ Review CompareWithReviewed(const std::string& path, std::string_view run,
         return Review::kSame;
     }
     report = path + ":" + std::to_string(i + 1) + ": the run differs from the reviewed timeline\n" +
-             "  the first difference comes " + ScriptLineBefore(raw, i) + "\n" +
+             "  the first difference comes " + ScriptLineBefore(raw, i, lineText) + "\n" +
              Diff(want, got, i) + "  (--update " + path + " takes the run as reviewed)";
     return Review::kDiffers;
 }
