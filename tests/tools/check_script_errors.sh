@@ -66,6 +66,17 @@ refused /dev/zero
 grep -qxF "pendant-sim: the session script /dev/zero is larger than 1024 KiB: a session script is at most that long" "$dir/err" ||
   fail "no bound for /dev/zero: $(cat "$dir/err")"
 
+# A refused script leaves none of the files it would have written.
+printf '1s jump\n' >"$dir/bad.txt"
+refused --json-file "$dir/t.jsonl" --report "$dir/r.html" "$dir/bad.txt"
+[ ! -e "$dir/t.jsonl" ] && [ ! -e "$dir/r.html" ] || fail "a refused script left the files it names"
+
+# A script that a Windows shell wrote as UTF-16 is told to be saved as UTF-8.
+printf '0.5s press Ref X for 200ms\n' | iconv -f UTF-8 -t UTF-16 >"$dir/utf16.txt"
+refused "$dir/utf16.txt"
+grep -qxF "$dir/utf16.txt:1: the script is UTF-16 text (as some Windows shells write it): save it as UTF-8" "$dir/err" ||
+  fail "no word on UTF-16: $(cat -v "$dir/err")"
+
 # A script saved with a byte-order mark runs.
 printf '\xef\xbb\xbf0.5s press Ref X for 200ms\n1s end\n' >"$dir/bom.txt"
 "$sim" "$dir/bom.txt" >"$dir/out" 2>"$dir/err" || fail "a script with a byte-order mark failed: $(cat "$dir/err")"

@@ -68,6 +68,18 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
          "s.txt:2: steps inside an open configuration take the time of 'config open' on line "
          "1: write them without a time"},
         {"after end", "1s end\n2s press 5\n", "s.txt:2: nothing may follow 'end'"},
+        {"increment beyond a move's time", "1s increment 1e308\n2s step 1+\n",
+         "s.txt:1: expected the step increment from -1000000000 to 1000000000 (a move to a "
+         "farther one takes longer than any session), got '1e308'"},
+        {"position beyond a move's time", "position Z -2e9\n",
+         "s.txt:1: expected the position from -1000000000 to 1000000000 (a move to a farther "
+         "one takes longer than any session), got '-2e9'"},
+        {"DRO beyond a move's time", "dro 1017 1e10\n",
+         "s.txt:1: expected the DRO value from -1000000000 to 1000000000 (a move to a farther "
+         "one takes longer than any session), got '1e10'"},
+        {"limit beyond a move's time", "limit X -1e300 5\n",
+         "s.txt:1: expected the lower limit from -1000000000 to 1000000000 (a move to a farther "
+         "one takes longer than any session), got '-1e300'"},
     };
     for (const auto& c : cases) {
         const ParsedScript result = ParseScript(c.script, "s.txt");
@@ -215,12 +227,31 @@ TEST(SessionScript, ChecksAtTheMomentOfAPressAreWarnedOf) {
         }
         EXPECT_EQ(warned, c.warned) << c.name;
     }
-    const auto w = SameMomentWarnings(Parse("0.55s press Ref X\nexpect gcode\n"), UpdateSchedule(10));
+    const auto w =
+        SameMomentWarnings(Parse("0.55s press Ref X\nexpect gcode\n"), UpdateSchedule(10));
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].Text(),
               "s.txt:2: warning: this check runs at 0.550 s, before the host's Update of that "
               "millisecond: it sees nothing yet of what the plug-in does with line 1; written for "
               "0.601 s or later (after the Update at 0.600 s) it can");
+}
+
+// A script saved as UTF-16 (with a byte-order mark of either order, or without one) is told so
+// once, instead of a mistake on every line.
+TEST(SessionScript, Utf16IsToldToBeSavedAsUtf8) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "\xFF\xFE"s + "1\0s\0 \0e\0n\0d\0\n\0"s,
+        "\xFE\xFF"s + "\0001\0s\0 \0e\0n\0d\0\n"s,
+        "1\0s\0 \0e\0n\0d\0\n\0"s,
+    };
+    for (const auto& text : texts) {
+        const ParsedScript result = ParseScript(text, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u);
+        EXPECT_EQ(result.errors[0].Text(),
+                  "s.txt:1: the script is UTF-16 text (as some Windows shells write it): save it "
+                  "as UTF-8");
+    }
 }
 
 // Relative times count from the line before; a line without a time happens with it; a hold's end

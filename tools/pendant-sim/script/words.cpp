@@ -174,6 +174,17 @@ double Words::Real(const std::string& what) {
     return *value;
 }
 
+double Words::MachineNumber(const std::string& what) {
+    const double value = Real(what);
+    if (std::fabs(value) > kLargestMachineNumber) {
+        const std::string most = std::to_string(static_cast<long long>(kLargestMachineNumber));
+        throw LineError{"expected " + what + " from -" + most + " to " + most +
+                        " (a move to a farther one takes longer than any session), got " +
+                        Quote(words_[next_ - 1])};
+    }
+    return value;
+}
+
 int Words::Axis() {
     const std::string what = "an axis X, Y, Z, A, B or C";
     const std::string_view letter = Take(what);

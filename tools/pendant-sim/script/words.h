@@ -34,6 +34,8 @@ std::optional<double> RealNumber(std::string_view word);
 // A time or duration, 1.5s or 1500ms, of whole milliseconds up to `most`.
 std::optional<std::uint64_t> Milliseconds(std::string_view word, std::uint64_t most);
 
+inline constexpr double kLargestMachineNumber = 1e9;
+
 // A mistake inside one line; the parser adds file and line.
 struct LineError {
     std::string message;
@@ -66,6 +68,10 @@ class Words {
     std::string_view Take(const std::string& what);
     long long Int(const std::string& what, long long low, long long high);
     double Real(const std::string& what);
+    // A number the machine moves by (a position, an increment, a DRO, a limit): at most
+    // kLargestMachineNumber either way, so that every move between such numbers has a duration
+    // the session can count.
+    double MachineNumber(const std::string& what);
     // An axis letter X, Y, Z, A, B or C.
     int Axis();
     // A stick slot and direction, 1+ to 4-.
