@@ -27,6 +27,16 @@ struct ErrorCase {
     const char* message;
 };
 
+// Each script is refused with its one error, by file and line.
+template <std::size_t N>
+void ExpectOneErrorEach(const ErrorCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        const ParsedScript result = ParseScript(c.script, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u) << c.name;
+        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
+    }
+}
+
 // Each bad script is refused with its error, by file and line.
 TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
     const ErrorCase cases[] = {
@@ -81,11 +91,7 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
          "s.txt:1: expected the lower limit from -1000000000 to 1000000000 (a move to a farther "
          "one takes longer than any session), got '-1e300'"},
     };
-    for (const auto& c : cases) {
-        const ParsedScript result = ParseScript(c.script, "s.txt");
-        ASSERT_EQ(result.errors.size(), 1u) << c.name;
-        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
-    }
+    ExpectOneErrorEach(cases);
 }
 
 // Every mistake of a script is told in one run, each once: a mistake inside a configuration
@@ -189,11 +195,7 @@ TEST(SessionScript, NamesAreCheckedWithTheNearest) {
          "s.txt:2: expected a control of the dialog 'Zandrel VRK-420 Config', got "
          "'Conection...'; did you mean 'Connection...'?"},
     };
-    for (const auto& c : cases) {
-        const ParsedScript result = ParseScript(c.script, "s.txt");
-        ASSERT_EQ(result.errors.size(), 1u) << c.name;
-        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
-    }
+    ExpectOneErrorEach(cases);
     // A host button by name is checked by its code: the timeline names only the codes it knows.
     const Script s = Parse("expect DoButton feed LOWER\n");
     EXPECT_EQ(std::get<ExpectAction>(s.steps[0].action).expectation.number, 109);
