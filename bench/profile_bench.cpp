@@ -21,6 +21,7 @@
 #include "bench/bench_support.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
+#include "platform/xml_parse.h"
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
@@ -34,12 +35,10 @@ namespace fs = std::filesystem;
 
 constexpr double kGoal = 1.3;
 
-// The parse and save options of the native XML document: everything the host wrote is kept and
-// written back as it was held.
-constexpr unsigned kParse = pugi::parse_cdata | pugi::parse_comments | pugi::parse_declaration |
-                            pugi::parse_doctype | pugi::parse_pi | pugi::parse_ws_pcdata |
-                            pugi::parse_fragment;
-constexpr unsigned kSave = pugi::format_raw | pugi::format_no_declaration | pugi::format_no_escapes;
+// The parse and save options of the XML document: everything the host wrote is kept and written
+// back as it was held.
+constexpr unsigned kParse = platform::xml_parse::kParseOptions;
+constexpr unsigned kSave = platform::xml_parse::kSaveOptions;
 
 // Scratch folders, removed at exit.
 class Scratch {
@@ -86,7 +85,8 @@ std::string GeneratedProfile() {
 }
 
 struct ProfileCase {
-    std::string profile;  // the file the benchmarks name
+    std::string profile;  // the file the naming and the configuration name
+    std::string store;    // the same bytes, for the store's writes on their own
     std::string copy;     // the same bytes, read by the baseline
     std::string output;   // where the baseline saves
 };
@@ -166,7 +166,7 @@ void ConfigOkCycle(benchmark::State& state, const ProfileCase& c) {
 // Each cycle writes the other of two values into every key, so that every close saves.
 void StoreWriteCycle(benchmark::State& state, const ProfileCase& c) {
     for (auto _ : state) {
-        profile::XmlProfile store(c.profile);
+        profile::XmlProfile store(c.store);
         const std::int32_t value =
             1 - store.ReadInt(profile::kSettingsSection, profile::SettingAt(0).name, 0);
         for (int i = 0; i < profile::kSettingCount; ++i) {
@@ -187,17 +187,20 @@ void Register(const std::string& name, const std::string& bytes, const std::stri
     }
     ProfileCase c;
     c.profile = (folder / "profile.xml").string();
+    c.store = (folder / "store.xml").string();
     c.copy = (folder / "copy.xml").string();
     c.output = (folder / "pugixml-saved.xml").string();
     std::ofstream(c.profile, std::ios::binary) << bytes;
 
-    // The profile as the host has it after the first configuration: the section stored.
-    {
-        profile::XmlProfile store(c.profile);
-        for (int i = 0; i < profile::kSettingCount; ++i) {
-            store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, 1);
-        }
-    }
+    // The profile as the host has it after the first configuration: the section stored, holding
+    // the controller's own settings, so that naming it leaves the pendant benchmarks' controller
+    // as it was. The store's writes change every key of a copy of their own.
+    Host();
+    plugin::NameProfile(c.profile);
+    sim::SetDialogDriver([](sim::OpenDialog& d) { d.PressOk(); });
+    plugin::RunConfig();
+    sim::SetDialogDriver({});
+    fs::copy_file(c.profile, c.store, fs::copy_options::overwrite_existing);
     fs::copy_file(c.profile, c.copy, fs::copy_options::overwrite_existing);
 
     const std::string tail = "/" + name + "/" + where;

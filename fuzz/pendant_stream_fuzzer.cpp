@@ -3,7 +3,10 @@
 // profile before the host names it, host table, position and DRO values, then a sequence of host
 // events: codes on the six lines with Update, 20 ms timer ticks, the engine turning busy and idle,
 // the host changing its tables and jog fields, configurations with OK or Cancel, stops and
-// restarts.
+// restarts. Beside raw codes, the events speak the pendant's own grammar: stick gestures as the
+// pendant sends them (a selection, deflections, maybe another selection or the reset, then the
+// centre) and keypad presses from a centred pendant, each code held under the host's own timing
+// (Update calls close together or far apart, pauses past the jog timer's idle limit).
 //
 // The core is linked into the target and driven through the same functions the exports call, so
 // that each input starts from the state at load without loading the library again.
@@ -17,7 +20,14 @@
 //  - DoButton receives only Run, Reset or a host code from the button map, at most once per
 //    Update and once per tick; GetLED and SetLED are never called;
 //  - posted messages are the torch keys, down then up, to the host's main window;
-//  - at most one jog timer runs, and every host string block goes back to the host.
+//  - at most one jog timer runs, and every host string block goes back to the host;
+//  - from a stick selection the plug-in read (at an Update or a jog tick) until it reads 0, no
+//    keypad action: no DoButton but the reset code's Reset, no G-code line, no DRO read or
+//    written, no key posted, no pendant flag written;
+//  - once 21 jog ticks have passed without an Update, every axis whose jog the plug-in started
+//    has been asked to stop (unless the host stopped it, or the engine turned busy meanwhile: a
+//    release then asks nothing, by design).
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,11 +40,10 @@
 
 #include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
-#include "tests/support/guarded_record.h"
-#include "tests/support/write_set.h"
 #include "host/interface.h"
 #include "host/records.h"
 #include "host/strings.h"
+#include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "platform/sim/sim_control.h"
@@ -42,6 +51,8 @@
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/guarded_record.h"
+#include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 
@@ -54,6 +65,8 @@ constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kMainWindow = 0x1234;
 constexpr int kMaxEvents = 4096;
+// Event bytes from here on are the pendant's own gestures; below, raw events.
+constexpr std::uint8_t kGrammarEvents = 0xC0;
 
 // Values that sit on the edges of what the settings and the host's tables mean.
 constexpr std::array<std::int32_t, 28> kInterestingInts = {
@@ -90,8 +103,8 @@ struct Host {
           planner(rec::planner::kMinSize, rec::planner::kScriptText,
                   rec::planner::kScriptTextWidth),
           view(rec::view::kMinSize, 0),
-          writable(test_support::EngineWritableFields()),
-          protectedRanges(test_support::EngineProtectedRanges()) {
+          writable(testsupport::EngineWritableFields()),
+          protectedRanges(testsupport::EngineProtectedRanges()) {
         std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-pendant-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             Violation("no scratch folder for the profile");
@@ -114,9 +127,9 @@ struct Host {
 
     std::vector<std::uint8_t> engine;
     std::vector<std::uint8_t> engineBase;
-    test_support::GuardedRecord planner;
+    testsupport::GuardedRecord planner;
     std::vector<std::uint8_t> view;
-    std::vector<test_support::WritableField> writable;
+    std::vector<testsupport::WritableField> writable;
     std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
     tools::HeapStringManager strings;
     std::filesystem::path folder;
@@ -124,6 +137,23 @@ struct Host {
 
     std::array<double, kDros.size()> droValues{};
     int buttonsThisStep = 0;
+
+    // What the host knows of the pendant and of the plug-in's reading of it.
+    unsigned lines = 0;
+    bool engineBusy = false;
+    // The lines are routed: the first Update after the start and after a configuration's OK
+    // routes them and reads no code.
+    bool routed = false;
+    // A stick selection read, and no 0 read since.
+    bool offCentre = false;
+    // A read of the lines is under way while the stick is off centre: no keypad action may come.
+    bool stickHolds = false;
+    // Jog ticks since the last Update.
+    int ticksSinceUpdate = 0;
+    // Axes whose jog the plug-in started and has not asked to stop since, and whether the engine
+    // turned busy since that start.
+    std::array<bool, rec::engine::kAxisCount> jogStarted{};
+    std::array<bool, rec::engine::kAxisCount> busySinceStart{};
 };
 
 Host& TheHost() {
@@ -131,11 +161,22 @@ Host& TheHost() {
     return host;
 }
 
+// A keypad action while the stick is off centre is a deflection taken for a button.
+void KeypadAction(const Host& h, const std::string& what) {
+    if (h.stickHolds) {
+        Violation(what + " with the stick off centre (code " + std::to_string(h.lines) +
+                  " after a selection, no 0 read since)");
+    }
+}
+
 // Host callbacks.
 extern "C" void OnDoButton(std::int32_t code) {
     Host& h = TheHost();
     if (++h.buttonsThisStep > 1) {
         Violation("more than one host button for one Update or one tick");
+    }
+    if (!(code == pendant::kHostReset && h.lines == pendant::codes::kReset)) {
+        KeypadAction(h, "DoButton(" + std::to_string(code) + ")");
     }
     if (code == pendant::kHostRun || code == pendant::kHostReset) {
         return;
@@ -153,6 +194,7 @@ extern "C" void OnDoButton(std::int32_t code) {
 }
 
 extern "C" double OnGetDro(std::int32_t dro) {
+    KeypadAction(TheHost(), "GetDRO(" + std::to_string(dro) + ")");
     for (std::size_t i = 0; i < kDros.size(); ++i) {
         if (kDros[i] == dro) {
             return TheHost().droValues[i];
@@ -162,6 +204,7 @@ extern "C" double OnGetDro(std::int32_t dro) {
 }
 
 extern "C" void OnSetDro(std::int32_t dro, double /*value*/) {
+    KeypadAction(TheHost(), "SetDRO(" + std::to_string(dro) + ")");
     if (dro != 1010) {
         Violation("SetDRO(" + std::to_string(dro) + ")");
     }
@@ -171,6 +214,7 @@ extern "C" void OnCode(const char* line) {
     if (line == nullptr || std::strlen(line) > 400) {
         Violation("a G-code line that is no short text");
     }
+    KeypadAction(TheHost(), std::string("the G-code line \"") + line + "\"");
 }
 
 extern "C" void OnLed() {
@@ -184,10 +228,24 @@ namespace host::trace {
 void NoteStore(const void* record, std::size_t offset, std::size_t width) {
     Host& h = TheHost();
     if (record == h.engine.data()) {
-        const std::string error =
-            test_support::CheckEngineStore(h.writable, h.engine.data(), h.planner.data(), offset, width);
+        const std::string error = testsupport::CheckEngineStore(h.writable, h.engine.data(),
+                                                                h.planner.data(), offset, width);
         if (!error.empty()) {
             Violation(error);
+        }
+        if (offset == rec::engine::kPendantFlag.offset) {
+            KeypadAction(h, "the pendant flag written");
+        }
+        for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+            const std::uint8_t* e = h.engine.data();
+            if (offset == rec::engine::JogActive(axis).offset &&
+                rec::Load(e, rec::engine::JogActive(axis)) != 0) {
+                h.jogStarted[axis] = true;
+                h.busySinceStart[axis] = h.engineBusy;
+            } else if (offset == rec::engine::JogStopRequest(axis).offset &&
+                       rec::Load(e, rec::engine::JogStopRequest(axis)) != 0) {
+                h.jogStarted[axis] = false;
+            }
         }
         return;
     }
@@ -244,6 +302,10 @@ double HostDouble(FuzzInput& in) {
 
 void SetIdle(Host& h, FuzzInput& in) {
     const std::uint8_t how = in.Byte();
+    h.engineBusy = (how & 7) != 0;
+    if (h.engineBusy) {
+        h.busySinceStart.fill(true);
+    }
     h.EngineStore(rec::engine::kIdleValueA, std::int32_t{7});
     h.EngineStore(rec::engine::kIdleValueB, std::int32_t{(how & 1) != 0 ? 8 : 7});
     h.EngineStore(rec::engine::kIdleFlag, static_cast<std::uint8_t>((how & 2) != 0 ? 1 : 0));
@@ -252,7 +314,18 @@ void SetIdle(Host& h, FuzzInput& in) {
 
 // The six lines show the code; now and then a host leaves more than the lowest bit set.
 void Present(Host& h, unsigned code, bool wide) {
+    h.lines = code;
     tools::PresentCode(h.EngineRecord(), code, wide ? std::uint8_t{0xFE} : std::uint8_t{0});
+}
+
+// Whether the stick is off centre once the plug-in has read the lines: a selection pushes it,
+// 0 centres it, any other code leaves it as it was.
+bool OffCentreAfterReading(const Host& h) {
+    const auto code = static_cast<pendant::codes::Code>(h.lines);
+    if (code == pendant::codes::kNone) {
+        return false;
+    }
+    return h.offCentre || pendant::codes::IsSelection(code);
 }
 
 // What the host sees after each event: posted messages and timers as the contract allows.
@@ -272,20 +345,109 @@ void CheckAfterEvent(Host& h) {
     sim::TakeMessageBoxes();
 }
 
+// Once 21 ticks have passed without an Update the plug-in watches the stick no more: no jog it
+// started may run on.
+void CheckNoJogRunsOn(const Host& h) {
+    for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
+        if (h.jogStarted[axis] && !h.busySinceStart[axis]) {
+            Violation("axis " + std::to_string(axis) +
+                      " left jogging once 21 jog ticks passed without an Update");
+        }
+    }
+}
+
 void Update(Host& h) {
     h.buttonsThisStep = 0;
+    // The routing Update reads no code; every later one reads the lines.
+    const bool reads = h.routed;
+    if (reads) {
+        h.offCentre = OffCentreAfterReading(h);
+    }
+    h.stickHolds = reads && h.offCentre;
+    const std::size_t posted = sim::PostedMessages().size();
     plugin::UpdatePendant();
+    if (sim::PostedMessages().size() != posted) {
+        KeypadAction(h, "a key posted");
+    }
+    h.stickHolds = false;
+    h.routed = true;
+    h.ticksSinceUpdate = 0;
 }
 
 void Ticks(Host& h, unsigned n) {
+    constexpr int kTicksUntilTheTimerStops = 22;  // the one that sees the Update, then 21 more
     for (unsigned t = 0; t < n; ++t) {
         h.buttonsThisStep = 0;
+        // A tick of a timer that runs on reads the lines; the one that stops the timer does not.
+        const bool running = sim::RunningTimerCount() > 0;
+        const bool offCentre = OffCentreAfterReading(h);
+        h.stickHolds = running && offCentre;
         sim::AdvanceClock(20);
+        h.stickHolds = false;
+        if (running && sim::RunningTimerCount() > 0) {
+            h.offCentre = offCentre;
+        }
+        if (++h.ticksSinceUpdate == kTicksUntilTheTimerStops) {
+            CheckNoJogRunsOn(h);
+        }
     }
+}
+
+// The host's timing around one code of the pendant: jog ticks (none, a few, or past the idle
+// limit) and maybe an Update call after them.
+void HostTiming(Host& h, FuzzInput& in) {
+    static constexpr std::array<unsigned, 8> kTicks = {0, 1, 2, 3, 5, 10, 22, 30};
+    const std::uint8_t how = in.Byte();
+    Ticks(h, kTicks[how & 7]);
+    if ((how & 0x18) != 0) {
+        Update(h);
+    }
+    if ((how & 0x20) != 0) {
+        Ticks(h, 1);
+    }
+}
+
+// A code held on the lines under the host's timing.
+void Hold(Host& h, FuzzInput& in, unsigned code, bool wide) {
+    Present(h, code, wide);
+    HostTiming(h, in);
+}
+
+// The stick as the pendant moves it: a selection, then deflections, now and then another
+// selection or the reset, and the centre at the end.
+void StickGesture(Host& h, FuzzInput& in, bool wide) {
+    using namespace pendant::codes;
+    const auto selection = [&in] { return static_cast<unsigned>(kJog.first + in.Byte() % 16); };
+    Hold(h, in, selection(), wide);
+    const unsigned moves = 1 + in.Byte() % 6;
+    for (unsigned m = 0; m < moves; ++m) {
+        const std::uint8_t move = in.Byte();
+        if (move % 8 == 0) {
+            Hold(h, in, selection(), wide);
+        } else if (move % 8 == 1) {
+            Hold(h, in, kReset, wide);
+        } else {
+            Hold(h, in, kFirstDeflection + move % kFullDeflection, wide);
+        }
+    }
+    Hold(h, in, kNone, wide);
+}
+
+// A keypad button pressed from a centred pendant and let go: a key code 1 to 31, or a step, the
+// flag, Run or Reset.
+void KeypadPress(Host& h, FuzzInput& in, bool wide) {
+    using namespace pendant::codes;
+    const std::uint8_t which = in.Byte();
+    const unsigned code = (which & 0x80) != 0 ? kStep.first + which % (kReset - kStep.first + 1)
+                                              : kFirstKey + which % kLastKey;
+    Hold(h, in, kNone, wide);
+    Hold(h, in, code, wide);
+    Hold(h, in, kNone, wide);
 }
 
 // What InitControl does.
 void InitControl(Host& h) {
+    plugin::StopStickJogs();
     host::SetRecords(h.engine.data(), reinterpret_cast<void*>(std::uintptr_t{8}), h.planner.data(),
                      h.view.data());
     plugin::ResetTimerState();
@@ -336,6 +498,9 @@ void Config(Host& h, FuzzInput& in) {
     });
     plugin::RunConfig();
     sim::SetDialogDriver({});
+    if (ok) {
+        h.routed = false;  // the next Update routes the lines for the stored connection
+    }
 }
 
 void ResetSession(Host& h) {
@@ -352,6 +517,15 @@ void ResetSession(Host& h) {
 
     tools::ReleaseScriptField(h.planner);
     tools::SetScriptField(h.planner, h.strings.Make(""));
+
+    h.lines = 0;
+    h.engineBusy = false;
+    h.routed = false;
+    h.offCentre = false;
+    h.stickHolds = false;
+    h.ticksSinceUpdate = 0;
+    h.jogStarted.fill(false);
+    h.busySinceStart.fill(false);
 
     host::SetDoButtonCallback(&OnDoButton);
     host::SetGetDroCallback(&OnGetDro);
@@ -382,10 +556,16 @@ void HostJogFields(Host& h, FuzzInput& in) {
         case 0:  // the axis has stopped
             h.EngineStore(rec::engine::JogStopRequest(axis), std::uint8_t{0});
             h.EngineStore(rec::engine::JogActive(axis), std::uint8_t{0});
+            h.jogStarted[axis] = false;
             break;
-        case 1:
-            h.EngineStore(rec::engine::JogActive(axis), in.Byte());
+        case 1: {
+            const std::uint8_t jogging = in.Byte();
+            h.EngineStore(rec::engine::JogActive(axis), jogging);
+            if (jogging == 0) {
+                h.jogStarted[axis] = false;
+            }
             break;
+        }
         case 2:
             h.EngineStore(rec::engine::JogStopRequest(axis), in.Byte());
             break;
@@ -397,7 +577,7 @@ void HostJogFields(Host& h, FuzzInput& in) {
 
 void CheckAtEnd(Host& h) {
     const long stray =
-        test_support::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
+        testsupport::FirstStrayByte(h.protectedRanges, h.engine.data(), h.engineBase.data());
     if (stray >= 0) {
         Violation("engine byte " + std::to_string(stray) + " changed outside the writable fields");
     }
@@ -444,7 +624,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned code = 0;
     bool wide = false;
     for (int event = 0; event < kMaxEvents && !in.Empty(); ++event) {
-        switch (in.Byte() % 16) {
+        const std::uint8_t kind = in.Byte();
+        if (kind >= kGrammarEvents) {
+            if ((kind & 1) != 0) {
+                StickGesture(h, in, wide);
+            } else {
+                KeypadPress(h, in, wide);
+            }
+            CheckAfterEvent(h);
+            continue;
+        }
+        switch (kind % 16) {
             case 0:
             case 1:
             case 2:

@@ -30,7 +30,6 @@
 
 #include "dialogs/control_ids.h"
 #include "fuzz/fuzz_input.h"
-#include "tests/support/xml_tree.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "platform/sim/sim_control.h"
@@ -39,6 +38,8 @@
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/files.h"
+#include "tests/support/xml_tree.h"
 
 namespace {
 
@@ -49,41 +50,17 @@ using fuzz::FuzzInput;
     std::abort();
 }
 
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-profile-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            Violation("no scratch folder");
-        }
-        folder_ = pattern;
-        path_ = (folder_ / "profile.xml").string();
+// The scratch profile's folder, made once.
+const std::string& ScratchProfile() {
+    static const testsupport::ScratchDir folder(fuzz::ScratchBase());
+    static const std::string path = folder.File("profile.xml");
+    if (folder.path().empty()) {
+        Violation("no scratch folder");
     }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::filesystem::path folder_;
-    std::string path_;
-};
-
-Scratch& TheScratch() {
-    static Scratch scratch;
-    return scratch;
+    return path;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using testsupport::ReadFile;
 
 // --- The profile file ------------------------------------------------------------------------
 
@@ -164,8 +141,8 @@ std::string HostLikeProfile(FuzzInput& in) {
 
 // Everything of the original profile outside the plug-in's section is in the saved one.
 void CheckHostContentKept(const std::string& original, const std::string& saved) {
-    const test_support::TreeComparison c =
-        test_support::CompareOutsideSection(original, saved, profile::kSettingsSection);
+    const testsupport::TreeComparison c =
+        testsupport::CompareOutsideSection(original, saved, profile::kSettingsSection);
     if (!c.originalParsed) {
         return;  // the store's own parse accepted what the reference parse does not: nothing to say
     }
@@ -333,7 +310,7 @@ void ResetSession() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = TheScratch().path();
+    const std::string& path = ScratchProfile();
     ResetSession();
     FuzzInput in(data, size);
 

@@ -5,8 +5,9 @@
 //   1 to 31   a keypad button: the button-map entry of the same number (lower page 0 to 15,
 //             upper page 16 to 31); in stick mode the same codes are the stick's deflection
 //   12, 28    the Spindle button of either page: clears the pendant flag
-//   32 to 39  the stick pushed (a slot and a direction)
+//   32 to 39  the stick pushed (a slot and a direction): its selection
 //   40 to 47  the stick pushed at slow speed
+//             from a selection until the lines show 0 again, codes 1 to 31 are its deflection
 //   48 to 55  one step of a stick slot
 //   61        sets the pendant flag
 //   62        the host's Run button
@@ -50,6 +51,10 @@ inline constexpr Block kJog{32, 39};
 inline constexpr Block kSlowJog{40, 47};
 inline constexpr Block kStep{48, 55};
 
+// A stick selection: the stick pushed on a slot and direction, at either speed.
+constexpr bool IsSelection(Code code) {
+    return kJog.Holds(code) || kSlowJog.Holds(code);
+}
 // Any code of the three stick blocks.
 constexpr bool IsStickCode(Code code) {
     return code >= kJog.first && code <= kStep.last;

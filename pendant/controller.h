@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/interface.h"
+#include "pendant/code_space.h"
 #include "pendant/decoder_state.h"
 #include "pendant/settings.h"
 
@@ -54,7 +55,8 @@ class PendantController : public Settings {
     void PollPendant();
     // Routes the host's six pendant input entries to the ports and pins of the connection.
     void SetupInputLines();
-    // One 20 ms sample of the stick while the jog loop owns the pendant.
+    // One 20 ms sample of the lines by the jog timer: the jog loop's while it owns the pendant;
+    // otherwise a watch for the stick being pushed.
     void JogTick();
 
     // The plug-in's own button functions.
@@ -67,17 +69,43 @@ class PendantController : public Settings {
     void StepMove(std::uint16_t code);
 
   private:
+    // Reads the six lines as one code and notes whether the stick is off centre: a selection
+    // pushes it, 0 centres it. Every read of the lines goes through here.
+    static std::uint16_t ReadLines();
+    // A held button acts once: the same code as last time is not taken up again until the lines
+    // change or the count has reached its threshold.
+    static bool Repeats(std::uint16_t code);
+    // Takes up a code that is not a repeat, by the code space: a keypad button, a flag, a step,
+    // Run or Reset acts, a selection hands the pendant to the jog loop. While the stick is off
+    // centre only a selection or the reset code is taken up.
+    void TakeUp(std::uint16_t code);
     void ActOnCode(std::uint16_t code);
+    // One sample of the stick by the jog loop, which owns the pendant.
+    void JogSample(std::uint16_t code);
     void RunButtonValue(std::int32_t value);
     void PressKey(std::uintptr_t key);
 };
 
+inline std::uint16_t PendantController::ReadLines() {
+    const std::uint16_t code = host::ReadPendantCode();
+    DecoderState& d = decoderState;
+    if (code == codes::kNone) {
+        d.stickPushed = false;
+    } else if (codes::IsSelection(code)) {
+        d.stickPushed = true;
+    }
+    return code;
+}
+
+inline bool PendantController::Repeats(std::uint16_t code) {
+    const DecoderState& d = decoderState;
+    return code == d.lastCode && d.repeatCount < kRepeatThreshold;
+}
+
 inline void PendantController::PollPendant() {
     DecoderState& d = decoderState;
-    std::int32_t count = d.repeatCount;
-    if (count > kRepeatCountLimit) {
+    if (d.repeatCount > kRepeatCountLimit) {
         d.repeatCount = kRepeatCountRestart;
-        count = kRepeatCountRestart;
     }
     // Route the lines first; the code on them means nothing until the host samples them.
     if (!d.inputSetupDone) {
@@ -86,25 +114,19 @@ inline void PendantController::PollPendant() {
         d.inputSetupDone = true;
         return;
     }
-    // The jog loop owns the pendant until the stick is released or reset.
+    // The jog loop owns the pendant until the stick is released or reset; the lines are read
+    // only to follow the stick.
     if (d.stickMode) {
+        ReadLines();
         ++d.repeatCount;
         return;
     }
-    const std::uint16_t code = host::ReadPendantCode();
+    const std::uint16_t code = ReadLines();
     d.currentCode = code;
-    // A held button acts once: the same code on the lines is ignored until it changes.
-    if (code == d.lastCode && count < kRepeatThreshold) {
+    if (Repeats(code)) {
         return;
     }
-    d.lastCode = code;
-    if (code == 0) {
-        ++d.repeatCount;
-        return;
-    }
-    d.repeatCount = 0;
-    ActOnCode(code);
-    ++d.repeatCount;
+    TakeUp(code);
 }
 
 }  // namespace pendant

@@ -1,5 +1,5 @@
 // The pendant code decoder: routes the input lines and acts on each new code once. The read of
-// the six lines at each Update (PollPendant) is inline in controller.h.
+// the six lines at each Update (PollPendant) and the repeat test are inline in controller.h.
 #include <array>
 #include <cstdint>
 
@@ -57,6 +57,14 @@ CodeAction ActionOf(std::uint16_t code) {
     return CodeAction::kNothing;
 }
 
+// What the pendant may ask for while its stick is off centre: another selection, or its reset.
+// Every other code there is the stick's (a deflection) or a code that came without the stick
+// being centred first, and is not taken up.
+bool TakenOffCentre(CodeAction action) {
+    return action == CodeAction::kStick || action == CodeAction::kSlowStick ||
+           action == CodeAction::kReset;
+}
+
 // The plug-in's own button functions, by button-map value.
 struct OwnFunction {
     std::int32_t value;
@@ -99,6 +107,21 @@ void PendantController::SetupInputLines() {
     for (int j = 0; j < kEntry104Count; ++j) {
         host::ClearEntry104(j);
     }
+}
+
+void PendantController::TakeUp(std::uint16_t code) {
+    DecoderState& d = decoderState;
+    if (d.stickPushed && !TakenOffCentre(ActionOf(code))) {
+        return;
+    }
+    d.lastCode = code;
+    if (code == codes::kNone) {
+        ++d.repeatCount;
+        return;
+    }
+    d.repeatCount = 0;
+    ActOnCode(code);
+    ++d.repeatCount;
 }
 
 void PendantController::ActOnCode(std::uint16_t code) {

@@ -27,6 +27,10 @@ struct DecoderState {
     bool stickMode = false;
     // Stick mode was entered with a slow code (40 to 47).
     bool slowStick = false;
+    // The lines showed a stick selection at an Update or a jog tick, and have not shown 0 at one
+    // since: the stick is off centre, so a code 1 to 31 on them is its deflection, never a keypad
+    // button.
+    bool stickPushed = false;
     // The axis of the latest stick selection, which deflections drive (100: no axis).
     std::int32_t jogAxis = 0;
     // The axis of the selection before; it keeps jogging at the next selection.

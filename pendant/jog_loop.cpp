@@ -1,5 +1,6 @@
 // The stick's jog loop: at each 20 ms tick in stick mode, the code on the lines selects an axis and
-// direction, sets the jog's velocity from the deflection, or stops the jogs.
+// direction, sets the jog's velocity from the deflection, or stops the jogs. Outside stick mode
+// the tick watches for the stick being pushed.
 #include <cstdint>
 
 #include "host/interface.h"
@@ -24,10 +25,28 @@ bool MachineAxis(std::int32_t a) {
 
 void PendantController::JogTick() {
     DecoderState& d = decoderState;
-    if (!d.stickMode) {
+    if (d.stickMode) {
+        JogSample(ReadLines());
         return;
     }
-    const std::uint16_t code = host::ReadPendantCode();
+    // Outside stick mode the tick watches the lines for the stick, so that the host's timing does
+    // not decide what the stick means: a push that no Update saw hands the pendant to the jog loop
+    // just as the decoder would have (the repeat rule included), and this very sample then starts
+    // the jog. Keypad buttons, steps, Run and Reset are left to the decoder. Until the next Update
+    // has routed the lines afresh, the code on them is only followed.
+    const std::uint16_t code = ReadLines();
+    if (!d.inputSetupDone || !codes::IsSelection(code) || Repeats(code)) {
+        return;
+    }
+    d.currentCode = code;
+    TakeUp(code);
+    if (d.stickMode) {
+        JogSample(code);
+    }
+}
+
+void PendantController::JogSample(std::uint16_t code) {
+    DecoderState& d = decoderState;
     const std::uint16_t prev = d.currentCode;
 
     // Released: two samples of the stick centred end stick mode.

@@ -1,10 +1,11 @@
 // The XML document component behind the profile store: the few DOM operations the store needs,
-// and the save that replaces the host's profile safely.
-// The native build implements it on pugixml (platform/sim/), the Windows build on the MSXML DOM
-// document through COM (platform/win32/).
+// and the save that replaces the host's profile safely. One implementation serves both builds
+// (platform/xml_document.cpp, on pugixml); the file under it is each backend's
+// (platform/file_replacement.h).
 //
-// Names, texts and locations are 8-bit text in the system's ANSI code page (UTF-8 on the native
-// build); a backend converts them where its component needs wide text.
+// Names and texts are UTF-8 (the store's are ASCII). A location is the platform's own narrow path:
+// the host's ANSI text on Windows, which the file layer turns into a wide path, and UTF-8 on the
+// native build.
 #pragma once
 
 #include <memory>
@@ -48,6 +49,10 @@ class XmlDocument {
     // Replaces the document's content with the file at location.
     virtual LoadResult Load(const std::string& location) = 0;
 
+    // Why the last Load() gave kUnparseable, in words for the operator ("another program holds
+    // the profile open"); empty after the other results.
+    virtual const std::string& LoadFailure() const = 0;
+
     // The root element, or nullptr when the document has none.
     virtual Node Root() = 0;
 
@@ -73,23 +78,24 @@ class XmlDocument {
     virtual void Remove(Node element) = 0;
 
     // Writes the document to the file at location, replacing the old file in one step: the text
-    // is written into a new file beside it and flushed, that file is loaded again with the same
-    // component and compared with this document, and only when the two agree does it take the
-    // old file's place (keeping what the platform lets a replaced file keep: its mode and owner,
-    // or its attributes, access rights and streams; a symbolic link stays and its target is
-    // replaced). Any failure leaves the old file whole and removes the new one. A read-only file
-    // or one that is no regular file is not replaced. A file at the location Load read that
-    // another writer changed or created since is not replaced either; one deleted since is
-    // written afresh.
+    // (the file's own, with the changed elements' bytes replaced) is written into a new file
+    // beside it and flushed; that file is read back, must hold exactly the bytes written, and is
+    // parsed once; only then does it take the old file's place (keeping what the platform lets a
+    // replaced file keep: its mode and owner, or its attributes, access rights and streams; a
+    // symbolic link stays and its target is replaced). Any failure leaves the old file whole and
+    // removes the new one. A read-only file or one that is no regular file is not replaced. A file
+    // at the location Load read that another writer changed or created since is not replaced
+    // either; one deleted since is written afresh.
     virtual SaveResult Save(const std::string& location) = 0;
 };
 
 // A new, empty document, or nullptr when the XML component cannot be created.
 std::unique_ptr<XmlDocument> CreateXmlDocument();
 
-// Removes the temporary files that saves of the profile at location left beside it when their
-// process ended before it could (a crash, a kill): only files of this component's own naming,
-// and only those whose process is no longer alive.
+// Removes the temporary files (and, on Windows, the old profiles under a backup name) that saves
+// of the profile at location left beside it when their process ended before it could (a crash, a
+// kill): only files of our own naming, and only those whose process is no longer alive (see
+// platform::files::RemoveStaleSaveFiles).
 void RemoveStaleSaveFiles(const std::string& location);
 
 // What became of the profile when a profile store closed.

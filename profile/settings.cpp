@@ -80,12 +80,11 @@ const SettingKey& SettingAt(int index) {
 void LoadSettings(XmlProfile& store, Settings& settings) {
     Settings factory;
     for (const SettingKey& key : kKeys) {
-        // A button's stored 0 means no function stored, so 0 stands for a missing button too.
-        const std::int32_t fallback = key.kind == KeyKind::kButton ? 0 : key.value(factory);
-        const std::int32_t value = store.ReadInt(kSettingsSection, key.name, fallback);
-        // A button with no stored function keeps the one it has.
-        if (key.kind == KeyKind::kScalar || value != 0) {
-            key.value(settings) = value;
+        if (key.kind == KeyKind::kScalar) {
+            key.value(settings) = store.ReadInt(kSettingsSection, key.name, key.value(factory));
+        } else if (const auto stored = store.ReadNumber(kSettingsSection, key.name)) {
+            // A stored button function is the operator's choice, None (0) as much as any other.
+            key.value(settings) = *stored;
         }
     }
 }

@@ -12,8 +12,9 @@ class XmlProfile;
 
 inline constexpr const char* kSettingsSection = "ZdlVrk420";
 
-// Button entries keep their value when the profile holds no number for them (missing, empty or
-// 0); every other setting always takes the stored value or, without one, its factory value.
+// A button entry takes the number its key holds, 0 (no function) included, and keeps its value when
+// the key holds none (missing, empty, or a text that starts with no number); every other setting
+// always takes the stored value or, without one, its factory value.
 enum class KeyKind { kButton, kScalar };
 
 struct SettingKey {

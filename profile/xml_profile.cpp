@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -24,7 +25,7 @@ std::string Formatted(std::int32_t value) {
 
 }  // namespace
 
-std::int32_t ParseLenient(std::string_view text) {
+std::optional<std::int32_t> ParseLenient(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) {
         ++i;
@@ -36,12 +37,16 @@ std::int32_t ParseLenient(std::string_view text) {
     }
     constexpr std::int64_t kMaxMagnitude =
         -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
+    const std::size_t digits = i;
     std::int64_t magnitude = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         magnitude = magnitude * 10 + (text[i] - '0');
         if (magnitude > kMaxMagnitude) {
             magnitude = kMaxMagnitude;
         }
+    }
+    if (i == digits) {
+        return std::nullopt;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > std::numeric_limits<std::int32_t>::max()) {
@@ -65,6 +70,9 @@ XmlProfile::XmlProfile(std::string location, bool ntFamily)
     // No file (or no location) is an empty profile that the close may create; a file that is
     // there but did not load must survive the close unchanged.
     mayReplaceFile_ = document_->Load(location_) != platform::XmlDocument::LoadResult::kUnparseable;
+    if (!mayReplaceFile_) {
+        loadFailure_ = document_->LoadFailure();
+    }
     EnsureRoot();
 }
 
@@ -125,27 +133,38 @@ XmlProfile::Node XmlProfile::FindOrCreateKey(const std::string& section, const s
     return document_->AppendChild(sectionNode, document_->CreateElement(key));
 }
 
-std::int32_t XmlProfile::ReadInt(const std::string& section, const std::string& key,
-                                 std::int32_t defaultValue) {
+std::optional<std::string> XmlProfile::KeyText(const std::string& section, const std::string& key) {
     if (!document_ || closed_) {
-        return defaultValue;
+        return std::nullopt;
     }
     try {
         const Node keyNode = FindKey(section, key);
         if (keyNode == nullptr) {
-            return defaultValue;
+            return std::nullopt;
         }
-        const std::string text = document_->Text(keyNode);
+        std::string text = document_->Text(keyNode);
         if (text.empty()) {
             // An empty key holds no setting: it leaves the file at the close.
             document_->Remove(keyNode);
             changed_ = true;
-            return defaultValue;
+            return std::nullopt;
         }
-        return ParseLenient(text);
+        return text;
     } catch (...) {
-        return defaultValue;
+        return std::nullopt;
     }
+}
+
+std::int32_t XmlProfile::ReadInt(const std::string& section, const std::string& key,
+                                 std::int32_t defaultValue) {
+    const std::optional<std::string> text = KeyText(section, key);
+    return text ? ParseLenient(*text).value_or(0) : defaultValue;
+}
+
+std::optional<std::int32_t> XmlProfile::ReadNumber(const std::string& section,
+                                                   const std::string& key) {
+    const std::optional<std::string> text = KeyText(section, key);
+    return text ? ParseLenient(*text) : std::nullopt;
 }
 
 bool XmlProfile::ApplyWrite(const KeyWrite& write) {
@@ -205,7 +224,8 @@ const platform::ProfileSave& XmlProfile::Close() noexcept {
 }
 
 // The close's save. Nothing changed: the file is left as it is. A change that cannot reach the
-// file (no XML component, no location, a file that did not load as a profile) is reported, and
+// file (no XML component, no location, a file that did not load as a profile, with the reason
+// the load gave) is reported, and
 // the file is left as it is. Otherwise the document replaces the file; when another writer saved
 // the profile while this store was open, the backend does not overwrite it, and the settings
 // written here are applied once more to the profile as it is now, so that neither the other
@@ -218,7 +238,7 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
         return;
     }
     if (!document_) {
-        outcome.reason = "the XML component (MSXML) could not be created";
+        outcome.reason = "the XML component could not be created";
         return;
     }
     if (location_.empty()) {
@@ -227,7 +247,7 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
         return;
     }
     if (!mayReplaceFile_) {
-        outcome.reason = "the file could not be read as an XML profile, so it was left as it is";
+        outcome.reason = loadFailure_;
         return;
     }
     const platform::XmlDocument::SaveResult saved = document_->Save(location_);

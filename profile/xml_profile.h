@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,9 @@
 namespace profile {
 
 // A key's text as a number: leading blanks skipped, one optional sign, then decimal digits up to
-// the first other character. Text without digits there reads as 0; a number beyond the 32-bit
-// range reads as the nearest 32-bit value.
-std::int32_t ParseLenient(std::string_view text);
+// the first other character. Text without digits there holds no number; a number beyond the
+// 32-bit range reads as the nearest 32-bit value.
+std::optional<std::int32_t> ParseLenient(std::string_view text);
 
 class XmlProfile {
   public:
@@ -48,6 +49,10 @@ class XmlProfile {
     std::int32_t ReadInt(const std::string& section, const std::string& key,
                          std::int32_t defaultValue);
 
+    // The number the key's text reads as, by the same lenient reading; nothing when the key is
+    // missing or empty (an empty one is removed, as above) or its text starts with no number.
+    std::optional<std::int32_t> ReadNumber(const std::string& section, const std::string& key);
+
     // Sets key in section to value in decimal, creating the section (last child of the root) and
     // the key (last child of the section) when missing. A key whose text already reads as that
     // decimal text is left as it is and changes nothing. Nothing reaches the file before the
@@ -69,6 +74,8 @@ class XmlProfile {
         std::string text;
     };
 
+    // The key's text; nothing when it is missing or empty, and an empty key is removed.
+    std::optional<std::string> KeyText(const std::string& section, const std::string& key);
     Node FindSection(const std::string& section);
     Node FindKey(const std::string& section, const std::string& key);
     Node FindOrCreateKey(const std::string& section, const std::string& key, bool& created);
@@ -80,8 +87,10 @@ class XmlProfile {
     std::unique_ptr<platform::XmlDocument> document_;
     std::string location_;
     bool ntFamily_;
-    // False when a file is at the location that did not load as a document: it stays untouched.
+    // False when a file is at the location that did not load as a document: it stays untouched,
+    // and loadFailure_ says why.
     bool mayReplaceFile_ = false;
+    std::string loadFailure_;
     // Whether the document differs from the file as loaded.
     bool changed_ = false;
     bool closed_ = false;

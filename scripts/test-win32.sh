@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows plug-in (zdl_pendant.dll) with the win32 preset and runs its tests under
 # wine, in a private wine prefix (and a private virtual display) that exist for this run only.
-# Extra arguments go to ctest, e.g. scripts/test-win32.sh -R Msxml
+# Extra arguments go to ctest, e.g. scripts/test-win32.sh -R ProfileFile
 # ZDL_WINEARCH=win64 runs them on 64-bit Windows (scripts/wine-env.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -1,12 +1,11 @@
-// The profile file on POSIX: the whole-file read, the replacement through a temporary file that
-// is flushed, checked and renamed over the old one, and the removal of temporary files left by
-// a process that died while it saved.
-#include "platform/sim/posix_file.h"
-
+// The profile file on POSIX (platform/file_replacement.h): the whole-file read, the replacement
+// through a temporary file that is flushed, read back, checked and renamed over the old one, and
+// the removal of what a process that died while it saved left behind.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/file_replacement.h"
 #include "platform/save_file_names.h"
 #include "platform/sim/sim_control.h"
 
@@ -42,12 +42,47 @@ void SetProfileSaveHook(std::function<int(ProfileSaveStep)> hook) {
 
 }  // namespace sim
 
-namespace platform::posix {
+namespace platform::files {
 
 namespace {
 
 // The longest chain of symbolic links followed, as the system's own limit.
 constexpr int kMaxLinks = 40;
+
+// A file descriptor that closes itself.
+class FileHandle {
+  public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and tells whether everything written reached the file system.
+    bool Close() {
+        const int fd = std::exchange(fd_, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+FileIdentity IdentityOf(const struct stat& st) {
+    constexpr std::int64_t kNanoseconds = 1000000000;
+    FileIdentity id;
+    id.exists = true;
+    id.volume = static_cast<std::uint64_t>(st.st_dev);
+    id.index = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNanoseconds + st.st_mtim.tv_nsec;
+    id.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNanoseconds + st.st_ctim.tv_nsec;
+    return id;
+}
 
 bool WriteAll(int fd, std::string_view bytes, int& error) {
     while (!bytes.empty()) {
@@ -62,6 +97,22 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+// Reads from where the descriptor stands into buffer: how many bytes, or -1 (errno says why).
+std::ptrdiff_t ReadSome(int fd, char* buffer, std::size_t room) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, room);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+// The whole file from where the descriptor stands.
+bool ReadAll(int fd, std::size_t expected, FileBytes& bytes) {
+    return bytes.ReadAll(
+        expected, [fd](char* buffer, std::size_t room) { return ReadSome(fd, buffer, room); });
 }
 
 // What a failed system call on the way means to the operator.
@@ -79,12 +130,29 @@ std::string Reason(int error) {
         case ENOENT:
         case ENOTDIR:
             return "the profile's folder does not exist";
+        case ENAMETOOLONG:
+            return "the profile's path is too long for the system";
         case ELOOP:
             return "the profile's location is a loop of symbolic links";
         case EIO:
             return "the disk reported an error";
         default:
             return std::string("the file could not be written (") + std::strerror(error) + ")";
+    }
+}
+
+// Why a profile that is there could not be read.
+std::string ReadReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "the profile may not be read";
+        case ELOOP:
+            return "the profile's location is a loop of symbolic links";
+        case EIO:
+            return "the disk reported an error";
+        default:
+            return std::string("the profile could not be read (") + std::strerror(error) + ")";
     }
 }
 
@@ -166,11 +234,11 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-// The file's whole content as it is now on the file system.
-bool ReadBack(int fd, FileBytes& bytes) {
-    struct stat st {};
-    return ::lseek(fd, 0, SEEK_SET) == 0 && ::fstat(fd, &st) == 0 &&
-           bytes.ReadAll(fd, static_cast<std::size_t>(st.st_size));
+// Whether the file's whole content, as it is now on the file system, is bytes.
+bool HoldsExactly(int fd, std::string_view bytes) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 &&
+           files::ReadsBackAs(
+               bytes, [fd](char* buffer, std::size_t room) { return ReadSome(fd, buffer, room); });
 }
 
 // The identity of what is at path now; exists is false when nothing is. False when that cannot
@@ -178,7 +246,7 @@ bool ReadBack(int fd, FileBytes& bytes) {
 bool IdentityAt(const std::string& path, FileIdentity& identity, struct stat& st) {
     identity = FileIdentity{};
     if (::stat(path.c_str(), &st) == 0) {
-        identity = FileIdentity::Of(st);
+        identity = IdentityOf(st);
         return true;
     }
     return errno == ENOENT;
@@ -204,125 +272,45 @@ bool ProcessAlive(pid_t pid) {
 
 }  // namespace
 
-FileHandle::~FileHandle() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-bool FileHandle::Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-}
-
-FileIdentity FileIdentity::Of(const struct stat& st) {
-    FileIdentity id;
-    id.exists = true;
-    id.device = st.st_dev;
-    id.inode = st.st_ino;
-    id.size = st.st_size;
-    id.modifiedSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-    id.modifiedNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-    id.changedSec = static_cast<std::int64_t>(st.st_ctim.tv_sec);
-    id.changedNsec = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
-    return id;
-}
-
-bool FileBytes::ReadAll(int fd, std::size_t expected) {
-    size_ = 0;
-    if (capacity_ < expected + 1) {
-        Reserve(expected + 1);  // one byte more: the end of the file is seen without a regrowth
-    }
-    for (;;) {
-        if (size_ == capacity_) {
-            Reserve(capacity_ * 2);
-        }
-        const ssize_t n = ::read(fd, data_.get() + size_, capacity_ - size_);
-        if (n == 0) {
-            return true;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        size_ += static_cast<std::size_t>(n);
-    }
-}
-
-void FileBytes::Reserve(std::size_t capacity) {
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0) {
-        std::memcpy(grown.get(), data_.get(), size_);
-    }
-    data_ = std::move(grown);
-    capacity_ = capacity;
-}
-
-ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIdentity& identity) {
+ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIdentity& identity,
+                          std::string& reason) {
     identity = FileIdentity{};
+    reason.clear();
     if (location.empty()) {
         return ReadOutcome::kMissing;
     }
     FileHandle file(::open(location.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
-        return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::kMissing
-                                                   : ReadOutcome::kUnreadable;
-    }
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return ReadOutcome::kMissing;
+        }
+        reason = ReadReason(errno);
         return ReadOutcome::kUnreadable;
     }
-    identity = FileIdentity::Of(st);
-    if (!bytes.ReadAll(file.get(), static_cast<std::size_t>(st.st_size))) {
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+        reason = ReadReason(errno);
+        return ReadOutcome::kUnreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "the profile's location is a folder, not a file"
+                                     : "the profile's location is not a regular file";
+        return ReadOutcome::kUnreadable;
+    }
+    identity = IdentityOf(st);
+    if (!ReadAll(file.get(), static_cast<std::size_t>(st.st_size), bytes)) {
+        reason = ReadReason(errno);
         return ReadOutcome::kUnreadable;
     }
     return ReadOutcome::kRead;
 }
 
-FileOutput::FileOutput(int fd)
-    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
-
-void FileOutput::Write(std::string_view bytes) {
-    if (bytes.size() > kCapacity - used_) {
-        Flush();
-        if (bytes.size() >= kCapacity) {
-            if (error_ == 0) {
-                WriteAll(fd_, bytes, error_);
-            }
-            return;
-        }
-    }
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-}
-
-bool FileOutput::Finish() {
-    Flush();
-    return error_ == 0;
-}
-
-void FileOutput::Flush() {
-    if (error_ == 0) {
-        WriteAll(fd_, std::string_view(buffer_.get(), used_), error_);
-    }
-    used_ = 0;
-}
-
-ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expected,
-                          const std::function<bool(FileOutput&)>& write,
-                          const std::function<bool(FileBytes& written)>& verify,
-                          FileIdentity* replaced) {
-    using Status = ReplaceResult::Status;
-    const auto failed = [](std::string reason) {
-        return ReplaceResult{Status::kFailed, std::move(reason)};
-    };
-    const auto changed = [] {
-        return ReplaceResult{Status::kChangedSinceRead,
-                             "another program changed the profile while the plug-in had it open"};
-    };
+ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
+                               std::string& bytes,
+                               const std::function<bool(char* text, std::size_t size)>& verify,
+                               FileIdentity* replaced) {
+    const auto failed = ReplaceResult::Failed;
+    const auto changed = ReplaceResult::ChangedSinceRead;
     if (location.empty()) {
         return failed("no profile location is known");
     }
@@ -366,26 +354,20 @@ ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expec
         ::fchmod(file.get(), st.st_mode & 07777);
     }
     int error = InjectedFailure(sim::ProfileSaveStep::kWrite);
-    if (error != 0) {
+    if (error != 0 || !WriteAll(file.get(), bytes, error)) {
         return failed(Reason(error));
-    }
-    FileOutput output(file.get());
-    const bool written = write(output);
-    if (!output.Finish()) {
-        return failed(Reason(output.error()));
-    }
-    if (!written) {
-        return failed("the document could not be written out");
     }
     error = InjectedFailure(sim::ProfileSaveStep::kFlush);
     if (error != 0 || ::fsync(file.get()) != 0) {
         return failed(Reason(error != 0 ? error : errno));
     }
-    FileBytes back;
-    if (!ReadBack(file.get(), back)) {
+    errno = 0;
+    const bool same = HoldsExactly(file.get(), bytes);
+    if (!same && errno != 0) {
         return failed(Reason(errno));
     }
-    if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || !verify(back)) {
+    if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || !same ||
+        !verify(bytes.data(), bytes.size())) {
         return failed("the new file did not read back as the profile that was written");
     }
     if (!file.Close()) {
@@ -411,12 +393,12 @@ ReplaceResult ReplaceFile(const std::string& location, const FileIdentity* expec
     SyncDirectory(DirectoryOf(target));
     struct stat saved {};
     if (replaced != nullptr && ::stat(target.c_str(), &saved) == 0) {
-        *replaced = FileIdentity::Of(saved);
+        *replaced = IdentityOf(saved);
     }
-    return ReplaceResult{Status::kReplaced, {}};
+    return ReplaceResult{ReplaceResult::Status::kReplaced, {}};
 }
 
-void RemoveStaleTemporaryFiles(const std::string& location) {
+void RemoveStaleSaveFiles(const std::string& location) {
     const std::string target = ResolvedTarget(location);
     if (target.empty()) {
         return;
@@ -428,9 +410,14 @@ void RemoveStaleTemporaryFiles(const std::string& location) {
     }
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(dir)) {
-        const auto owner = static_cast<pid_t>(save_files::Owner(entry->d_name));
+        const save_files::SaveFile ours = save_files::Parse(entry->d_name);
+        const auto owner = static_cast<pid_t>(ours.owner);
         if (owner <= 0 || owner == self || ProcessAlive(owner)) {
             continue;
+        }
+        struct stat profile {};
+        if (ours.backup && ::stat(target.c_str(), &profile) != 0) {
+            continue;  // no profile: the backup may be all that is left of it
         }
         // Its process is gone; a lock taken means no other process has it open for a save
         // either (one whose process id this system does not know, on a shared folder).
@@ -445,4 +432,4 @@ void RemoveStaleTemporaryFiles(const std::string& location) {
     ::closedir(dir);
 }
 
-}  // namespace platform::posix
+}  // namespace platform::files

@@ -38,7 +38,7 @@ add_dependencies(zdl_pendant zdl_pendant_typelib)
 target_include_directories(zdl_pendant PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_definitions(zdl_pendant PRIVATE
   $<$<COMPILE_LANGUAGE:CXX>:WIN32_LEAN_AND_MEAN NOMINMAX>)
-target_link_libraries(zdl_pendant PRIVATE ws2_32 ole32 oleaut32 user32)
+target_link_libraries(zdl_pendant PRIVATE ws2_32 oleaut32 user32)
 # The host and the test programs find the DLL beside them.
 set_target_properties(zdl_pendant PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # Only the module-definition file decides what is exported; every module of the static runtime

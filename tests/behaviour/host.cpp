@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "dialogs/control_ids.h"
-#include "tests/behaviour/cases.h"
+#include "tests/support/behaviour_values.h"
 
 namespace behaviour {
 
@@ -284,6 +284,13 @@ void Host::ConfigOk() {
     Config({DialogStep::Ok(ZDL_IDD_CONFIG)});
 }
 
+void Host::ConfigResetDefaultsOk(bool routerMill) {
+    using S = DialogStep;
+    Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_RESET_DEFAULTS),
+            S::Click(ZDL_IDD_LAYOUT, routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH),
+            S::Ok(ZDL_IDD_LAYOUT), S::Ok(ZDL_IDD_CONFIG)});
+}
+
 void Host::Restart() {
     StopPlug();
     Unload();
@@ -341,11 +348,11 @@ void Host::SetScriptText(host::HostString text) {
 }
 
 std::vector<std::size_t> Host::TraceEngineStores(const std::function<void()>& work) {
-    const std::vector<test_support::WritableField> fields = test_support::EngineWritableFields();
+    const std::vector<testsupport::WritableField> fields = testsupport::EngineWritableFields();
     std::vector<std::size_t> stores;
     for (const std::size_t at : TrapWrites(engine_.data(), engine_.size(), work)) {
-        const test_support::WritableField* field = nullptr;
-        for (const test_support::WritableField& f : fields) {
+        const testsupport::WritableField* field = nullptr;
+        for (const testsupport::WritableField& f : fields) {
             if (at >= f.offset && at < f.offset + f.width) {
                 field = &f;
             }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/records.h"
+#include "tests/support/behaviour_values.h"
 #include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
@@ -30,10 +31,6 @@
 namespace behaviour {
 
 namespace rec = host::records;
-
-// Every call the plug-in made to the host's callbacks, in order: "DoButton 1008", "GetDRO 54",
-// "SetDRO 1010 100", "Code G00 Z2".
-using Calls = std::vector<std::string>;
 
 // One step of the user in the plug-in's dialogs during a Config call: in the dialog of that
 // resource number, a click (one that opens another dialog, whose steps follow), a choice in a
@@ -121,6 +118,9 @@ class Host {
     void StopPlug();
     // Config, with the user pressing OK in the configuration dialog at once.
     void ConfigOk();
+    // Config, with the user choosing Reset Defaults, the Router/Mill or the Plasma Torch layout
+    // and OK there, then OK in the configuration dialog.
+    void ConfigResetDefaultsOk(bool routerMill);
     // Config, with the user taking these steps in the dialogs as they open.
     virtual void Config(const DialogScript& script) = 0;
 
@@ -277,7 +277,7 @@ class Host {
     std::vector<std::uint8_t> engineBase_;
     std::vector<std::uint8_t> plannerBase_;
     std::vector<std::uint8_t> viewBase_;
-    test_support::EngineWriteSet writeSet_;
+    testsupport::EngineWriteSet writeSet_;
     std::unique_ptr<tools::PluginLibrary> library_;
     bool running_ = false;
 };
@@ -290,8 +290,8 @@ std::unique_ptr<Host> MakeHost();
 std::string ProfileWith(const std::string& settings);
 
 // A host of this build started with these settings in its profile, the DROs the tables assume
-// (tests/behaviour/cases.h) and the first Update done (it routes the input lines and decodes
-// nothing); nullptr when the library cannot be loaded.
+// (tests/support/behaviour_values.h) and the first Update done (it routes the input lines and
+// decodes nothing); nullptr when the library cannot be loaded.
 std::unique_ptr<Host> Started(const std::string& settings = "");
 
 // The jog fields of every axis that has any set, as "<axis>: [jog] [dir-] [stop] [v=<velocity>]

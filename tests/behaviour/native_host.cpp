@@ -69,7 +69,7 @@ class GuardedMemory final : public HostMemory {
     }
 
   private:
-    test_support::GuardedRecord record_;
+    testsupport::GuardedRecord record_;
 };
 
 std::unique_ptr<HostMemory> MakeGuardedMemory(std::size_t size, std::size_t writableOffset,
@@ -79,7 +79,7 @@ std::unique_ptr<HostMemory> MakeGuardedMemory(std::size_t size, std::size_t writ
 
 class NativeHost final : public Host {
   public:
-    explicit NativeHost(std::unique_ptr<test_support::ScratchDir> folder)
+    explicit NativeHost(std::unique_ptr<testsupport::ScratchDir> folder)
         : Host(ZDL_PLUGIN_PATH, folder->File("profile.xml"), kMainWindow, MakeGuardedMemory),
           folder_(std::move(folder)) {
         sim::Reset();
@@ -160,10 +160,10 @@ class NativeHost final : public Host {
     }
 
     std::string ReadFile(const std::string& path) const override {
-        return test_support::ReadFile(path).value_or("");
+        return testsupport::ReadFile(path).value_or("");
     }
     void WriteFile(const std::string& path, const std::string& text) const override {
-        test_support::WriteFile(path, text);
+        testsupport::WriteFile(path, text);
     }
 
   private:
@@ -195,13 +195,13 @@ class NativeHost final : public Host {
         }
     }
 
-    std::unique_ptr<test_support::ScratchDir> folder_;
+    std::unique_ptr<testsupport::ScratchDir> folder_;
 };
 
 }  // namespace
 
 std::unique_ptr<Host> MakeHost() {
-    auto folder = std::make_unique<test_support::ScratchDir>();
+    auto folder = std::make_unique<testsupport::ScratchDir>();
     if (folder->path().empty()) {
         ADD_FAILURE() << "no scratch folder";
         return nullptr;

@@ -1,7 +1,8 @@
-// The pendant's behaviour tables (tests/behaviour/cases.h) through the plug-in's exports only, in
-// the host of this build: natively on the virtual clock, under wine on the DLL with its real
-// thread timer and the host's message loop (tests/behaviour/host.h). After every step the engine
-// record shows only what the plug-in may write.
+// The pendant's behaviour tables (tests/support/code_space_cases.h, jog_cases.h, macro_cases.h)
+// through the plug-in's exports only, in the host of this build: natively on the virtual clock,
+// under wine on the DLL with its real thread timer and the host's message loop
+// (tests/behaviour/host.h). After every step the engine record shows only what the plug-in may
+// write.
 //
 // A sample of the jog timer is one tick natively; under wine the host's loop waits (with a bound)
 // until the plug-in's timer has ticked once more, so each step sees exactly one sample in both.
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/behaviour/cases.h"
 #include "tests/behaviour/host.h"
+#include "tests/support/code_space_cases.h"
+#include "tests/support/jog_cases.h"
+#include "tests/support/macro_cases.h"
 
 namespace behaviour {
 namespace {
@@ -244,19 +247,100 @@ TEST(PendantBehaviour, VelocityIsDeflectionTimesFullScaleOver31OrOver124) {
 
 // Each sequence from a fresh start: the pendant's codes at Updates and jog samples, and what the
 // host's engine does meanwhile, with the jog fields and the host's calls checked after each step.
-TEST(PendantBehaviour, JogSequencesLeaveTheJogFieldsTheTableSays) {
-    for (const JogSequence& sequence : JogSequences()) {
+void RunSequences(const std::vector<JogSequence>& sequences) {
+    for (const JogSequence& sequence : sequences) {
         const auto h = Started(sequence.settings);
         ASSERT_NE(h, nullptr);
         for (std::size_t i = 0; i < sequence.steps.size(); ++i) {
             RunStep(*h, sequence.steps[i],
                     std::string(sequence.name) + ", step " + std::to_string(i + 1) + " (" +
                         h->Name() + ")");
-            if (HasFatalFailure()) {
+            if (testing::Test::HasFatalFailure()) {
                 return;
             }
         }
     }
+}
+
+TEST(PendantBehaviour, JogSequencesLeaveTheJogFieldsTheTableSays) {
+    RunSequences(JogSequences());
+}
+
+TEST(PendantBehaviour, TheStickAndTheKeypadMeanTheSameWhenTheJogTimerSamplesBetweenUpdates) {
+    RunSequences(SamplingSequences());
+}
+
+// The jog fields of a quick host's stick push: the selection's axis jogging in its direction at
+// the deflection's velocity (deflection x (full scale x 1/31, or x 1/124 at slow speed), each
+// product in double precision whatever the x87 unit is set to, cut towards zero).
+std::string JogOf(const StickSelection& s, unsigned deflection) {
+    const auto axis = static_cast<std::size_t>(s.axis);
+    const tools::HostValues tables = HostTables();
+    const double factor = s.slow ? 1.0 / 124.0 : 1.0 / 31.0;
+    const volatile double scale = tables.velocity[axis] * factor;
+    const volatile double exact = deflection * scale;
+    const auto velocity = static_cast<std::int32_t>(exact);
+    return std::string(1, "XYZABC"[axis]) + ": jog" + (s.direction != 0 ? " dir-" : "") +
+           " v=" + std::to_string(velocity) + " a=" + std::to_string(tables.velocity[axis]) +
+           " b=" + std::to_string(tables.second[axis]);
+}
+
+// The operator pushes the stick just after an Update, and the host's next Update comes only after
+// the selection has given way to the deflection. Whatever that code does as a keypad button, the
+// stick jogs as at a quick host and nothing else happens; centred, the stick is released and a
+// button then acts once.
+void ExpectMissedSelectionsJog(const SelectionBlock& selections) {
+    const auto h = Started(kDeflectionSettings);
+    ASSERT_NE(h, nullptr);
+    constexpr std::uint8_t kHostFlag = 0x5A;
+    h->EngineStore(e::kPendantFlag, kHostFlag);
+    for (const DeflectionClass& k : kDeflectionClasses) {
+        for (unsigned selection = selections.first; selection <= selections.last; ++selection) {
+            SCOPED_TRACE(testing::Message()
+                         << "selection " << selection << ", deflection " << k.code
+                         << " (as a button: " << k.asButton << "), " << h->Name());
+            h->UpdateWith(0);
+            h->Present(selection);
+            for (int tick = 0; tick < kMissedUpdateGapTicks; ++tick) {
+                if (tick == kMissedSelectionTicks) {
+                    h->Present(k.code);
+                }
+                ASSERT_TRUE(h->Tick()) << "tick " << tick;
+            }
+            h->UpdateWith(k.code);
+            EXPECT_EQ(Host::TakeCalls(), Calls{});
+            EXPECT_TRUE(h->TakeKeys().empty());
+            EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
+            EXPECT_EQ(h->ScriptText(), "");
+            EXPECT_EQ(JogFields(*h), JogOf(CodeSpace().at(selection).selection, k.code));
+
+            ASSERT_TRUE(h->Sample(0));
+            ASSERT_TRUE(h->Sample(0));
+            for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
+                EXPECT_EQ(h->Engine(e::JogStopRequest(axis)), 1) << "released: axis " << axis;
+            }
+            h->EngineStopsRequestedAxes();
+            for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
+                h->EngineStore(e::JogVelocity(axis), 0);
+                h->EngineStore(e::JogDirection(axis), 0);
+                h->EngineStore(e::JogValueA(axis), 0);
+                h->EngineStore(e::JogValueB(axis), 0);
+            }
+            h->UpdateWith(0);
+            h->UpdateWith(5);
+            h->UpdateWith(0);
+            EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"});
+            EXPECT_EQ(h->TakeWriteSetViolation(), "");
+        }
+    }
+}
+
+TEST(PendantBehaviour, ADeflectionAfterANormalSelectionNoUpdateSawIsNoKeypadButton) {
+    ExpectMissedSelectionsJog(kNormalSelections);
+}
+
+TEST(PendantBehaviour, ADeflectionAfterASlowSelectionNoUpdateSawIsNoKeypadButton) {
+    ExpectMissedSelectionsJog(kSlowSelections);
 }
 
 // The jog timer stops itself on the tick after 20 ticks without an Update, and the next Update

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
-#include "tests/behaviour/cases.h"
 #include "tests/behaviour/host.h"
+#include "tests/support/behaviour_values.h"
 #include "tests/support/factory_layouts.h"
 #include "tests/support/setting_keys.h"
 
@@ -201,16 +201,21 @@ TEST_F(Settings, ProfileWithoutSectionLeavesFactorySettingsAndGainsNothing) {
     EXPECT_EQ(host->ReadProfile(), original);
 }
 
-TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrZeroButtonsKeepTheirFunction) {
+// A stored 0 is None, as the configuration stored it; a key with no number in it keeps the
+// button's function.
+TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrNonNumericButtonsKeepTheirFunction) {
     host->WriteProfile(
         "<profile><ZdlVrk420><BUTTON5>0</BUTTON5><BUTTON6></BUTTON6><BUTTON7>1003</BUTTON7>"
+        "<BUTTON9>None</BUTTON9><BUTTON10> -0 </BUTTON10>"
         "<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION></ZdlVrk420></profile>");
     host->SetProName();
     host->UpdateWith(0);  // input setup for connection 0
     EXPECT_EQ(InputLine(0), (std::pair<int, int>{1, 11}));
-    EXPECT_EQ(Press(5), Calls{"DoButton 1022"});
+    EXPECT_EQ(Press(5), Calls{});
     EXPECT_EQ(Press(6), Calls{"DoButton 1023"});
     EXPECT_EQ(Press(7), Calls{"DoButton 1003"});
+    EXPECT_EQ(Press(9), Calls{"DoButton 1008"});
+    EXPECT_EQ(Press(10), Calls{});
     // The empty key element is gone after the close.
     EXPECT_EQ(host->ReadProfile().find("BUTTON6"), std::string::npos);
 }
@@ -306,6 +311,85 @@ TEST_F(Settings, AnUnparseableProfileIsNeverReplaced) {
     host->ConfigOk();
     host->StopPlug();
     EXPECT_EQ(host->ReadProfile(), broken);
+}
+
+// Presses each code once from a centred pendant and gives what the host received.
+Calls Press(Host& h, unsigned code) {
+    h.UpdateWith(code);
+    h.UpdateWith(0);
+    return Host::TakeCalls();
+}
+
+// Load Material with a load position it acts on.
+const Calls kLoadMaterial = {"GetDRO 1017", "GetDRO 1018", "GetDRO 1019",
+                             "Code M05",    "Code G00 Z1", "Code G00 X10 Y5.5"};
+
+// A button set to None stays None: the stored 0 is applied at every load, after the host is
+// restarted and when it names its profile again. A key with no number in it, or an empty one,
+// keeps the button's function.
+TEST(SettingsBehaviour, AStoredNoneStaysNoneAfterARestartAndASecondNaming) {
+    const auto h = Started("<BUTTON13>0</BUTTON13><BUTTON5>Ref X</BUTTON5><BUTTON9></BUTTON9>");
+    ASSERT_NE(h, nullptr);
+    Host::Dros()[1017] = 10.0;
+    Host::Dros()[1018] = 5.5;
+    Host::Dros()[1019] = 1.0;
+    const auto expectTheButtons = [&h](const char* when) {
+        EXPECT_EQ(Press(*h, 13), Calls{})
+            << "Load Material set to None, " << when << ", " << h->Name();
+        EXPECT_EQ(Press(*h, 5), Calls{"DoButton 1022"}) << "a key with no number, " << when;
+        EXPECT_EQ(Press(*h, 9), Calls{"DoButton 1008"}) << "an empty key, " << when;
+    };
+    expectTheButtons("after the start");
+
+    // The host starts again: StopPlug, InitControl with the same records, SetProName.
+    h->StopPlug();
+    h->Start();
+    h->UpdateWith(0);
+    expectTheButtons("after StopPlug, InitControl and SetProName");
+
+    // The host names the profile again after another OK chose Load Material, then None again.
+    h->WriteProfile(ProfileWith("<BUTTON13>10001</BUTTON13>"));
+    h->SetProName();
+    EXPECT_EQ(Press(*h, 13), kLoadMaterial);
+    h->WriteProfile(ProfileWith("<BUTTON13>0</BUTTON13>"));
+    h->SetProName();
+    EXPECT_EQ(Press(*h, 13), Calls{}) << "at a second SetProName, " << h->Name();
+    EXPECT_EQ(h->TakeWriteSetViolation(), "");
+}
+
+// Reset Defaults with the Router/Mill layout and OK: after a restart the router's buttons are
+// there, None (0) included where the plasma layout has a function.
+TEST(SettingsBehaviour, ARouterMillLayoutSavedComesBackAfterARestart) {
+    const auto h = Started();
+    ASSERT_NE(h, nullptr);
+    h->ConfigResetDefaultsOk(true);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const auto stored = StoredKeys(h->ReadProfile());
+    ASSERT_EQ(stored.size(), testsupport::SettingKeysInOrder().size()) << h->ReadProfile();
+    for (std::size_t n = 0; n < testsupport::kRouterMillButtons.size(); ++n) {
+        EXPECT_EQ(stored[n].second, testsupport::kRouterMillButtons[n]) << "BUTTON" << n;
+    }
+    EXPECT_EQ(stored.back(), (std::pair<std::string, int>{"DEFAULT_LAYOUT", 0}));
+
+    h->Restart();
+    h->UpdateWith(0);
+    Host::TakeCalls();
+    const struct {
+        unsigned code;
+        Calls calls;
+    } presses[] = {
+        {20, {}},                // None, where the plasma layout raises the torch tip volts
+        {24, {"DoButton 113"}},  // Flood toggle, where it lowers them
+        {25, {"DoButton 164"}},
+        {26, {"DoButton 163"}},
+        {13, {"GetDRO 1017", "GetDRO 1018", "GetDRO 1019"}},  // Load Material, no load position
+    };
+    for (const auto& press : presses) {
+        EXPECT_EQ(Press(*h, press.code), press.calls) << "code " << press.code << ", " << h->Name();
+    }
+    EXPECT_EQ(h->TakeWriteSetViolation(), "");
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The decoder at the host's Update: the input-line routing, the code space with the factory map,
 // the repeat rule and the reading of the six state bytes. The tables are the behaviour tests'
-// (tests/behaviour/cases.h), run here on the core itself.
+// (tests/support/code_space_cases.h), run here on the core itself.
 #include <array>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
+#include "tests/support/code_space_cases.h"
 
 namespace pendant_test {
 namespace {
@@ -163,6 +163,7 @@ TEST_F(DecoderTest, EachStateByteCountsByItsLowestBit) {
         EXPECT_EQ(pendant::decoderState.lastCode, k.code);
         pendant::decoderState.stickMode = false;
         pendant::decoderState.slowStick = false;
+        pendant::decoderState.stickPushed = false;
     }
     TakeCalls();
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
+#include "tests/support/jog_cases.h"
 
 namespace pendant_test {
 namespace {
@@ -310,6 +310,24 @@ TEST_F(JogLoopTest, SlotOnAnAxisTheMachineDoesNotHaveDrivesNothing) {
     Sample(34);
     ExpectJog(1, 0);
     EXPECT_EQ(StopRequest(3), 1);
+}
+
+// After a configuration's OK the lines are routed again at the next Update. Until then a tick
+// takes up no stick push, but what it reads still keeps the push's deflection from being a keypad
+// button.
+TEST_F(JogLoopTest, UntilTheLinesAreRoutedAgainATickOnlyFollowsTheStick) {
+    pendant::decoderState.inputSetupDone = false;  // as the configuration's OK leaves it
+    Sample(32);
+    EXPECT_FALSE(pendant::decoderState.stickMode);
+    ExpectNoJogFieldWritten();
+    Sample(5);
+    Update();  // routes the lines, reads no code
+    Update();
+    EXPECT_EQ(TakeCalls(), Calls{});
+    Sample(0);
+    Present(5);
+    Update();
+    EXPECT_EQ(TakeCalls(), Calls{"DoButton 1022"});
 }
 
 // --- The jog timer -----------------------------------------------------------------------------

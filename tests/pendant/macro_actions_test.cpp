@@ -1,6 +1,6 @@
 // The plug-in's own button functions and the stick's step move: the exact G-code lines, DRO
 // changes, script text and key messages they give the host. The tables of heights, load
-// positions and tip volts are the behaviour tests' (tests/behaviour/cases.h).
+// positions and tip volts are the behaviour tests' (tests/support/macro_cases.h).
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/behaviour/cases.h"
 #include "tests/pendant/host_fixture.h"
+#include "tests/support/macro_cases.h"
 
 namespace pendant_test {
 namespace {

@@ -1,6 +1,6 @@
-// The table of host profiles shared with the Windows tests, on the native XML document: every
-// profile that loads is stored byte for byte outside the section after OK; the others are left
-// alone and the failure is reported.
+// The tables of host profiles and of their locations shared with the Windows tests: every profile
+// that loads is stored byte for byte outside the changed keys after OK; the others are left alone
+// and the failure is reported; the profile a location names is the one read and written.
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
@@ -11,9 +11,8 @@ namespace {
 class ProfileCaseTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(ProfileCaseTest, NamingKeepsTheFileAndOkStoresOrReports) {
-    test_support::ScratchDir dir;
-    profile_cases::RunProfileCase(profile_cases::Cases()[GetParam()], profile_cases::Build::kNative,
-                                  dir.File("profile.xml"));
+    testsupport::ScratchDir dir;
+    profile_cases::RunProfileCase(profile_cases::Cases()[GetParam()], dir.File("profile.xml"));
     EXPECT_EQ(dir.EntryCount(), 1u) << "nothing is left beside the profile";
 }
 
@@ -21,6 +20,20 @@ INSTANTIATE_TEST_SUITE_P(HostProfiles, ProfileCaseTest,
                          testing::Range<std::size_t>(0, profile_cases::Cases().size()),
                          [](const testing::TestParamInfo<std::size_t>& param) {
                              return profile_cases::TestName(param.param);
+                         });
+
+class LocationCaseTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LocationCaseTest, TheProfileItNamesIsTheOneReadAndWritten) {
+    testsupport::ScratchDir dir;
+    profile_cases::RunLocationCase(profile_cases::LocationCases()[GetParam()], dir.path().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, LocationCaseTest,
+                         testing::Range<std::size_t>(0, profile_cases::LocationCases().size()),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                             return profile_cases::TestNameOf(
+                                 profile_cases::LocationCases()[param.param].name);
                          });
 
 }  // namespace

@@ -22,10 +22,10 @@
 namespace {
 
 using profile::XmlProfile;
-using test_support::FileSizeLimit;
-using test_support::ReadFile;
-using test_support::ScratchDir;
-using test_support::WriteFile;
+using testsupport::FileSizeLimit;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 
 constexpr const char* kSection = "ZdlVrk420";
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -171,9 +171,12 @@ TEST(XmlProfileTest, WrittenKeyReadsBackInTheSameStore) {
     EXPECT_EQ(store.ReadInt(kSection, "A", 0), -5);
 }
 
+// A text read as a number, and whether it holds one at all: one that starts with no number reads
+// as 0 for ReadInt and as none for ReadNumber.
 struct TextCase {
     const char* text;
     std::int32_t expected;
+    bool number = true;
 };
 
 TEST(XmlProfileTest, KeyTextIsReadLeniently) {
@@ -181,13 +184,16 @@ TEST(XmlProfileTest, KeyTextIsReadLeniently) {
         {"  -7", -7},
         {"+42", 42},
         {"007", 7},
+        {"0", 0},
+        {" -0 ", 0},
         {"12abc", 12},
         {"3.9", 3},
-        {"abc", 0},
-        {"-", 0},
-        {"+", 0},
-        {"- 7", 0},
-        {"+-5", 0},
+        {"abc", 0, false},
+        {"abc12", 0, false},
+        {"-", 0, false},
+        {"+", 0, false},
+        {"- 7", 0, false},
+        {"+-5", 0, false},
         {"\t\n 3", 3},
         {"&#45;5", -5},
         {"2147483647", kMax},
@@ -204,7 +210,27 @@ TEST(XmlProfileTest, KeyTextIsReadLeniently) {
                   std::string("<profile><ZdlVrk420><K>") + c.text + "</K></ZdlVrk420></profile>");
         XmlProfile store(path, true);
         EXPECT_EQ(store.ReadInt(kSection, "K", 99), c.expected) << c.text;
+        EXPECT_EQ(store.ReadNumber(kSection, "K"),
+                  c.number ? std::optional<std::int32_t>(c.expected) : std::nullopt)
+            << c.text;
     }
+}
+
+// A missing or empty key holds no number; the empty one leaves the file at the close, as with
+// ReadInt.
+TEST(XmlProfileTest, MissingOrEmptyKeyHoldsNoNumber) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, "<profile><ZdlVrk420><E></E><F>0</F></ZdlVrk420></profile>");
+    {
+        XmlProfile store(path, true);
+        EXPECT_EQ(store.ReadNumber(kSection, "M"), std::nullopt);
+        EXPECT_EQ(store.ReadNumber("Other", "F"), std::nullopt);
+        EXPECT_EQ(store.ReadNumber(kSection, "E"), std::nullopt);
+        EXPECT_EQ(store.ReadNumber(kSection, "F"), std::optional<std::int32_t>(0));
+    }
+    EXPECT_EQ(ReadFile(path),
+              std::optional<std::string>("<profile><ZdlVrk420><F>0</F></ZdlVrk420></profile>"));
 }
 
 // A profile that did not load as a document stays byte for byte as it was, whatever was read or
@@ -469,7 +495,7 @@ TEST(XmlProfileTest, WritesThatCannotReachAFileAreReportedAsFailed) {
         } missing;
         XmlProfile store(path, true);
         store.WriteInt(kSection, "A", 1);
-        EXPECT_EQ(store.Close().reason, "the XML component (MSXML) could not be created");
+        EXPECT_EQ(store.Close().reason, "the XML component could not be created");
     }
     {
         WriteFile(path, "<profile/>");

@@ -188,8 +188,7 @@ TEST_F(ProfileFaults, LocationThatIsAFolderIsLeftAlone) {
     WriteFile(path + "/inside.txt", "the user's file");
     EXPECT_EQ(host->SetProName(path), kDisplayName);
     ConfigureOk();
-    ExpectSaveFailureMessage(
-        "the file could not be read as an XML profile, so it was left as it is");
+    ExpectSaveFailureMessage("the profile's location is a folder, not a file");
     ExpectPendantWorksWithConnection0();
     host->StopPlug();
     EXPECT_TRUE(fs::is_directory(path));
@@ -317,7 +316,7 @@ TEST_F(ProfileFaults, ProfileReplacedByWhatIsNoProfileIsLeftAsTheOtherWriterLeft
 TEST_F(ProfileFaults, FullDiskLeavesTheOldProfileWholeAndTheNextSaveSucceeds) {
     WriteFile(path, original);
     {
-        test_support::FileSizeLimit full(original.size() / 2);
+        testsupport::FileSizeLimit full(original.size() / 2);
         Session({}, "the disk is full");
         EXPECT_EQ(FileText(path), original);
         EXPECT_EQ(EntriesIn(folder), 1u) << "no half-written file is left behind";

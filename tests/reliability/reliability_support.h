@@ -15,9 +15,9 @@ namespace reliability {
 
 namespace rec = host::records;
 using behaviour::Host;
-using test_support::FileText;
-using test_support::ScratchDir;
-using test_support::WriteFile;
+using testsupport::FileText;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 
 // The calls the host's callbacks counted.
 inline const behaviour::CallCounts& Calls() {

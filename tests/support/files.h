@@ -13,14 +13,15 @@
 #include <sstream>
 #include <string>
 
-namespace test_support {
+namespace testsupport {
 
-// A fresh folder under the system's temporary folder, removed with everything in it (folders and
-// files a test made read-only included).
+// A fresh folder under the system's temporary folder (or another), removed with everything in it
+// (folders and files a test made read-only included).
 class ScratchDir {
   public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zdl-test-XXXXXX").string();
+    explicit ScratchDir(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "zdl-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
@@ -105,4 +106,4 @@ class FileSizeLimit {
     void (*previous_)(int) = nullptr;
 };
 
-}  // namespace test_support
+}  // namespace testsupport

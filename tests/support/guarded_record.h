@@ -18,7 +18,7 @@
 
 #include "host/records.h"
 
-namespace test_support {
+namespace testsupport {
 
 class GuardedRecord {
   public:
@@ -96,4 +96,4 @@ class GuardedRecord {
     bool hasWritable_ = false;
 };
 
-}  // namespace test_support
+}  // namespace testsupport

@@ -1,21 +1,28 @@
 // One table of host profiles as they are found on real machines, and as a hostile user could
-// leave them, each with what the plug-in must do with it in each build; compiled into the native
-// tests (pugixml) and the Windows tests (MSXML under wine), and run by RunProfileCase against the
-// profile store as the plug-in's three profile calls use it:
+// leave them, each with the one thing the plug-in must do with it; compiled into the native tests
+// and the Windows tests (under wine), and run by RunProfileCase against the profile store as the
+// plug-in's three profile calls use it:
 //
 //  - naming the profile (the 42 reads) and stopping leave the file byte for byte;
 //  - naming it, confirming the configuration (the 42 keys written) and stopping either store the
-//    42 keys with everything else kept (in the native build byte for byte, the section added
-//    before the root's end tag; under MSXML as XML, in the file's own encoding), or leave the file
-//    byte for byte and report the failure.
+//    42 keys with every other byte kept (the section added before the root's end tag, or the
+//    changed keys' contents replaced in a section the file holds), in the file's own encoding, or
+//    leave the file byte for byte and report the failure.
+//
+// And one table of profile locations that a file layer could get wrong (a '%' read as an escape,
+// a path longer than the old limit once a temporary file's name is added), run by
+// RunLocationCase.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/xml_document.h"
@@ -23,8 +30,6 @@
 #include "tests/support/setting_keys.h"
 
 namespace profile_cases {
-
-enum class Build { kNative, kWindows };
 
 // What confirming the configuration does to the file.
 enum class AfterOk {
@@ -46,11 +51,10 @@ struct Case {
     std::string before;  // the file's text up to where a new section goes (the root's end tag)
     std::string after;   // the rest of the file's text
     Form form;
-    AfterOk native;
-    AfterOk windows;
-    // The native file's text after OK when the section is not simply added between before and
-    // after (the profile holds it already).
-    std::string storedNative = {};
+    AfterOk afterOk;
+    // The file's text after OK when the section is not simply added between before and after
+    // (the profile holds it already).
+    std::string stored = {};
 };
 
 constexpr const char* kSection = "ZdlVrk420";
@@ -68,6 +72,21 @@ inline std::string Section(std::int32_t base, bool increasing) {
         text += "<" + keys[i] + ">" + std::to_string(value) + "</" + keys[i] + ">";
     }
     return text + "</ZdlVrk420>";
+}
+
+// A section the file holds already, in the file's own layout: each key after indent, then a
+// comment before the end tag. The keys hold what OK stores, except the keys numbered in old, which
+// hold 7 (before OK) and are the only ones OK changes.
+inline std::string HeldSection(const std::string& indent, const std::vector<std::size_t>& old,
+                               bool beforeOk) {
+    std::string text = "<ZdlVrk420>";
+    const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const bool changes = std::find(old.begin(), old.end(), i) != old.end();
+        const std::int32_t value = changes && beforeOk ? 7 : StoredValue(i);
+        text += indent + "<" + keys[i] + ">" + std::to_string(value) + "</" + keys[i] + ">";
+    }
+    return text + indent + "<!-- the pendant's keys -->" + indent + "</ZdlVrk420>";
 }
 
 inline std::string Encoded(const std::string& text, Form form) {
@@ -109,6 +128,11 @@ inline std::vector<Case> MakeCases() {
         "\r\n  <Host name='Fr\xE4se 1'>Fr\xE4se</Host>\r\n  <Empty></Empty>\r\n";
     const std::string utf8Decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>" + host;
     const std::string utf16Decl = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<profile>" + host;
+    const std::string latin1Decl =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<profile>" + host;
+    const std::string cp1252Decl =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<profile>" + host +
+        "  <Euro>\x80 \x9C</Euro>\r\n";
     std::string nested = "<profile><Host>deep</Host>";
     for (int i = 0; i < 100000; ++i) {
         nested += "<N>";
@@ -116,8 +140,7 @@ inline std::vector<Case> MakeCases() {
     for (int i = 0; i < 100000; ++i) {
         nested += "</N>";
     }
-    // 10 MB in some ten thousand elements (MSXML under wine takes seconds for each hundred
-    // thousand elements it loads; the nesting case above has those).
+    // 10 MB in some ten thousand elements.
     std::string large = "<profile>\r\n<Host>large</Host>\r\n<Preferences>";
     for (int i = 0; large.size() < 10 * 1024 * 1024; ++i) {
         const std::string n = std::to_string(i);
@@ -126,58 +149,77 @@ inline std::vector<Case> MakeCases() {
     large += "</Preferences>\r\n";
     const std::string twice = "<profile><Host>x</Host>" + Section(7, false);
     const std::string second = "<ZdlVrk420><BUTTON0>9</BUTTON0></ZdlVrk420></profile>";
+    // A host's file in every form XML allows it, the section held already: OK changes the
+    // contents of the keys that change (BUTTON0, AXIS2, DEFAULT_LAYOUT) and nothing else.
+    const auto formsAround = [](const std::string& section) {
+        return "<?xml version='1.0' encoding='UTF-8'?>\r\n<!-- the host's profile -->\r\n"
+               "<profile version='2'>\r\n\t<Host name='Fr\xE4se' unit = \"mm\" >\t1\t</Host >\r\n"
+               "\t<E></E>\r\n\t<F/>\r\n\t<!-- the plug-in's settings -->\r\n\t" +
+               section + "\r\n</profile>\r\n";
+    };
+    const std::vector<std::size_t> three = {0, 33, 41};
+    // One key (AXIS2) changes in a section held in a file of another encoding.
+    const std::vector<std::size_t> one = {33};
+    const auto held = [&](const std::string& decl, bool beforeOk) {
+        return decl + "  " + HeldSection("\r\n    ", one, beforeOk) + "\r\n</profile>\r\n";
+    };
 
     return {
-        {"UTF-8, declared", utf8Decl, "</profile>\r\n", Form::kUtf8, A::kStored, A::kStored},
-        {"UTF-8 with a byte-order mark", utf8Decl, "</profile>\r\n", Form::kUtf8Bom, A::kStored,
-         A::kStored},
+        {"UTF-8, declared", utf8Decl, "</profile>\r\n", Form::kUtf8, A::kStored},
+        {"UTF-8 with a byte-order mark", utf8Decl, "</profile>\r\n", Form::kUtf8Bom, A::kStored},
         {"UTF-16 little-endian, byte-order mark and declaration", utf16Decl, "</profile>\r\n",
-         Form::kUtf16Le, A::kStored, A::kLeftAndReported},
+         Form::kUtf16Le, A::kStored},
         {"UTF-16 big-endian, byte-order mark and declaration", utf16Decl, "</profile>\r\n",
-         Form::kUtf16Be, A::kStored, A::kLeftAndReported},
-        {"ISO-8859-1 declared, a letter beyond ASCII",
-         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<profile>" + host, "</profile>\r\n",
-         Form::kBytes, A::kStored, A::kLeftAndReported},
-        {"windows-1252 declared, letters beyond ASCII",
-         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<profile>" + host +
-             "<Euro>\x80</Euro>",
-         "</profile>\r\n", Form::kBytes, A::kStored, A::kLeftAndReported},
-        {"Latin-1 bytes, no declaration", "<profile>" + host, "</profile>", Form::kBytes,
-         A::kStored, A::kLeftAndReported},
-        {"LF line ends", "<profile>\n  <Host>a</Host>\n", "</profile>\n", Form::kUtf8, A::kStored,
+         Form::kUtf16Be, A::kStored},
+        {"ISO-8859-1 declared, a letter beyond ASCII", latin1Decl, "</profile>\r\n", Form::kBytes,
          A::kStored},
+        {"windows-1252 declared, letters beyond ASCII", cp1252Decl, "</profile>\r\n", Form::kBytes,
+         A::kStored},
+        {"Latin-1 bytes, no declaration", "<profile>" + host, "</profile>", Form::kBytes,
+         A::kStored},
+        {"LF line ends", "<profile>\n  <Host>a</Host>\n", "</profile>\n", Form::kUtf8, A::kStored},
         {"CRLF line ends", "<profile>\r\n  <Host>a</Host>\r\n", "</profile>\r\n", Form::kUtf8,
-         A::kStored, A::kStored},
+         A::kStored},
         {"mixed line ends", "<profile>\r\n  <Host>a\rb</Host>\n", "</profile>\r", Form::kUtf8,
-         A::kStored, A::kStored},
-        {"0 bytes", "", "", Form::kBytes, A::kLeftAndReported, A::kLeftAndReported},
-        {"white space only", " \r\n\t\r\n", "", Form::kBytes, A::kLeftAndReported,
-         A::kLeftAndReported},
+         A::kStored},
+        {"0 bytes", "", "", Form::kBytes, A::kLeftAndReported},
+        {"white space only", " \r\n\t\r\n", "", Form::kBytes, A::kLeftAndReported},
         {"comments only", "<?xml version=\"1.0\"?>\r\n<!-- profile -->\r\n", "", Form::kUtf8,
-         A::kLeftAndReported, A::kLeftAndReported},
+         A::kLeftAndReported},
         {"NUL bytes after the root", "<?xml version=\"1.0\"?><profile><Host>a</Host>",
-         std::string("</profile>\r\n\0\0\0", 16), Form::kBytes, A::kStored, A::kStored},
+         std::string("</profile>\r\n\0\0\0", 16), Form::kBytes, A::kStored},
         {"single quotes and white space in tags",
          "<?xml version='1.0' encoding='UTF-8' ?>\r\n<profile version = '2' >\r\n"
          "  <Host a='say \"hi\"' b = \"x\" >1</Host >\r\n  <E ></E >\r\n",
-         "</profile >\r\n", Form::kUtf8, A::kStored, A::kStored},
+         "</profile >\r\n", Form::kUtf8, A::kStored},
         {"document type with an entity bomb",
          "<?xml version=\"1.0\"?>\r\n<!DOCTYPE profile [\r\n <!ENTITY a \"aaaaaaaaaa\">\r\n"
          " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\r\n"
          " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\r\n"
          " <!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\r\n]>\r\n"
          "<profile><Host>&d;</Host>",
-         "</profile>\r\n", Form::kUtf8, A::kStored, A::kLeftAndReported},
+         "</profile>\r\n", Form::kUtf8, A::kStored},
         {"document type with an external entity",
          "<?xml version=\"1.0\"?>\r\n<!DOCTYPE profile [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
          "\r\n<profile><Host>&x;</Host>",
-         "</profile>\r\n", Form::kUtf8, A::kStored, A::kStored},
-        {"100,000 nested elements", nested, "</profile>", Form::kUtf8, A::kStored,
-         A::kLeftAndReported},
-        {"a profile of 10 MB", large, "</profile>\r\n", Form::kUtf8, A::kStored, A::kStored},
+         "</profile>\r\n", Form::kUtf8, A::kStored},
+        {"100,000 nested elements", nested, "</profile>", Form::kUtf8, A::kStored},
+        {"a profile of 10 MB", large, "</profile>\r\n", Form::kUtf8, A::kStored},
         {"the section twice: the first is written, the second stays", twice + second, "",
-         Form::kUtf8, A::kStored, A::kStored,
+         Form::kUtf8, A::kStored,
          "<profile><Host>x</Host>" + Section(StoredValue(0), true) + second},
+        {"CRLF, tabs, single quotes, comments, empty elements and a byte-order mark around a "
+         "section held already",
+         formsAround(HeldSection("\r\n\t\t", three, true)), "", Form::kUtf8Bom, A::kStored,
+         formsAround(HeldSection("\r\n\t\t", three, false))},
+        {"ISO-8859-1, a section held already", held(latin1Decl, true), "", Form::kBytes, A::kStored,
+         held(latin1Decl, false)},
+        {"windows-1252, a section held already", held(cp1252Decl, true), "", Form::kBytes,
+         A::kStored, held(cp1252Decl, false)},
+        {"UTF-16 little-endian, a section held already", held(utf16Decl, true), "", Form::kUtf16Le,
+         A::kStored, held(utf16Decl, false)},
+        {"UTF-16 big-endian, a section held already", held(utf16Decl, true), "", Form::kUtf16Be,
+         A::kStored, held(utf16Decl, false)},
     };
 }
 
@@ -188,9 +230,9 @@ inline const std::vector<Case>& Cases() {
 }
 
 // A test name made of a case's name.
-inline std::string TestName(std::size_t index) {
+inline std::string TestNameOf(std::string_view text) {
     std::string name;
-    for (const char c : Cases()[index].name) {
+    for (const char c : text) {
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (alnum) {
@@ -203,6 +245,10 @@ inline std::string TestName(std::size_t index) {
         name.pop_back();
     }
     return name;
+}
+
+inline std::string TestName(std::size_t index) {
+    return TestNameOf(Cases()[index].name);
 }
 
 inline std::string ReadAll(const std::string& path) {
@@ -237,16 +283,7 @@ inline platform::ProfileSave Stop(const std::string& path) {
     return profile::XmlProfile(path, true).Close();
 }
 
-// The text of the root's first child element named name, as the XML component reads it.
-inline std::string HostText(const std::string& path, const char* name) {
-    const std::unique_ptr<platform::XmlDocument> doc = platform::CreateXmlDocument();
-    if (!doc || doc->Load(path) != platform::XmlDocument::LoadResult::kLoaded) {
-        return "(no profile)";
-    }
-    return doc->Text(doc->FirstChildElement(doc->Root(), name));
-}
-
-inline void RunProfileCase(const Case& c, Build build, const std::string& path) {
+inline void RunProfileCase(const Case& c, const std::string& path) {
     using Outcome = platform::ProfileSave::Outcome;
     SCOPED_TRACE(c.name);
     const std::string original = Encoded(c.before + c.after, c.form);
@@ -256,13 +293,11 @@ inline void RunProfileCase(const Case& c, Build build, const std::string& path) 
     EXPECT_EQ(Stop(path).outcome, Outcome::kUnchanged);
     ASSERT_TRUE(ReadAll(path) == original) << "naming and stopping leave the file byte for byte";
 
-    const std::string hostBefore = HostText(path, "Host");
     EXPECT_EQ(NameProfile(path).outcome, Outcome::kUnchanged);
     const platform::ProfileSave confirmed = ConfirmConfiguration(path);
     EXPECT_EQ(Stop(path).outcome, Outcome::kUnchanged);
     const std::string saved = ReadAll(path);
-    const AfterOk expected = build == Build::kNative ? c.native : c.windows;
-    if (expected == AfterOk::kLeftAndReported) {
+    if (c.afterOk == AfterOk::kLeftAndReported) {
         EXPECT_EQ(confirmed.outcome, Outcome::kFailed);
         EXPECT_FALSE(confirmed.reason.empty());
         EXPECT_TRUE(saved == original) << "the file stays byte for byte";
@@ -271,18 +306,11 @@ inline void RunProfileCase(const Case& c, Build build, const std::string& path) 
     ASSERT_EQ(confirmed.outcome, Outcome::kWritten) << confirmed.reason;
     EXPECT_EQ(saved.find("root:"), std::string::npos)
         << "no file an external entity names is read into the profile";
-    if (build == Build::kNative) {
-        const std::string stored = c.storedNative.empty()
-                                       ? c.before + Section(StoredValue(0), true) + c.after
-                                       : c.storedNative;
-        EXPECT_TRUE(saved == Encoded(stored, c.form)) << "the rest of the file byte for byte";
-    } else {
-        // Written by the component, as XML: the host's content reads as it did, the file is in
-        // its own encoding, and the keys read back. (MSXML writes UTF-8 without a byte-order
-        // mark; UTF-16 keeps its mark.)
-        EXPECT_EQ(HostText(path, "Host"), hostBefore);
-        const bool utf16 = c.form == Form::kUtf16Le || c.form == Form::kUtf16Be;
-        EXPECT_EQ(saved.substr(0, utf16 ? 2 : 1), utf16 ? original.substr(0, 2) : "<");
+    const std::string stored =
+        c.stored.empty() ? c.before + Section(StoredValue(0), true) + c.after : c.stored;
+    EXPECT_TRUE(saved == Encoded(stored, c.form))
+        << "every byte but the changed keys' as it was, in the file's own encoding";
+    {
         profile::XmlProfile store(path, true);
         const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -293,6 +321,99 @@ inline void RunProfileCase(const Case& c, Build build, const std::string& path) 
     EXPECT_EQ(NameProfile(path).outcome, Outcome::kUnchanged);
     EXPECT_EQ(Stop(path).outcome, Outcome::kUnchanged);
     EXPECT_TRUE(ReadAll(path) == saved);
+}
+
+// --- Locations -------------------------------------------------------------------------------
+
+#if defined(_WIN32)
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+struct LocationCase {
+    const char* name;
+    // The profile's path below the test's folder, a name a component; with folderLength, below a
+    // folder made that long (the whole path of the folder, in characters).
+    std::vector<std::string> profile;
+    // A profile beside it, with settings of its own, that the profile's name would stand for if
+    // a '%' in it were read as an escape; empty: none.
+    std::vector<std::string> neighbour = {};
+    std::size_t folderLength = 0;
+};
+
+inline const std::vector<LocationCase>& LocationCases() {
+    static const std::vector<LocationCase> cases = {
+        {"a %41 in the file name, beside the file it would stand for", {"p%41.xml"}, {"pA.xml"}},
+        {"a %2541 in the file name, beside %41", {"x%2541.xml"}, {"x%41.xml"}},
+        {"a %20 in a folder's name, beside the folder it would stand for",
+         {"dir%20one", "profile.xml"},
+         {"dir one", "profile.xml"}},
+        {"a 245-character folder and a short profile name", {"p.xml"}, {}, 245},
+    };
+    return cases;
+}
+
+// The path of parts below folder.
+inline std::string Below(std::string folder, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) {
+        folder += kSeparator + part;
+    }
+    return folder;
+}
+
+// A folder inside base whose whole path is length characters long, made of folders of 'd's.
+inline std::string FolderOfLength(std::string folder, std::size_t length) {
+    constexpr std::size_t kLongestName = 100;
+    while (folder.size() < length) {
+        const std::size_t rest = length - folder.size() - 1;
+        // No name of one character right before the end, so that each step stays a folder.
+        const std::size_t name = rest > kLongestName ? std::min(kLongestName, rest - 2) : rest;
+        folder += kSeparator + std::string(name, 'd');
+        std::filesystem::create_directory(folder);
+    }
+    return folder;
+}
+
+// The profile at the case's location, next to its neighbour: naming it reads its own settings
+// (none) and not the neighbour's, OK stores the keys in it, and the neighbour and the folder are
+// left as they were.
+inline void RunLocationCase(const LocationCase& c, const std::string& folder) {
+    using Outcome = platform::ProfileSave::Outcome;
+    SCOPED_TRACE(c.name);
+    const std::string base = c.folderLength > 0 ? FolderOfLength(folder, c.folderLength) : folder;
+    if (c.folderLength > 0) {
+        ASSERT_EQ(base.size(), c.folderLength);
+    }
+    const std::string path = Below(base, c.profile);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string host = "<profile><Host/></profile>";
+    WriteAll(path, host);
+    std::string neighbour;
+    const std::string theirs = "<profile><Neighbour/>" + Section(7, false) + "</profile>";
+    if (!c.neighbour.empty()) {
+        neighbour = Below(base, c.neighbour);
+        std::filesystem::create_directories(std::filesystem::path(neighbour).parent_path());
+        WriteAll(neighbour, theirs);
+    }
+    {
+        profile::XmlProfile store(path, true);
+        EXPECT_EQ(store.ReadInt(kSection, "BUTTON0", -1), -1) << "the profile's own settings";
+    }
+    EXPECT_EQ(NameProfile(path).outcome, Outcome::kUnchanged);
+    const platform::ProfileSave confirmed = ConfirmConfiguration(path);
+    ASSERT_EQ(confirmed.outcome, Outcome::kWritten) << confirmed.reason;
+    EXPECT_EQ(confirmed.path, path);
+    EXPECT_TRUE(ReadAll(path) == "<profile><Host/>" + Section(StoredValue(0), true) + "</profile>");
+    if (!neighbour.empty()) {
+        EXPECT_TRUE(ReadAll(neighbour) == theirs) << "the neighbour stays as it was";
+    }
+    const std::filesystem::path here = std::filesystem::path(path).parent_path();
+    const bool together =
+        !neighbour.empty() && std::filesystem::path(neighbour).parent_path() == here;
+    const auto entries = std::distance(std::filesystem::directory_iterator(here),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, together ? 2 : 1) << "nothing is left beside the profile";
 }
 
 }  // namespace profile_cases

@@ -15,7 +15,7 @@
 
 #include "host/records.h"
 
-namespace test_support {
+namespace testsupport {
 
 namespace rec = host::records;
 
@@ -222,4 +222,4 @@ class EngineWriteSet {
     std::vector<std::pair<std::size_t, std::size_t>> protected_;
 };
 
-}  // namespace test_support
+}  // namespace testsupport

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace test_support {
+namespace testsupport {
 namespace xml_tree {
 
 inline constexpr unsigned kReferenceParse =
@@ -121,4 +121,4 @@ inline TreeComparison CompareOutsideSection(const std::string& original, const s
     return result;
 }
 
-}  // namespace test_support
+}  // namespace testsupport

@@ -30,6 +30,14 @@ check '1s engine busy\n1.5s stick 1+ 16 for 500ms\n' engine-busy engine-busy
 check '1s stick 1+ 16\n2s engine busy\n2.5s centre\n' engine-busy
 check '1s stick 1+ 16\n2s code 41\n3s centre\n' other-block
 check '1s stick 1+ 16\n2s stick 1- 16\n2.03s stick 1+ 16\n3s centre\n' reverse stop-pending
+# A stick held through a host pause, or a restart, jogs no more until it is pushed again; a code
+# after a selection without the stick centred is no keypad button.
+check '1s stick 1+ 16\n2s host pause for 1s\n3.5s centre\n' held-after-pause
+check '1s stick 1+ 16\n2s host restart\n3s centre\n' held-after-pause
+check '1s code 32\n1.03s code 0\n1.09s code 32\n1.3s code 5\n2s release\n' off-centre
+# The stick pushed right after an Update, the host paused: the jog timer hands it to the jog loop,
+# and its deflection is no button when Update comes back.
+check '1.02s stick 1+ 4\n1.05s host pause for 1s\n2.5s expect no DoButton\nexpect no gcode\ncentre\n3s end\n' held-after-pause
 
 printf '1.01s press Ref X for 30ms\n' >"$dir/s.txt"
 "$sim" "$dir/s.txt" >"$dir/out" 2>"$dir/err"
@@ -48,4 +56,12 @@ grep -qE '^ +2\.340 +16 +jog timer stopped: no Update for 440 ms, the plug-in as
 # The six stop requests of the moment stand as one line with the axes.
 grep -qE '^ +2\.340 +16 +stop requests X, Y, Z, A, B, C$' "$dir/stop" || fail "the stop requests do not follow the reason: $(cat "$dir/stop")"
 grep -qE '^ +3\.000 .*the jog timer starts again with this Update$' "$dir/out" || fail "the timer's restart is not shown"
+# The host's restart: StopPlug, then InitControl and SetProName, each in the timeline, in order.
+printf '1s stick 1+ 16\n2s host restart\n3s end\n' >"$dir/s.txt"
+"$sim" "$dir/s.txt" >"$dir/out" 2>"$dir/err"
+calls="$(sed -n '/the host starts again/,$p' "$dir/out" | grep -oE '> (StopPlug|InitControl|SetProName)\(' | tr -d '>( ' | tr '\n' ' ')"
+[ "$calls" = "StopPlug InitControl SetProName StopPlug " ] || fail "the restart's calls: '$calls'"
+grep -qE '^ +2\.000 .*jog timer ended by StopPlug' "$dir/out" || fail "the timer's end at the restart is not shown"
+grep -qE '^ +2\.000 .*stop requests X, Y, Z, A, B, C$' "$dir/out" || fail "StopPlug does not stop the stick's jog"
+
 echo "explanations: every ignored code has its reason"

@@ -90,6 +90,9 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
         {"limit beyond a move's time", "limit X -1e300 5\n",
          "s.txt:1: expected the lower limit from -1000000000 to 1000000000 (a move to a farther "
          "one takes longer than any session), got '-1e300'"},
+        {"host what", "1s host sleep\n",
+         "s.txt:1: expected 'pause' or 'restart' after 'host', got 'sleep'"},
+        {"restart for", "1s host restart for 1s\n", "s.txt:1: 'host restart' takes no duration"},
     };
     ExpectOneErrorEach(cases);
 }
@@ -264,8 +267,9 @@ TEST(SessionScript, TimesHoldsAndTheirOrder) {
         "+500ms press 9\n"
         "engine busy\n"
         "+1s stick 3- slow 8 for 250ms\n"
-        "3.03s release\n");  // 3.03 * 1000 is no whole number in binary: 3030 ms all the same
-    ASSERT_EQ(s.steps.size(), 7u);
+        "3.03s release\n"  // 3.03 * 1000 is no whole number in binary: 3030 ms all the same
+        "host restart\n");
+    ASSERT_EQ(s.steps.size(), 8u);
     const auto& first = std::get<LinesAction>(s.steps[0].action);
     EXPECT_EQ(s.steps[0].timeMs, 1000u);
     EXPECT_EQ(first.code, 21);  // Ref X on the upper page
@@ -284,6 +288,8 @@ TEST(SessionScript, TimesHoldsAndTheirOrder) {
     EXPECT_EQ(s.steps[5].timeMs, 2750u);
     EXPECT_EQ(std::get<ReleaseAction>(s.steps[5].action).ofLine, 4);
     EXPECT_EQ(s.steps[6].timeMs, 3030u);
+    EXPECT_EQ(s.steps[7].timeMs, 3030u);
+    EXPECT_TRUE(std::holds_alternative<HostRestartAction>(s.steps[7].action));
     EXPECT_EQ(s.endMs, 3030u + kTailMs);
 }
 

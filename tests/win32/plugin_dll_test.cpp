@@ -1,20 +1,21 @@
 // zdl_pendant.dll in a Windows host of our own, under wine: the exports as the host finds them,
 // the plug-in's life from load to StopPlug, the pendant's buttons, stick and macro functions on
-// the real thread timer and message loop, the profile through wine's MSXML, and COM
-// self-registration with regsvr32.
+// the real thread timer and message loop, the host's profile (its own settings read, its file
+// kept byte for byte, whatever its name and however long its folder), and COM self-registration
+// with regsvr32.
 #include <objbase.h>
 #include <olectl.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/host_profiles.h"
 #include "tests/win32/win32_host.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -371,7 +372,7 @@ TEST(PluginDllTest, TipVoltsSetTheDroAndTheScriptTextThroughTheHostsStrings) {
     EXPECT_EQ(host.Strings().NilFrees(), 0);
 }
 
-// --- The profile through wine's MSXML --------------------------------------------------------
+// --- The host's profile ---------------------------------------------------------------------
 
 std::string Profile(const std::string& section) {
     return "<?xml version=\"1.0\"?>\r\n<profile><Host><Units>1</Units></Host>" + section +
@@ -425,20 +426,20 @@ TEST(PluginDllTest, ProfileSettingsAreLoadedAndTheProfileSavedWhole) {
     EXPECT_EQ(host.Read(engine::JogActive(0)), 0);
     host.StopUpdating();
 
-    // The close rewrote the profile through MSXML: the host's content and the settings stay,
-    // the empty key is gone, and no temporary file is left beside it.
-    const std::string saved = ReadFile(path);
-    EXPECT_NE(saved.find("<Host><Units>1</Units></Host>"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("<BUTTON9>1001</BUTTON9>"), std::string::npos) << saved;
-    EXPECT_EQ(saved.find("BUTTON7"), std::string::npos) << saved;
+    // The empty key held no setting: the naming took its bytes out of the file, and nothing else
+    // changed; no temporary file is left beside it.
+    const std::string saved = Profile(
+        "<ZdlVrk420><BUTTON9>1001</BUTTON9><AXIS1>2</AXIS1>"
+        "<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION></ZdlVrk420>");
+    EXPECT_EQ(ReadFile(path), saved);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 
     host.StopPlug();
-    EXPECT_NE(ReadFile(path).find("<BUTTON9>1001</BUTTON9>"), std::string::npos);
+    EXPECT_EQ(ReadFile(path), saved);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 }
 
-// A profile MSXML cannot parse is the host's still: it is left byte for byte, and the pendant
+// A profile that does not parse is the host's still: it is left byte for byte, and the pendant
 // runs on its factory settings.
 TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     ScratchDir dir;
@@ -455,53 +456,74 @@ TEST(PluginDllTest, UnparseableProfileIsLeftByteForByte) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
 }
 
-// Profiles in the host's shapes (ours, and the real ones when they are there) come back byte for
-// byte through the plug-in's load and stop cycles: nothing in them changed, so nothing is written.
-class HostProfilesComeBackWhole : public ::testing::TestWithParam<host_profiles::HostProfile> {};
+struct LocationCase {
+    const char* what;
+    std::string file;       // the profile's name, in a folder of folderLength characters
+    std::string neighbour;  // a profile beside it that the name would stand for if a '%' in it
+                            // were read as an escape; empty: none
+    std::size_t folderLength;
+};
 
-TEST_P(HostProfilesComeBackWhole, ThroughLoadAndStopCycles) {
-    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
-    const std::string original = host_profiles::Bytes(GetParam());
-    ASSERT_FALSE(original.empty());
-    ScratchDir dir;
-    const std::string path = dir.File("profile.xml");
-    WriteFile(path, original);
-    for (int cycle = 0; cycle < 2; ++cycle) {
+// The profile the host names is the one read and written, whatever its name and however long its
+// folder: a '%' is a '%', and a folder so long that a temporary file's path beside the profile
+// passes MAX_PATH still takes the save (naming a profile with an empty key saves it).
+TEST(PluginDllTest, TheProfileTheHostNamesIsTheOneReadAndWritten) {
+    const LocationCase cases[] = {
+        {"a %41 in the name", "p%41.xml", "pA.xml", 0},
+        {"a %2541 in the name", "x%2541.xml", "x%41.xml", 0},
+        {"a 245-character folder", "p.xml", "", 245},
+    };
+    for (const LocationCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::string folder = dir.Path();
+        while (folder.size() < c.folderLength) {
+            const std::size_t rest = c.folderLength - folder.size() - 1;
+            folder +=
+                "\\" + std::string(rest > 100 ? std::min<std::size_t>(100, rest - 2) : rest, 'd');
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder.size();
+        }
+        const std::string path = folder + "\\" + c.file;
+        WriteFile(path,
+                  Profile("<ZdlVrk420><BUTTON7></BUTTON7><BUTTON9>1001</BUTTON9></ZdlVrk420>"));
+        const std::string theirs = Profile("<ZdlVrk420><BUTTON9>1002</BUTTON9></ZdlVrk420>");
+        if (!c.neighbour.empty()) {
+            WriteFile(folder + "\\" + c.neighbour, theirs);
+        }
         Win32Host host;
         ASSERT_TRUE(host.Loaded());
         Start(host, path);
+        host.UpdateWith(kCodeZeroX);
+        EXPECT_EQ(Win32Host::Log().buttons, std::vector<std::int32_t>{1001});
         host.StopPlug();
+        EXPECT_EQ(ReadFile(path), Profile("<ZdlVrk420><BUTTON9>1001</BUTTON9></ZdlVrk420>"));
+        if (!c.neighbour.empty()) {
+            EXPECT_EQ(ReadFile(folder + "\\" + c.neighbour), theirs);
+        }
     }
-    EXPECT_TRUE(ReadFile(path) == original);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostProfilesComeBackWhole,
-                         ::testing::Values(host_profiles::kOneLine, host_profiles::kIndented,
-                                           host_profiles::kRealMill, host_profiles::kRealPlasma),
-                         host_profiles::ParamName());
-
-// A host profile with a control character is not well-formed XML: MSXML does not take it, and
-// the plug-in leaves the host's file exactly as it is.
-class HostProfileThatMsxmlRejects : public ::testing::TestWithParam<host_profiles::HostProfile> {};
-
-TEST_P(HostProfileThatMsxmlRejects, IsLeftAlone) {
-    ZDL_SKIP_UNLESS_AVAILABLE(GetParam());
-    const std::string original = host_profiles::Bytes(GetParam());
-    ASSERT_FALSE(original.empty());
+// A save killed half-way leaves its temporary file, and, killed inside the replacement, the old
+// profile under its backup name (read-only, if the profile was hidden away so); when the host
+// names its profile again, both are removed.
+TEST(PluginDllTest, WhatAKilledSaveLeftIsRemovedWhenTheHostNamesItsProfile) {
+    const win32_test::DeadProcess dead;
+    ASSERT_NE(dead.Id(), 0u);
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
+    const std::string original = Profile("<ZdlVrk420><BUTTON9>1001</BUTTON9></ZdlVrk420>");
     WriteFile(path, original);
+    const std::string id = std::to_string(dead.Id());
+    WriteFile(dir.File(".zdl-profile-" + id + "-0.tmp"), "<half");
+    WriteFile(dir.File(".zdl-profile-" + id + "-0.old"), original);
+    SetFileAttributesA(dir.File(".zdl-profile-" + id + "-0.old").c_str(), FILE_ATTRIBUTE_READONLY);
     Win32Host host;
     ASSERT_TRUE(host.Loaded());
     Start(host, path);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
     host.StopPlug();
-    EXPECT_TRUE(ReadFile(path) == original);
+    EXPECT_EQ(ReadFile(path), original);
 }
-
-INSTANTIATE_TEST_SUITE_P(Files, HostProfileThatMsxmlRejects,
-                         ::testing::Values(host_profiles::kControlChar,
-                                           host_profiles::kRealControlChar),
-                         host_profiles::ParamName());
 
 // --- COM self-registration -----------------------------------------------------------------
 

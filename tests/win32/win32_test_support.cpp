@@ -117,15 +117,37 @@ ScratchDir::ScratchDir() {
     }
 }
 
-ScratchDir::~ScratchDir() {
-    for (const std::string& entry : Entries()) {
-        const std::string path = File(entry);
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileA(path.c_str())) {
-            RemoveDirectoryA(path.c_str());
-        }
+namespace {
+
+// Removes folder with everything in it, read-only files and folders of any depth too (through the
+// extended-length path, so that no depth is too long).
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            const std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                RemoveTree(path);
+            } else {
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
     }
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+ScratchDir::~ScratchDir() {
+    // The scratch folder's own path is ASCII.
+    RemoveTree(L"\\\\?\\" + std::wstring(path_.begin(), path_.end()));
 }
 
 std::vector<std::string> ScratchDir::Entries() const {
@@ -143,6 +165,27 @@ std::vector<std::string> ScratchDir::Entries() const {
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
+}
+
+DeadProcess::DeadProcess() {
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    std::string command = std::string(system) + "\\cmd.exe /c exit 0";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                       nullptr, &startup, &process_)) {
+        WaitForSingleObject(process_.hProcess, 60000);
+        CloseHandle(process_.hThread);
+    } else {
+        process_ = PROCESS_INFORMATION{};
+    }
+}
+
+DeadProcess::~DeadProcess() {
+    if (process_.hProcess != nullptr) {
+        CloseHandle(process_.hProcess);
+    }
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

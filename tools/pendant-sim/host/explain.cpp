@@ -67,23 +67,22 @@ std::string AxisLetter(int axis) {
 
 // ---- the model --------------------------------------------------------------------------------
 
-Reading DecoderModel::OnUpdate(int code) {
-    int count = repeatCount_;
-    if (count > pendant::kRepeatCountLimit) {
-        repeatCount_ = count = pendant::kRepeatCountRestart;
+void DecoderModel::Follow(int code) {
+    if (code == 0) {
+        stickPushed_ = false;
+    } else if (codes::IsSelection(static_cast<codes::Code>(code))) {
+        stickPushed_ = true;
     }
-    if (!inputSetupDone_) {
-        inputSetupDone_ = true;
-        ++repeatCount_;
-        return Reading::kSetup;
-    }
-    if (stickMode_) {
-        ++repeatCount_;
-        return Reading::kStickMode;
-    }
-    currentCode_ = code;
-    if (code == lastCode_ && count < pendant::kRepeatThreshold) {
-        return Reading::kHeld;
+}
+
+bool DecoderModel::Repeats(int code) const {
+    return code == lastCode_ && repeatCount_ < pendant::kRepeatThreshold;
+}
+
+Reading DecoderModel::TakeUp(int code) {
+    const auto c = static_cast<codes::Code>(code);
+    if (stickPushed_ && !codes::IsSelection(c) && code != codes::kReset) {
+        return Reading::kOffCentre;
     }
     lastCode_ = code;
     if (code == 0) {
@@ -91,20 +90,51 @@ Reading DecoderModel::OnUpdate(int code) {
         return Reading::kIdle;
     }
     repeatCount_ = 0;
-    if (codes::kJog.Holds(static_cast<codes::Code>(code)) ||
-        codes::kSlowJog.Holds(static_cast<codes::Code>(code))) {
+    if (codes::IsSelection(c)) {
         stickMode_ = true;
-        slowStick_ = codes::kSlowJog.Holds(static_cast<codes::Code>(code));
+        slowStick_ = codes::kSlowJog.Holds(c);
         currentCode_ = 0;
     }
     ++repeatCount_;
     return Reading::kTaken;
 }
 
+Reading DecoderModel::OnUpdate(int code) {
+    if (repeatCount_ > pendant::kRepeatCountLimit) {
+        repeatCount_ = pendant::kRepeatCountRestart;
+    }
+    if (!inputSetupDone_) {
+        inputSetupDone_ = true;
+        ++repeatCount_;
+        return Reading::kSetup;
+    }
+    Follow(code);
+    if (stickMode_) {
+        ++repeatCount_;
+        return Reading::kStickMode;
+    }
+    currentCode_ = code;
+    if (Repeats(code)) {
+        return Reading::kHeld;
+    }
+    return TakeUp(code);
+}
+
 Reading DecoderModel::OnTick(int code, bool engineIdle) {
-    if (!stickMode_) {
+    Follow(code);
+    if (stickMode_) {
+        return Sample(code, engineIdle);
+    }
+    if (!inputSetupDone_ || !codes::IsSelection(static_cast<codes::Code>(code)) || Repeats(code)) {
         return Reading::kTickOff;
     }
+    currentCode_ = code;
+    TakeUp(code);
+    const Reading sample = Sample(code, engineIdle);
+    return sample == Reading::kTickTaken ? Reading::kTickPushed : sample;
+}
+
+Reading DecoderModel::Sample(int code, bool engineIdle) {
     const int prev = currentCode_;
     if (prev == 0 && code == 0) {
         stickMode_ = slowStick_ = false;
@@ -200,6 +230,12 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
                        "the same code is still on the lines from before; a button acts once "
                        "until the lines change");
     }
+    if (reading == Reading::kOffCentre && did.empty()) {
+        return Nothing("off-centre", code, false,
+                       "it came after the stick's selection without the stick centred in "
+                       "between, so the plug-in takes it for the stick's deflection, never for a "
+                       "keypad button; centre the stick, then press");
+    }
     if (reading != Reading::kTaken) {
         return std::nullopt;
     }
@@ -280,19 +316,29 @@ std::optional<Explanation> ExplainTick(Reading reading, int code, const HostFact
         return Nothing("engine-busy", code, true,
                        "the engine is busy; the plug-in notes the code and changes no jog");
     }
-    if (reading != Reading::kTickTaken || code == 0) {
+    if (reading == Reading::kTickSame && !facts.heldSinceTimerEnd.empty() && code != 0 &&
+        did.empty()) {
+        return Nothing("held-after-pause", code, true,
+                       "the stick is held as it was when " + facts.heldSinceTimerEnd +
+                           "; the plug-in then asked every axis to stop and kept stick mode, and "
+                           "a held stick starts no jog: centre the stick and push it again");
+    }
+    const bool pushed = reading == Reading::kTickPushed;
+    if ((reading != Reading::kTickTaken && !pushed) || code == 0) {
         return std::nullopt;
     }
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
         return std::nullopt;
     }
-    const codes::Block& block = facts.slow ? codes::kSlowJog : codes::kJog;
+    // A push that no Update saw enters stick mode at its own speed.
+    const bool slow = pushed ? codes::kSlowJog.Holds(c) : facts.slow;
+    const codes::Block& block = slow ? codes::kSlowJog : codes::kJog;
     if (!block.Holds(c)) {
         if (!did.empty()) {
             return std::nullopt;
         }
         return Nothing("other-block", code, true,
-                       std::string("in stick mode at ") + (facts.slow ? "slow" : "normal") +
+                       std::string("in stick mode at ") + (slow ? "slow" : "normal") +
                            " speed only codes " + std::to_string(block.first) + " to " +
                            std::to_string(block.last) + " choose an axis; the plug-in ignores it");
     }

@@ -18,13 +18,16 @@ namespace pendant_sim {
 
 // What one Update call or one jog tick makes of the code on the lines.
 enum class Reading {
-    kSetup,      // Update: the input lines are set up, no code is read
-    kStickMode,  // Update: the jog loop owns the pendant, no code is read
-    kHeld,       // Update: the same code as before, not taken up again
-    kIdle,       // Update: code 0
-    kTaken,      // Update: a new code, acted on by the code space
-    kTickOff,    // tick outside stick mode: nothing read
-    kTickSame,   // tick: the code has not changed
+    kSetup,       // Update: the input lines are set up, no code is read
+    kStickMode,   // Update: the jog loop owns the pendant; the code is only followed
+    kHeld,        // Update: the same code as before, not taken up again
+    kIdle,        // Update: code 0
+    kTaken,       // Update: a new code, acted on by the code space
+    kOffCentre,   // Update: a code after a stick selection without the stick centred: not taken up
+    kTickOff,     // tick outside stick mode: the lines watched for the stick, nothing taken up
+    kTickPushed,  // tick outside stick mode: a selection no Update saw hands the pendant to the
+                  // jog loop, which acts on it at once
+    kTickSame,    // tick: the code has not changed
     kTickRelease,
     kTickReset,
     kTickBusy,   // tick: a new code, noted but not acted on (the engine is busy)
@@ -42,9 +45,16 @@ class DecoderModel {
     bool Slow() const { return slowStick_; }
 
   private:
+    // Every read of the lines follows the stick: a selection pushes it, 0 centres it.
+    void Follow(int code);
+    bool Repeats(int code) const;
+    Reading TakeUp(int code);
+    Reading Sample(int code, bool engineIdle);
+
     bool inputSetupDone_ = false;
     bool stickMode_ = false;
     bool slowStick_ = false;
+    bool stickPushed_ = false;
     int currentCode_ = 0;
     int lastCode_ = 0;
     int repeatCount_ = 0;
@@ -74,6 +84,10 @@ struct HostFacts {
     std::array<bool, 6> jogging{};
     std::array<bool, 6> stopRequest{};
     std::array<int, 6> direction{};
+    // How the jog timer ended in this stick mode ("the jog timer stopped for want of Update
+    // calls"), when every axis was asked to stop and the code on the lines has not changed since;
+    // empty otherwise.
+    std::string heldSinceTimerEnd;
 };
 
 // Why the plug-in did nothing with a code: a short key for tools and the operator's sentence.

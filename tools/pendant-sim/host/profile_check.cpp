@@ -65,25 +65,36 @@ std::string Choices(const Meaning& m) {
     return list;
 }
 
+// How the plug-in reads a key's text: a scalar without a number reads as 0; a button without one
+// keeps the function it has (a stored 0 is None, the operator's choice).
+std::optional<std::int32_t> Reading(const profile::SettingKey& key, const std::string& text) {
+    const auto number = profile::ParseLenient(text);
+    if (key.kind == profile::KeyKind::kScalar) {
+        return number.value_or(0);
+    }
+    return number;
+}
+
 // What the plug-in cannot use in one key's text, if anything.
 std::optional<std::string> KeyFinding(const profile::SettingKey& key, const std::string& text) {
     const std::string name = key.name;
-    const std::int32_t value = profile::ParseLenient(text);
+    const auto value = Reading(key, text);
     if (!ReadsWhole(text)) {
-        return name + " holds " + Quote(text) + ", which is no whole number: the plug-in reads " +
-               "it as " + std::to_string(value);
+        return name + " holds " + Quote(text) + ", which is no whole number: " +
+               (value ? "the plug-in reads it as " + std::to_string(*value)
+                      : std::string("the button keeps its factory function"));
     }
     if (key.kind == profile::KeyKind::kButton) {
-        if (value != 0 && CatalogueName(value).empty()) {
-            return name + " holds " + std::to_string(value) + ", which the catalogue does not " +
-                   "name: the button calls DoButton(" + std::to_string(value) + "), a host " +
+        if (*value != 0 && CatalogueName(*value).empty()) {
+            return name + " holds " + std::to_string(*value) + ", which the catalogue does not " +
+                   "name: the button calls DoButton(" + std::to_string(*value) + "), a host " +
                    "button the host may not know";
         }
         return std::nullopt;
     }
     const auto meaning = MeaningOf(name);
-    if (meaning && (value < 0 || value >= static_cast<std::int32_t>(meaning->names.size()))) {
-        return name + " holds " + std::to_string(value) + ", no " + meaning->noun + " (" +
+    if (meaning && (*value < 0 || *value >= static_cast<std::int32_t>(meaning->names.size()))) {
+        return name + " holds " + std::to_string(*value) + ", no " + meaning->noun + " (" +
                Choices(*meaning) + "): " + meaning->otherwise;
     }
     return std::nullopt;
@@ -110,10 +121,8 @@ void LookAtKeys(const ProfileFile& file, ProfileLook& look) {
         if (auto finding = KeyFinding(key, text)) {
             look.findings.push_back({key.name, std::move(*finding)});
         }
-        // The plug-in's reading: a button's 0 is no stored function and keeps the one it has.
-        const std::int32_t value = profile::ParseLenient(text);
-        if (key.kind == profile::KeyKind::kScalar || value != 0) {
-            key.value(look.settings) = value;
+        if (const auto value = Reading(key, text)) {
+            key.value(look.settings) = *value;
         }
     }
 }

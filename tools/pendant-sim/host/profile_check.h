@@ -21,8 +21,8 @@ struct ProfileLook {
     bool exists = false;
     bool readable = false;  // read as XML
     std::vector<ProfileFinding> findings;
-    // The settings as the plug-in reads them from the file: a key that is missing, empty or (for
-    // a button) 0 leaves the factory value.
+    // The settings as the plug-in reads them from the file: a key that is missing or empty, or a
+    // button's key without a number, leaves the factory value.
     pendant::Settings settings;
 };
 

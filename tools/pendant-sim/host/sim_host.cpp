@@ -115,24 +115,48 @@ std::string SimHost::Start(const std::string& profilePath) {
     lib_.setCode(&CbCode);
     Note("call", "SetDoButton, SetGetDRO, SetSetDRO, SetGetLED, SetSetLED, SetCode",
          {{"name", std::string("callbacks")}});
+    InitAndName();
+    return displayName_;
+}
+
+void SimHost::InitAndName() {
     const bool ok = lib_.initControl(engine_.data(), setup_.data(), planner_.data(), view_.data());
     Note("call",
          std::string("InitControl(engine, setup, planner, view) -> ") + (ok ? "true" : "false"),
          {{"name", std::string("InitControl")}, {"result", ok}});
     Observe();
     // What the plug-in cannot use in the profile it is about to load, told after the load.
-    std::vector<EventNote> findings = FindingNotes(LookAtProfile(profilePath));
-    const host::HostString name = strings_.Make(profilePath);
+    std::vector<EventNote> findings = FindingNotes(LookAtProfile(profilePath_));
+    const host::HostString name = strings_.Make(profilePath_);
     const char* shown = lib_.setProName(name);
     displayName_ = shown != nullptr ? shown : "";
-    Note("call", "SetProName(\"" + BaseName(profilePath) + "\") -> \"" + displayName_ + "\"",
+    Note("call", "SetProName(\"" + BaseName(profilePath_) + "\") -> \"" + displayName_ + "\"",
          {{"name", std::string("SetProName")},
-          {"profile", BaseName(profilePath)},
+          {"profile", BaseName(profilePath_)},
           {"result", displayName_}});
     Note(std::move(findings), true);
     Observe();
     ObserveProfile();
-    return displayName_;
+}
+
+void SimHost::Restart() {
+    const bool timerRan = sim::RunningTimerCount() > 0;
+    lib_.stopPlug();
+    Note("call", "StopPlug()", {{"name", std::string("StopPlug")}});
+    if (timerRan && sim::RunningTimerCount() == 0) {
+        timerStart_.reset();
+        timerGaveUp_ = true;
+        Note("timer", "jog timer ended by StopPlug; nothing reads the stick until the next Update",
+             {{"state", std::string("ended")}}, false);
+        if (decoder_.StickMode()) {
+            heldSinceTimerEnd_ = "StopPlug ended the jog timer";
+        }
+    }
+    Observe();
+    ObserveProfile();
+    // The plug-in keeps its reading of the pendant across the restart; only its settings are
+    // loaded again.
+    InitAndName();
 }
 
 void SimHost::EngineCycle() {
@@ -176,7 +200,8 @@ void SimHost::Update() {
     lastUpdateMs_ = Now();
     const Reading reading = decoder_.OnUpdate(lines_);
     ++pressUpdates_;
-    if (reading == Reading::kHeld || reading == Reading::kIdle || reading == Reading::kTaken) {
+    if (reading == Reading::kHeld || reading == Reading::kIdle || reading == Reading::kTaken ||
+        reading == Reading::kOffCentre) {
         pressRead_ = true;
     }
     const HostFacts facts = Facts();
@@ -192,8 +217,12 @@ void SimHost::Update() {
                  {{"state", std::string("started")}}, false);
         }
     }
-    NoteExplanation(ExplainUpdate(reading, lines_, facts, PluginKindsSince(before), pressRepeated_),
-                    lines_);
+    // A code the stick holds off centre is passed over at every Update; it is explained once.
+    if (reading != Reading::kOffCentre || pressUpdates_ == 1) {
+        NoteExplanation(
+            ExplainUpdate(reading, lines_, facts, PluginKindsSince(before), pressRepeated_),
+            lines_);
+    }
     pressRepeated_ = false;
 }
 
@@ -236,6 +265,9 @@ void SimHost::AdvanceClock(std::uint64_t ms) {
                   {"jogs_on", jogsOn}},
                  false);
             Observe();
+            if (decoder_.StickMode()) {
+                heldSinceTimerEnd_ = "the jog timer stopped for want of Update calls";
+            }
         } else if (tickDue) {
             const Reading reading = decoder_.OnTick(lines_, !EngineBusy());
             if (reading != Reading::kTickOff) {
@@ -243,6 +275,8 @@ void SimHost::AdvanceClock(std::uint64_t ms) {
             }
             Observe();
             NoteExplanation(ExplainTick(reading, lines_, facts, PluginKindsSince(before)), lines_);
+            // Said once, at the first tick that reads the lines again.
+            heldSinceTimerEnd_.clear();
         } else {
             Observe();
         }
@@ -406,6 +440,7 @@ HostFacts SimHost::Facts() const {
     f.engineBusy = EngineBusy();
     f.stickMode = decoder_.StickMode();
     f.slow = decoder_.Slow();
+    f.heldSinceTimerEnd = heldSinceTimerEnd_;
     for (std::size_t a = 0; a < last_.axes.size(); ++a) {
         f.jogging[a] = last_.axes[a].jogging != 0;
         f.stopRequest[a] = last_.axes[a].stopRequest != 0;

@@ -75,6 +75,9 @@ class SimHost {
     KeypadCaptions ReadKeypad();
     // The host's StopPlug call.
     void Stop();
+    // The host starts again without unloading the plug-in: StopPlug, then InitControl with the
+    // same records and SetProName on the same profile.
+    void Restart();
 
     // The six input lines: the pendant presents a code.
     void SetLines(int code);
@@ -131,6 +134,8 @@ class SimHost {
     static void CbCode(const char* line);
     static void CbLed();
 
+    // InitControl with the records and SetProName with the profile, each shown as it is made.
+    void InitAndName();
     RecordSnapshot Snapshot() const;
     // The machine's part of a millisecond, the jog timer's life, and the reasons why the plug-in
     // did nothing with a code (see explain.h).
@@ -168,6 +173,9 @@ class SimHost {
     std::uint64_t lastUpdateMs_ = 0;
     std::optional<std::uint64_t> timerStart_;
     bool timerGaveUp_ = false;
+    // How the jog timer ended in stick mode, until the next tick reads the lines (see
+    // HostFacts::heldSinceTimerEnd).
+    std::string heldSinceTimerEnd_;
     // The code on the lines since pressSince_, and whether the plug-in read it.
     std::uint64_t pressSince_ = 0;
     bool pressRead_ = false;

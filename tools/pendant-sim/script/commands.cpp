@@ -51,7 +51,9 @@ constexpr Command kCommands[] = {
      "  increment VALUE            the host's step increment\n"},
     {"host", ParseHost, P::kHost,
      "  host pause for DURATION    the host calls no Update for that long (a modal window,\n"
-     "                             a long load); the clock and the plug-in's jog timer run on\n"},
+     "                             a long load); the clock and the plug-in's jog timer run on\n"
+     "  host restart               the host starts again: StopPlug, then InitControl with\n"
+     "                             the same records and SetProName on the same profile\n"},
     {"limit", ParseLimit, P::kHost,
      "  limit AXIS MIN MAX         soft limits of an axis: a jog stops there, and the host\n"
      "                             refuses a line that would cross one; limit AXIS off\n"},
@@ -147,12 +149,8 @@ std::vector<std::string> CommandList() {
 
 std::string CommandNames() {
     const std::vector<std::string> names = CommandList();
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        list += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");
-        list += names[i];
-    }
-    return list;
+    const std::vector<std::string_view> words(names.begin(), names.end());
+    return ListOf(words);
 }
 
 std::string ScriptSyntax() {

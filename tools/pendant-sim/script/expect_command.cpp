@@ -161,12 +161,7 @@ std::string FormNames(bool afterNo) {
             names.push_back(f.shown);
         }
     }
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        list += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");
-        list += names[i];
-    }
-    return list;
+    return ListOf(names);
 }
 
 // The words of the forms, for the nearest one to a misspelt word.

@@ -40,8 +40,16 @@ void ParseIncrement(Words& words, ScriptBuilder& script) {
 void ParseHost(Words& words, ScriptBuilder& script) {
     std::size_t end = 0;
     const auto hold = TakeHold(words, end);
-    words.OneOf("'pause'", std::array<std::string_view, 1>{"pause"});
+    const auto what =
+        words.OneOf("'pause' or 'restart'", std::array<std::string_view, 2>{"pause", "restart"});
     words.EndAt(end);
+    if (what == "restart") {
+        if (hold) {
+            throw LineError{"'host restart' takes no duration"};
+        }
+        script.Add(HostRestartAction{});
+        return;
+    }
     if (!hold) {
         throw LineError{
             "expected 'for' and a duration after 'host pause', as in 'host pause for 1s'"};

@@ -64,6 +64,10 @@ struct HostPauseAction {
     std::uint64_t ms = 0;
 };
 
+// The host starts again without unloading the plug-in: StopPlug, then InitControl with the same
+// records and SetProName on the same profile.
+struct HostRestartAction {};
+
 // Soft limits of an axis (or none any more).
 struct LimitAction {
     int axis = 0;
@@ -100,10 +104,11 @@ struct ExpectAction {
 
 struct EndAction {};
 
-using Action = std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction,
-                            DroAction, PositionAction, IncrementAction, HostPauseAction,
-                            LimitAction, ConfigOpenAction, ConfigClickAction, ConfigPickAction,
-                            ConfigAxisAction, ConfigCloseAction, ExpectAction, EndAction>;
+using Action =
+    std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction, DroAction,
+                 PositionAction, IncrementAction, HostPauseAction, HostRestartAction, LimitAction,
+                 ConfigOpenAction, ConfigClickAction, ConfigPickAction, ConfigAxisAction,
+                 ConfigCloseAction, ExpectAction, EndAction>;
 
 struct Step {
     std::uint64_t timeMs = 0;

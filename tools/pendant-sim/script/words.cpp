@@ -79,6 +79,15 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+std::string ListOf(std::span<const std::string_view> items, std::string_view quote) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        list += i == 0 ? "" : (i + 1 == items.size() ? " or " : ", ");
+        list += std::string(quote) + std::string(items[i]) + std::string(quote);
+    }
+    return list;
+}
+
 std::optional<std::string> NearestName(std::string_view name,
                                        const std::vector<std::string>& names) {
     std::optional<std::string> best;
@@ -223,16 +232,6 @@ void Words::EndAt(std::size_t end) const {
     if (next_ < end) {
         throw LineError{"unexpected " + Quote(words_[next_]) + " after " + Quote(SoFar())};
     }
-}
-
-std::string Words::ChoiceList(const std::string_view* choices, std::size_t n) {
-    std::string list;
-    for (std::size_t i = 0; i < n; ++i) {
-        list += (i == 0 ? "'" : (i + 1 == n ? " or '" : ", '"));
-        list += choices[i];
-        list += "'";
-    }
-    return list;
 }
 
 }  // namespace pendant_sim

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ std::vector<std::string_view> SplitWords(std::string_view text);
 std::string Join(const std::vector<std::string_view>& words, std::size_t from, std::size_t to);
 // The text without blanks around it.
 std::string_view Trim(std::string_view text);
+// "a, b or c", each item between quote marks when quote is given.
+std::string ListOf(std::span<const std::string_view> items, std::string_view quote = "");
 
 // The name of the list nearest to a misspelt one (a few letters off, case aside), if any.
 std::optional<std::string> NearestName(std::string_view name,
@@ -86,7 +89,7 @@ class Words {
                 return choice;
             }
         }
-        throw LineError{"expected " + ChoiceList(choices.data(), N) + " after " +
+        throw LineError{"expected " + ListOf(choices, "'") + " after " +
                         Quote(Join(words_, first_, next_ - 1)) + ", got " + Quote(word) +
                         DidYouMean(word, std::vector<std::string>(choices.begin(), choices.end()))};
     }
@@ -99,8 +102,6 @@ class Words {
     void EndAt(std::size_t end) const;
 
   private:
-    static std::string ChoiceList(const std::string_view* choices, std::size_t n);
-
     const std::vector<std::string_view>& words_;
     std::size_t next_;
     std::size_t first_;

@@ -102,6 +102,11 @@ void StepTaker::Do(const HostPauseAction& a) {
          {{"pause_ms", static_cast<long long>(a.ms)}});
 }
 
+void StepTaker::Do(const HostRestartAction&) {
+    Note("host", "the host starts again", {{"restart", true}});
+    host_.Restart();
+}
+
 void StepTaker::Do(const LimitAction& a) {
     const std::string letter = Letter(a.axis);
     if (a.off) {

@@ -1,5 +1,6 @@
 // The steps that the operator and the host take in a session: the hand on the pendant, the
-// host's engine, DROs, positions, step increment, soft limits and pauses, and the session's end,
+// host's engine, DROs, positions, step increment, soft limits, pauses and restarts, and the
+// session's end,
 // each told in the timeline with the line it comes from. A script's session and the live screen
 // take them alike, so that a recording of the screen replays to its timeline.
 #pragma once
@@ -32,6 +33,7 @@ class StepTaker {
     void Do(const PositionAction& a);
     void Do(const IncrementAction& a);
     void Do(const HostPauseAction& a);
+    void Do(const HostRestartAction& a);
     void Do(const LimitAction& a);
     void Do(const EndAction& a);
     template <typename A>

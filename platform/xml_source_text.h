@@ -1,6 +1,6 @@
 // Where an element stands in the text of an XML file that parsed: its start tag, its content and
-// its end tag, found by reading the text itself, so that the native XML document can replace just
-// those bytes and keep every other byte of the host's file as it was.
+// its end tag, found by reading the text itself, so that the XML document can replace just those
+// bytes and keep every other byte of the host's file as it was.
 #pragma once
 
 #include <cstddef>

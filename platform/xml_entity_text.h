@@ -1,6 +1,6 @@
-// Element text as it stands in an XML file and as the DOM's text property gives it, for the
-// native build's XML document, which holds every text as written: decoding the predefined
-// entities and character references, and escaping a new text for the file.
+// Element text as it stands in an XML file and as the DOM's text property gives it, for the XML
+// document, which holds every text as written: decoding the predefined entities and character
+// references, and escaping a new text for the file.
 #pragma once
 
 #include <string>

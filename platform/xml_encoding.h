@@ -1,6 +1,6 @@
-// The character encodings a profile file may be in on the native build (those pugixml reads), and
-// the lossless conversion of a whole file between its encoding and UTF-8, in which the native XML
-// document holds and edits it.
+// The character encodings a profile file may be in (those pugixml reads), and the lossless
+// conversion of a whole file between its encoding and UTF-8, in which the XML document holds and
+// edits it.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,155 @@
+// The host's profile as a file, in both builds: the whole file read into one buffer, and the file
+// replaced in one step by a new one written beside it, flushed, read back and checked, and only
+// then moved into its place, so that the host never finds a half-written profile; and the removal
+// of what a save of ours left behind when its process died. Nothing here knows XML.
+//
+// Two implementations, one per backend: platform/sim/posix_file.cpp on POSIX, and
+// platform/win32/win32_file.cpp on the wide-character Windows API, where the host's ANSI path is
+// turned into an extended-length path (\\?\...), so that long paths work and no character of the
+// path means anything but itself.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace platform::files {
+
+// Which file a path named, to tell later whether another writer replaced or changed it: the
+// volume (device), the file's index (inode), its size and its last-write time; on POSIX also its
+// change time, which moves with every write, rename onto it and change of mode or owner, even when
+// the writer puts the old modification time back. Times are in the platform's own units.
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A whole file in one buffer, sized from the file's length (and grown when the file grew since).
+class FileBytes {
+  public:
+    std::string_view view() const { return {data_.get(), size_}; }
+
+    // Replaces the bytes with everything read(buffer, room) gives until it gives 0 bytes; read
+    // returns how many bytes it put into buffer, or -1 when reading failed (then false). Room is
+    // made for expected bytes and one more, so that the end of a file of that size is seen without
+    // a regrowth.
+    template <class Read>
+    bool ReadAll(std::size_t expected, Read read) {
+        size_ = 0;
+        Room(expected + 1);
+        for (;;) {
+            Room(1);
+            const std::ptrdiff_t n = read(data_.get() + size_, capacity_ - size_);
+            if (n <= 0) {
+                return n == 0;
+            }
+            size_ += static_cast<std::size_t>(n);
+        }
+    }
+
+  private:
+    void Room(std::size_t more) {
+        if (capacity_ - size_ >= more) {
+            return;
+        }
+        const std::size_t capacity = std::max(size_ + more, capacity_ * 2);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) {
+            std::memcpy(grown.get(), data_.get(), size_);
+        }
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+enum class ReadOutcome {
+    kRead,        // a regular file, read whole
+    kMissing,     // nothing at the location (POSIX: a dangling symbolic link included)
+    kUnreadable,  // something is there, or may be, that could not be read as a file: no access,
+                  // held open by another program that shares nothing, a folder, a device, a read
+                  // error, a name the system cannot be asked for (reason says which)
+};
+
+// Reads the file at location into bytes, with the identity it had when it was opened. A location
+// that names a pipe or a device is not waited on. reason: why, for kUnreadable, in words for the
+// operator ("another program holds the profile open").
+ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIdentity& identity,
+                          std::string& reason);
+
+struct ReplaceResult {
+    enum class Status {
+        kReplaced,
+        kChangedSinceRead,  // another writer changed, replaced or created the file
+        kFailed,
+    };
+    Status status = Status::kFailed;
+    std::string reason;  // for the operator, when not replaced
+
+    static ReplaceResult Failed(std::string why) { return {Status::kFailed, std::move(why)}; }
+    static ReplaceResult ChangedSinceRead() {
+        return {Status::kChangedSinceRead,
+                "another program changed the profile while the plug-in had it open"};
+    }
+};
+
+// Replaces the file at location, in one step, with bytes. The bytes go into a new file beside it
+// (named by save_file_names.h), which is flushed and read back; what was read must be exactly the
+// bytes written, which are then handed to verify (which may overwrite them: a parse in place).
+// Only when verify agrees does the new file take the old one's place, keeping what the platform
+// lets a replaced file keep (POSIX: its mode, owner and group; Windows: its attributes, access
+// rights and streams). A symbolic link (POSIX) is followed, also a dangling one, and stays. Only a
+// regular, writable file is replaced: a read-only profile stays as the user set it. When expected
+// is given (the identity of the file as it was read) and a file is there that differs from it,
+// another writer has changed it and nothing is replaced; the file is looked at again right before
+// it is replaced, and a change since the save began is taken the same way. A file that was missing
+// when the save began is created only while it is still missing. Any failure leaves the old file
+// whole and removes the new one. On success replaced (when given) gets the new file's identity.
+ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
+                               std::string& bytes,
+                               const std::function<bool(char* text, std::size_t size)>& verify,
+                               FileIdentity* replaced);
+
+// Whether what read(buffer, room) gives, piece by piece until it gives 0 bytes, is exactly
+// expected; read returns how many bytes it put into buffer, or -1 when reading failed. For the
+// backends' read-back of a new file.
+template <class Read>
+bool ReadsBackAs(std::string_view expected, Read read) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    for (;;) {
+        const std::ptrdiff_t n = read(buffer.get(), kPiece);
+        if (n <= 0) {
+            return n == 0 && expected.empty();
+        }
+        const auto got = static_cast<std::size_t>(n);
+        if (got > expected.size() || std::memcmp(buffer.get(), expected.data(), got) != 0) {
+            return false;
+        }
+        expected.remove_prefix(got);
+    }
+}
+
+// Removes what saves of ours left beside the profile at location when their process ended before
+// it could (a crash, a kill): temporary files, and the old profiles that waited under a backup
+// name (Windows), read-only ones too; only files of our own naming, only those whose process is no
+// longer alive, and a backup only while the profile itself is there (without it, the backup may be
+// the only copy of the host's profile).
+void RemoveStaleSaveFiles(const std::string& location);
+
+}  // namespace platform::files

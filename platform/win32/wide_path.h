@@ -1,0 +1,29 @@
+// The host's profile location as the wide-character Windows API takes it: the host hands over its
+// path as 8-bit text in the system's ANSI code page; the file layer turns it into an
+// extended-length path ("\\?\C:\...", "\\?\UNC\server\share\..."), so that a path longer than
+// MAX_PATH works and no character of it is read as anything but itself (a '%' is a '%').
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+enum class PathResult {
+    kOk,
+    // The text does not name a file the system could be asked for: it is not text in the ANSI
+    // code page, or it holds a '?' or a '*', the marks a conversion from wide text leaves where
+    // the code page lacks a character (and which no Windows file name holds).
+    kUnnamable,
+};
+
+// The full extended-length wide path of an absolute or relative ANSI path ("." and ".." resolved,
+// '/' taken for '\', trailing dots and blanks of a name dropped, as every Windows program's
+// own file calls would). A path given in the extended form already is taken as it is.
+PathResult ExtendedPath(std::string_view ansi, std::wstring& wide);
+
+// The operator's words for kUnnamable.
+inline constexpr const char* kUnnamableReason =
+    "the profile's path holds characters that this system's ANSI code page cannot carry";
+
+}  // namespace platform::win32

@@ -1,0 +1,320 @@
+// The XML document behind the profile store, in both builds, on pugixml.
+//
+// The host's profile is the user's whole machine configuration, so a save keeps every byte of the
+// host's file that the store did not change: the document holds the file's text as it was read
+// (one buffer), and a save writes that text again with only the changed elements' bytes replaced
+// (xml_splice.cpp). Quotes, white space inside tags, empty elements as written, the declaration,
+// the document type, line ends and anything after the root stay as they were, in the file's own
+// encoding and byte-order mark. pugixml's tree serves the lookups and tells where each element
+// stands in the text.
+//
+// Texts are held as they stand in the file; Text() decodes references and SetText() escapes
+// (xml_entity_text.cpp). The file is read and replaced through platform/file_replacement.h.
+#include <pugixml.hpp>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/file_replacement.h"
+#include "platform/pugi_document.h"
+#include "platform/xml_encoding.h"
+#include "platform/xml_entity_text.h"
+#include "platform/xml_parse.h"
+#include "platform/xml_splice.h"
+
+namespace {
+
+using platform::xml_encoding::Encoding;
+using platform::xml_splice::FromFile;
+namespace files = platform::files;
+
+class PugiDocument final : public platform::XmlDocument {
+  public:
+    LoadResult Load(const std::string& location) override {
+        try {
+            return LoadFile(location);
+        } catch (...) {
+            Clear();
+            loadFailure_ = "there was not enough memory to read it";
+            return LoadResult::kUnparseable;
+        }
+    }
+
+    const std::string& LoadFailure() const override { return loadFailure_; }
+
+    Node Root() override {
+        for (pugi::xml_node node : doc_.children()) {
+            if (node.type() == pugi::node_element && node != holding_) {
+                return ToHandle(node);
+            }
+        }
+        return nullptr;
+    }
+
+    Node CreateElement(const std::string& name) override {
+        pugi::xml_node holding = Holding();
+        return ToHandle(holding ? holding.append_child(name.c_str()) : pugi::xml_node());
+    }
+
+    Node AppendChild(Node parent, Node child) override {
+        pugi::xml_node node = FromHandle(child);
+        // An element of the file stays where the file has it: the saved text is the file's,
+        // around the changes.
+        if (!node || FromFile(node)) {
+            return nullptr;
+        }
+        pugi::xml_node target = parent == nullptr ? pugi::xml_node(doc_) : FromHandle(parent);
+        // The document holds one root element.
+        if (parent == nullptr && node.type() == pugi::node_element && Root() != nullptr) {
+            return nullptr;
+        }
+        if (!target.append_move(node)) {
+            return nullptr;
+        }
+        if (FromFile(target)) {
+            changes_.appendedTo.push_back(target);
+        }
+        return child;
+    }
+
+    Node FirstChildElement(Node parent, const std::string& name) override {
+        // No element's name holds a NUL; pugixml compares names up to one.
+        if (name.find('\0') != std::string::npos) {
+            return nullptr;
+        }
+        const pugi::xml_node container =
+            parent == nullptr ? pugi::xml_node(doc_) : FromHandle(parent);
+        if (name.empty()) {
+            // pugixml holds an empty name as none, and its search by name passes over those.
+            for (pugi::xml_node node : container.children()) {
+                if (node.type() == pugi::node_element && node != holding_ && *node.name() == 0) {
+                    return ToHandle(node);
+                }
+            }
+            return nullptr;
+        }
+        // pugixml's own search of the children by name; a processing instruction has a name
+        // too, and the holding element is no child of the document's content.
+        for (pugi::xml_node node = container.child(name.c_str()); node;
+             node = node.next_sibling(name.c_str())) {
+            if (node.type() == pugi::node_element && node != holding_) {
+                return ToHandle(node);
+            }
+        }
+        return nullptr;
+    }
+
+    std::string Text(Node element) override {
+        try {
+            const pugi::xml_node top = FromHandle(element);
+            std::string text;
+            for (pugi::xml_node node = top.first_child(); node;
+                 node = platform::xml_parse::NextInSubtree(node, top)) {
+                if (node.type() == pugi::node_pcdata) {
+                    platform::xml_text::AppendDecoded(text, node.value());
+                } else if (node.type() == pugi::node_cdata) {
+                    text += node.value();
+                }
+            }
+            const std::size_t first = text.find_first_not_of(" \t\r\n");
+            if (first == std::string::npos) {
+                return {};
+            }
+            const std::size_t last = text.find_last_not_of(" \t\r\n");
+            return text.substr(first, last - first + 1);
+        } catch (...) {
+            return {};
+        }
+    }
+
+    void SetText(Node element, const std::string& text) override {
+        try {
+            pugi::xml_node node = FromHandle(element);
+            if (!node) {
+                return;
+            }
+            const std::string escaped = platform::xml_text::Escaped(text);
+            while (pugi::xml_node child = node.first_child()) {
+                Detach(child);
+            }
+            if (!escaped.empty()) {
+                node.append_child(pugi::node_pcdata).set_value(escaped.c_str());
+            }
+            if (FromFile(node)) {
+                changes_.rewritten.push_back(node);
+            }
+        } catch (...) {
+        }
+    }
+
+    void Remove(Node element) override {
+        try {
+            pugi::xml_node node = FromHandle(element);
+            if (!node || !node.parent() || node == holding_ ||
+                !platform::xml_splice::InTree(node, holding_)) {
+                return;
+            }
+            Detach(node);
+            if (FromFile(node)) {
+                changes_.removed.push_back(node);
+            }
+        } catch (...) {
+        }
+    }
+
+    SaveResult Save(const std::string& location) override {
+        try {
+            return SaveFile(location);
+        } catch (...) {
+            return {SaveResult::Status::kFailed, "there was not enough memory to save it"};
+        }
+    }
+
+  private:
+    static Node ToHandle(pugi::xml_node node) { return node.internal_object(); }
+    static pugi::xml_node FromHandle(Node node) {
+        return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
+    }
+
+    std::string_view Source() const {
+        return encoding_ == Encoding::kUtf8 ? raw_.view() : std::string_view(converted_);
+    }
+
+    void Clear() {
+        doc_.reset();
+        holding_ = pugi::xml_node();
+        fromFile_ = false;
+        encoding_ = Encoding::kUtf8;
+        converted_.clear();
+        changes_.Clear();
+        loadFailure_.clear();
+    }
+
+    // Elements made but not yet placed, and elements taken out of the tree, wait in one element
+    // at the end of the document that is never saved: pugixml has no free-standing nodes, and
+    // the handles of removed elements stay usable.
+    pugi::xml_node Holding() {
+        if (!holding_) {
+            holding_ = doc_.append_child(pugi::node_element);
+        }
+        return holding_;
+    }
+
+    // Takes node out of its parent; an element is kept (its handle stays valid), anything else
+    // is freed.
+    void Detach(pugi::xml_node node) {
+        if (node.type() == pugi::node_element) {
+            pugi::xml_node holding = Holding();
+            if (holding && holding.append_move(node)) {
+                return;
+            }
+        }
+        node.parent().remove_child(node);
+    }
+
+    LoadResult LoadFile(const std::string& location) {
+        Clear();
+        loadedFrom_ = location;
+        std::string reason;
+        switch (files::ReadWholeFile(location, raw_, loadedIdentity_, reason)) {
+            case files::ReadOutcome::kRead:
+                break;
+            case files::ReadOutcome::kMissing:
+                return LoadResult::kNoFile;
+            case files::ReadOutcome::kUnreadable:
+                // A file that is there but cannot be read must not be taken for a missing one:
+                // the save would replace the host's profile with what the store created.
+                loadFailure_ = std::move(reason);
+                return LoadResult::kUnparseable;
+        }
+        if (!platform::xml_parse::ParseProfile(raw_.view(), doc_, encoding_, converted_)) {
+            Clear();
+            loadFailure_ = "the file could not be read as an XML profile, so it was left as it is";
+            return LoadResult::kUnparseable;
+        }
+        fromFile_ = true;
+        return LoadResult::kLoaded;
+    }
+
+    // The document as the file's bytes: the file's text with the changes spliced in, or a new
+    // document's nodes; in the file's own encoding.
+    bool Render(std::string& bytes) const {
+        std::string utf8;
+        utf8.reserve(Source().size() + Source().size() / 8 + 4096);
+        if (!fromFile_) {
+            platform::xml_splice::AppendNew(doc_, holding_, utf8);
+        } else if (!platform::xml_splice::AppendChanged(Source(), changes_, holding_, utf8)) {
+            return false;
+        }
+        if (encoding_ == Encoding::kUtf8) {
+            bytes = std::move(utf8);
+            return true;
+        }
+        return platform::xml_encoding::FromUtf8(utf8, encoding_, bytes);
+    }
+
+    SaveResult SaveFile(const std::string& location) {
+        std::string bytes;
+        if (!Render(bytes)) {
+            return {SaveResult::Status::kFailed, "the document could not be written out"};
+        }
+        // A profile that another writer changed or created since it was loaded is theirs now;
+        // one that was deleted is written afresh: the document holds all of it.
+        const bool sameFile = location == loadedFrom_;
+        files::FileIdentity written;
+        const Encoding encoding = encoding_;
+        const files::ReplaceResult replaced = files::ReplaceInOneStep(
+            location, sameFile ? &loadedIdentity_ : nullptr, bytes,
+            [encoding](char* text, std::size_t size) {
+                return platform::xml_parse::ParsesAsProfile(text, size, encoding);
+            },
+            &written);
+        switch (replaced.status) {
+            case files::ReplaceResult::Status::kReplaced:
+                // The file now there is this document's: a later save from it may replace it
+                // again.
+                if (sameFile && written.exists) {
+                    loadedIdentity_ = written;
+                }
+                return {SaveResult::Status::kSaved, {}};
+            case files::ReplaceResult::Status::kChangedSinceRead:
+                return {SaveResult::Status::kChangedSinceLoad, replaced.reason};
+            case files::ReplaceResult::Status::kFailed:
+                break;
+        }
+        return {SaveResult::Status::kFailed, replaced.reason};
+    }
+
+    pugi::xml_document doc_;
+    pugi::xml_node holding_;
+    // The file as read, and its text in UTF-8 when it is in another encoding.
+    files::FileBytes raw_;
+    std::string converted_;
+    Encoding encoding_ = Encoding::kUtf8;
+    // Whether the document was read from a file (and is saved as that file's text, changed).
+    bool fromFile_ = false;
+    platform::xml_splice::Changes changes_;
+    std::string loadFailure_;
+    std::string loadedFrom_;
+    files::FileIdentity loadedIdentity_;
+};
+
+}  // namespace
+
+namespace platform {
+
+std::unique_ptr<XmlDocument> NewPugiDocument() {
+    return std::unique_ptr<XmlDocument>(new (std::nothrow) PugiDocument());
+}
+
+void RemoveStaleSaveFiles(const std::string& location) {
+    try {
+        files::RemoveStaleSaveFiles(location);
+    } catch (...) {
+    }
+}
+
+}  // namespace platform
