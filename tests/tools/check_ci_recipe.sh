@@ -16,7 +16,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$dir/prefix" >/dev/null || fail "cmake --install failed"
 export PATH="$dir/prefix/bin:$PATH"
 [ "$(command -v pendant-sim)" = "$dir/prefix/bin/pendant-sim" ] || fail "pendant-sim is not the installed one"
-pendant-sim --help | grep -qF "program: $dir/prefix/lib/zdl_pendant.so" ||
+help="$(pendant-sim --help)"
+grep -qF "program: $dir/prefix/lib/zdl_pendant.so" <<<"$help" ||
   fail "the installed simulator does not load the plug-in installed beside it"
 
 recipe="$(awk '/^<!-- The CI recipe/ { inside = 1; next } /^<!-- end of the CI recipe/ { inside = 0 }

@@ -87,7 +87,8 @@ wait_for '^the session and the host are paused at [0-9]+\.[0-9]{3} s'
 paused="$(tmux capture-pane -p -t "$session" | grep -oE 'paused at [0-9.]+ s')"
 tmux send-keys -t "$session" e
 wait_for "^key 'e' not taken while paused"
-tmux capture-pane -p -t "$session" | grep -qF "$paused" || fail "the clock ran on while paused: $paused before the key"
+screen="$(tmux capture-pane -p -t "$session")"
+grep -qF "$paused" <<<"$screen" || fail "the clock ran on while paused: $paused before the key"
 tmux resize-window -t "$session" -x 90 -y 30
 wait_for '^pendant-sim  zdl_pendant'
 wait_for 'DoButton\(1022\)  Ref X'

@@ -70,7 +70,8 @@ set +e; limited --strict; status=${PIPESTATUS[0]}; set -e
 cp "$dir/good.xml" "$dir/saved.xml"
 run --keypad --report "$dir/r.html" --profile "$dir/saved.xml" "$dir/save.txt"
 [ "$status" = 0 ] || fail "the session with a save failed: $(cat "$dir/err")"
-sed -n '/^Settings at the start$/,/^$/p' "$dir/out" | grep -qxF '  stick slots     1 X, 2 Y, 3 Z, 4 A' ||
+sed -n '/^Settings at the start$/,/^$/p' "$dir/out" >"$dir/start"
+grep -qxF '  stick slots     1 X, 2 Y, 3 Z, 4 A' "$dir/start" ||
   fail "no settings at the start: $(head -60 "$dir/out")"
 sed -n '/^Settings at the end of the session$/,$p' "$dir/out" >"$dir/end"
 grep -qxF '  stick slots     1 X, 2 Y, 3 Z, 4 C (at the start: 1 X, 2 Y, 3 Z, 4 A)' "$dir/end" &&
