@@ -3,6 +3,7 @@
 #include "host/interface.h"
 #include "pendant/decoder_state.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 
 namespace bench {
 namespace {
@@ -49,7 +50,7 @@ void BenchHost::Present(unsigned code) {
 }
 
 void BenchHost::Settle() {
-    pendant::decoderState = pendant::DecoderState{};
+    plugin::Module().decoder = pendant::DecoderState{};
     Present(0);
     plugin::UpdatePendant();  // routes the lines and starts the jog timer
     plugin::UpdatePendant();

@@ -7,6 +7,7 @@
 #include "host/records.h"
 #include "pendant/controller.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 
 namespace bench {
 namespace {
@@ -87,7 +88,7 @@ pendant::PendantController& StickPushed(BenchHost& h) {
     h.Present(32);
     plugin::UpdatePendant();
     pendant::PendantController& c = *plugin::Controller();
-    c.JogTick();
+    pendant::JogTick(c.settings, plugin::Module().decoder);
     return c;
 }
 
@@ -95,7 +96,7 @@ void JogTickHeld(benchmark::State& state) {
     BenchHost& h = Host();
     pendant::PendantController& c = StickPushed(h);
     for (auto _ : state) {
-        c.JogTick();
+        pendant::JogTick(c.settings, plugin::Module().decoder);
         benchmark::ClobberMemory();
     }
 }
@@ -107,7 +108,7 @@ void JogTickDeflection(benchmark::State& state) {
     for (auto _ : state) {
         code ^= 1u;  // 17, 16, 17, ...: a new velocity at every tick
         h.Present(code);
-        c.JogTick();
+        pendant::JogTick(c.settings, plugin::Module().decoder);
         benchmark::ClobberMemory();
     }
     if (rec::Load(h.Engine().data(), rec::engine::JogVelocity(0)) == 0) {

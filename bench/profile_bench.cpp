@@ -168,9 +168,9 @@ void StoreWriteCycle(benchmark::State& state, const ProfileCase& c) {
     for (auto _ : state) {
         profile::XmlProfile store(c.store);
         const std::int32_t value =
-            1 - store.ReadInt(profile::kSettingsSection, profile::SettingAt(0).name, 0);
-        for (int i = 0; i < profile::kSettingCount; ++i) {
-            store.WriteInt(profile::kSettingsSection, profile::SettingAt(i).name, value);
+            1 - store.ReadInt(pendant::kSettingsSection, pendant::kSettingKeys[0].name, 0);
+        for (int i = 0; i < pendant::kSettingCount; ++i) {
+            store.WriteInt(pendant::kSettingsSection, pendant::kSettingKeys[i].name, value);
         }
         if (store.Close().outcome != platform::ProfileSave::Outcome::kWritten) {
             state.SkipWithError("the store did not save");

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "pendant/own_functions.h"
+
 namespace dialogs {
 
 namespace {
@@ -11,8 +13,8 @@ struct CommandEntry {
     std::string_view name;
 };
 
-// Every function offered, in ascending code order.
-constexpr CommandEntry kCommands[] = {
+// Every host function offered ("None" first), in ascending code order.
+constexpr CommandEntry kHostCommands[] = {
     {0, "None"},
     {100, "Inc Inc Up"},
     {101, "Inc Inc Down"},
@@ -206,23 +208,21 @@ constexpr CommandEntry kCommands[] = {
     {1029, "Softlimits Toggle"},
     {1030, "Radius Tracking Toggle"},
     {1031, "Jog Toggle"},
-    {10000, "Ref XY"},
-    {10001, "Load Material"},
-    {10002, "Torch Tip Volts Up"},
-    {10003, "Torch Tip Volts Down"},
-    {10004, "Torch Up"},
-    {10005, "Torch Down"},
 };
 
-static_assert(std::size(kCommands) == 199);
+// The host's codes all lie below the plug-in's own functions, which follow them.
+static_assert(std::prev(std::end(kHostCommands))->code < pendant::kFirstOwnFunction);
 
 }  // namespace
 
 CommandCatalog::CommandCatalog() {
-    // The table is in ascending code order: each entry goes in at the end without a search. A
+    // Both tables are in ascending code order: each entry goes in at the end without a search. A
     // code given twice would still keep its first name.
-    for (const CommandEntry& entry : kCommands) {
+    for (const CommandEntry& entry : kHostCommands) {
         entries_.emplace_hint(entries_.end(), entry.code, entry.name);
+    }
+    for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
+        entries_.emplace_hint(entries_.end(), own.value, own.name);
     }
 }
 

@@ -1,7 +1,7 @@
 // The command catalogue: the display name of every function a pendant button can be given, by
-// its code. Code 0 is no function, 100 to 333 and 1000 to 1031 are host button codes, 10000 to
-// 10005 the plug-in's own functions. The configuration dialog writes these names on the keypad's
-// buttons and the command picker lists them.
+// its code. Code 0 is no function, 100 to 333 and 1000 to 1031 are host button codes, and the
+// plug-in's own functions (pendant/own_functions.h) follow them. The configuration dialog writes
+// these names on the keypad's buttons and the command picker lists them.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ class CommandCatalog {
   public:
     using Map = std::map<std::int32_t, std::string>;
 
-    // A catalogue holding all 199 functions the user may choose.
+    // A catalogue holding every function the user may choose: the host's, then the plug-in's own.
     CommandCatalog();
 
     // Adds a function. A code already present keeps its first name; returns false then.

@@ -52,9 +52,9 @@
 #define ZDL_IDC_RESET_DEFAULTS 4176
 #define ZDL_IDC_CONNECTION 4182
 
-/* The connection dialog's two choices. */
-#define ZDL_IDC_CONNECTION_A 4035 /* "RX4400 (A series only)": connection 0 */
-#define ZDL_IDC_CONNECTION_B 4036 /* "RX4400-B series, ...": connection 1 */
+/* The connection dialog's choices: connection n of pendant/connections.h is
+ * ZDL_IDC_CONNECTION_FIRST + n. */
+#define ZDL_IDC_CONNECTION_FIRST 4035
 
 /* The default layout dialog's two choices. */
 #define ZDL_IDC_ROUTER_MILL 4166  /* layout 0 */
@@ -62,6 +62,8 @@
 
 #ifdef __cplusplus
 #include <array>
+
+#include "pendant/code_space.h"
 
 namespace dialogs {
 
@@ -75,10 +77,15 @@ inline constexpr std::array<int, 16> kKeypadIds = {
 };
 
 // Stick slots 1 to 4: the axis combo and the reverse box of each.
-inline constexpr std::array<int, 4> kAxisComboIds = {ZDL_IDC_AXIS_1, ZDL_IDC_AXIS_2, ZDL_IDC_AXIS_3,
-                                                     ZDL_IDC_AXIS_4};
-inline constexpr std::array<int, 4> kReverseIds = {ZDL_IDC_REVERSE_1, ZDL_IDC_REVERSE_2,
-                                                   ZDL_IDC_REVERSE_3, ZDL_IDC_REVERSE_4};
+inline constexpr std::array<int, pendant::codes::kSlotCount> kAxisComboIds = {
+    ZDL_IDC_AXIS_1, ZDL_IDC_AXIS_2, ZDL_IDC_AXIS_3, ZDL_IDC_AXIS_4};
+inline constexpr std::array<int, pendant::codes::kSlotCount> kReverseIds = {
+    ZDL_IDC_REVERSE_1, ZDL_IDC_REVERSE_2, ZDL_IDC_REVERSE_3, ZDL_IDC_REVERSE_4};
+
+// The connection dialog's choice of a connection.
+constexpr int ConnectionChoiceId(int connection) {
+    return ZDL_IDC_CONNECTION_FIRST + connection;
+}
 
 }  // namespace dialogs
 #endif

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dialogs/control_ids.h"
+#include "pendant/connections.h"
 #include "platform/dialog.h"
 
 namespace dialogs {

@@ -6,7 +6,7 @@ namespace dialogs {
 
 MpgCommandsDlg::MpgCommandsDlg(const CommandCatalog& catalog, std::int32_t initialCode,
                                platform::WindowHandle parent)
-    : platform::Dialog(kTemplateCommands, parent),
+    : platform::Dialog(kTemplateCommands, *ThisMessageMap(), parent),
       catalog_(catalog),
       initialCode_(initialCode),
       chosenCode_(initialCode) {}

@@ -9,31 +9,24 @@
 
 namespace dialogs {
 
-class MpgCommandsDlg : public platform::Dialog {
+class MpgCommandsDlg final : public platform::Dialog {
   public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"MpgCommandsDlg",
-                                                          &platform::Dialog::kRuntimeClass};
-
     // catalog is read while the dialog runs and must outlive it; initialCode is the button's
     // present function.
     MpgCommandsDlg(const CommandCatalog& catalog, std::int32_t initialCode,
                    platform::WindowHandle parent = nullptr);
-
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     std::int32_t InitialCode() const { return initialCode_; }
     // After OK: the code of the entry selected, or the initial code when none was. Equal to the
     // initial code until then.
     std::int32_t ChosenCode() const { return chosenCode_; }
 
-  protected:
+  private:
     void DoDataExchange(platform::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
     static const platform::MessageMap* ThisMessageMap();
 
-  private:
     const CommandCatalog& catalog_;
     const std::int32_t initialCode_;
     std::int32_t chosenCode_;

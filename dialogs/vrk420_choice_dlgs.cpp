@@ -1,41 +1,26 @@
 #include "dialogs/vrk420_choice_dlgs.h"
 
-#include "dialogs/dialog_templates.h"
+#include <algorithm>
+
+#include "pendant/factory_layouts.h"
 
 namespace dialogs {
 
+static_assert(kLayoutChoiceIds.size() == pendant::kLayoutCount, "a choice for each layout");
+
 bool ChoiceDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
-    if (m_selection == 0) {
-        SetCheck(firstRadioId_, platform::kChecked);
-    } else if (m_selection == 1) {
-        SetCheck(secondRadioId_, platform::kChecked);
+    if (m_selection >= 0 && m_selection < static_cast<std::int32_t>(m_choiceIds.size())) {
+        SetCheck(m_choiceIds[static_cast<std::size_t>(m_selection)], platform::kChecked);
     }
     return true;
 }
 
-Vrk420ConnectDlg::Vrk420ConnectDlg(platform::WindowHandle parent)
-    : ChoiceDlg(kTemplateConnection, ZDL_IDC_CONNECTION_A, ZDL_IDC_CONNECTION_B, parent) {}
-
-const platform::MessageMap* Vrk420ConnectDlg::ThisMessageMap() {
-    static constexpr platform::MessageMapEntry kEntries[] = {
-        {ZDL_IDC_CONNECTION_A, platform::OnClicked<&Vrk420ConnectDlg::OnFirstChoice>},
-        {ZDL_IDC_CONNECTION_B, platform::OnClicked<&Vrk420ConnectDlg::OnSecondChoice>},
-    };
-    static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
-    return &kMap;
-}
-
-Vrk420DefLayoutDlg::Vrk420DefLayoutDlg(platform::WindowHandle parent)
-    : ChoiceDlg(kTemplateLayout, ZDL_IDC_ROUTER_MILL, ZDL_IDC_PLASMA_TORCH, parent) {}
-
-const platform::MessageMap* Vrk420DefLayoutDlg::ThisMessageMap() {
-    static constexpr platform::MessageMapEntry kEntries[] = {
-        {ZDL_IDC_ROUTER_MILL, platform::OnClicked<&Vrk420DefLayoutDlg::OnFirstChoice>},
-        {ZDL_IDC_PLASMA_TORCH, platform::OnClicked<&Vrk420DefLayoutDlg::OnSecondChoice>},
-    };
-    static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
-    return &kMap;
+void ChoiceDlg::OnChoice(int controlId) {
+    const auto it = std::find(m_choiceIds.begin(), m_choiceIds.end(), controlId);
+    if (it != m_choiceIds.end()) {
+        m_selection = static_cast<std::int32_t>(it - m_choiceIds.begin());
+    }
 }
 
 }  // namespace dialogs

@@ -1,63 +1,86 @@
 // The two small dialogs of the configuration: the pendant's connection hardware and the factory
-// layout to reset to. Each offers two radio buttons; m_selection is 0 for the first, 1 for the
-// second.
+// layout to reset to. Each offers one radio button a choice; m_selection is the number of the
+// choice, counted from 0.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "dialogs/control_ids.h"
+#include "dialogs/dialog_templates.h"
+#include "pendant/connections.h"
 #include "platform/dialog.h"
 
 namespace dialogs {
 
-// What the two dialogs share: the choice, ticked at opening and set by each radio click.
+// What the choice dialogs share: the choice, ticked at opening and set by each radio click.
 class ChoiceDlg : public platform::Dialog {
   public:
-    // Preset by the caller before the run, read back after OK. A value other than 0 or 1 ticks
-    // neither button and stays as it is unless the user clicks one.
+    // Preset by the caller before the run, read back after OK. A value that is no choice's number
+    // ticks no button and stays as it is unless the user clicks one.
     std::int32_t m_selection = 0;
 
   protected:
-    ChoiceDlg(const platform::DialogTemplate& dialogTemplate, int firstRadioId, int secondRadioId,
+    // choiceIds: the radio button of each choice, in the order of their numbers.
+    ChoiceDlg(const platform::DialogTemplate& dialogTemplate,
+              const platform::MessageMap& messageMap, std::span<const int> choiceIds,
               platform::WindowHandle parent)
-        : platform::Dialog(dialogTemplate, parent),
-          firstRadioId_(firstRadioId),
-          secondRadioId_(secondRadioId) {}
+        : platform::Dialog(dialogTemplate, messageMap, parent), m_choiceIds(choiceIds) {}
 
     bool OnInitDialog() override;
-    void OnFirstChoice() { m_selection = 0; }
-    void OnSecondChoice() { m_selection = 1; }
+    void OnChoice(int controlId);
+
+    // A message map entry for each choice's radio button, all to OnChoice.
+    template <std::size_t N>
+    static constexpr std::array<platform::MessageMapEntry, N> ChoiceEntries(
+        const std::array<int, N>& choiceIds) {
+        std::array<platform::MessageMapEntry, N> entries{};
+        for (std::size_t i = 0; i < N; ++i) {
+            entries[i] = {choiceIds[i], platform::OnClicked<&ChoiceDlg::OnChoice>};
+        }
+        return entries;
+    }
 
   private:
-    int firstRadioId_;
-    int secondRadioId_;
+    std::span<const int> m_choiceIds;
 };
 
-// "Pendant Connection": 0 RX4400 (A series only), 1 RX4400-B series, Tandem Rack, Link2 Board.
-class Vrk420ConnectDlg : public ChoiceDlg {
+// The choice dialog of a template, with one radio button for each choice.
+template <const platform::DialogTemplate& kDialog, const auto& kChoiceIds>
+class ChoiceDialogOf : public ChoiceDlg {
   public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"Vrk420ConnectDlg",
-                                                          &platform::Dialog::kRuntimeClass};
+    explicit ChoiceDialogOf(platform::WindowHandle parent = nullptr)
+        : ChoiceDlg(kDialog, *ThisMessageMap(), kChoiceIds, parent) {}
 
-    explicit Vrk420ConnectDlg(platform::WindowHandle parent = nullptr);
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
-
-  protected:
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
-    static const platform::MessageMap* ThisMessageMap();
+  private:
+    static const platform::MessageMap* ThisMessageMap() {
+        static constexpr auto kEntries = ChoiceEntries(kChoiceIds);
+        static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
+        return &kMap;
+    }
 };
+
+// The connection dialog's radio button of each connection of pendant/connections.h.
+inline constexpr auto kConnectionChoiceIds = [] {
+    std::array<int, pendant::kConnectionCount> ids{};
+    for (int n = 0; n < pendant::kConnectionCount; ++n) {
+        ids[static_cast<std::size_t>(n)] = ConnectionChoiceId(n);
+    }
+    return ids;
+}();
+
+// The layout dialog's radio button of each factory layout, by its DEFAULT_LAYOUT number.
+inline constexpr std::array<int, 2> kLayoutChoiceIds = {
+    ZDL_IDC_ROUTER_MILL,   // pendant::kLayoutRouterMill
+    ZDL_IDC_PLASMA_TORCH,  // pendant::kLayoutPlasmaTorch
+};
+
+// "Pendant Connection": one choice for each connection.
+using Vrk420ConnectDlg = ChoiceDialogOf<kTemplateConnection, kConnectionChoiceIds>;
 
 // "Default Layout": 0 Router/Mill, 1 Plasma Torch.
-class Vrk420DefLayoutDlg : public ChoiceDlg {
-  public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"Vrk420DefLayoutDlg",
-                                                          &platform::Dialog::kRuntimeClass};
-
-    explicit Vrk420DefLayoutDlg(platform::WindowHandle parent = nullptr);
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
-
-  protected:
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
-    static const platform::MessageMap* ThisMessageMap();
-};
+using Vrk420DefLayoutDlg = ChoiceDialogOf<kTemplateLayout, kLayoutChoiceIds>;
 
 }  // namespace dialogs

@@ -7,18 +7,18 @@
 #include "dialogs/dialog_templates.h"
 #include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/vrk420_choice_dlgs.h"
+#include "host/interface.h"
+#include "pendant/code_space.h"
 #include "pendant/factory_layouts.h"
+#include "pendant/pendant_settings.h"
 #include "platform/platform.h"
 
 namespace dialogs {
 
 namespace {
 
-// Positions in an axis combo are axis numbers.
-constexpr std::array<const char*, 6> kAxisNames = {"X", "Y", "Z", "A", "B", "C"};
-
 // The upper page's entries are the lower page's plus this.
-constexpr std::int32_t kUpperPage = 16;
+constexpr std::int32_t kUpperPage = pendant::codes::kPageSize;
 
 // A keypad button whose click opens the picker.
 struct GridButton {
@@ -51,14 +51,6 @@ static_assert([] {
     return true;
 }());
 
-// The factory layouts by DEFAULT_LAYOUT value.
-constexpr const pendant::ButtonLayout* kFactoryLayouts[] = {
-    &pendant::kRouterMillLayout,   // pendant::kLayoutRouterMill
-    &pendant::kPlasmaTorchLayout,  // pendant::kLayoutPlasmaTorch
-};
-
-constexpr int kAxisCount = static_cast<int>(kAxisNames.size());
-
 // True when no two entries of a message map handle the same control.
 template <std::size_t N>
 constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& entries) {
@@ -75,7 +67,7 @@ constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& e
 }  // namespace
 
 Vrk420ConfigDlg::Vrk420ConfigDlg(platform::WindowHandle parent)
-    : platform::Dialog(kTemplateConfig, parent) {}
+    : platform::Dialog(kTemplateConfig, *ThisMessageMap(), parent) {}
 
 const platform::MessageMap* Vrk420ConfigDlg::ThisMessageMap() {
     using platform::MessageMapEntry;
@@ -120,9 +112,10 @@ bool Vrk420ConfigDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     RefreshCaptions();
     EnableItem(kLowerPageOnlyKey, m_shiftMode != 0);
+    // Positions in an axis combo are axis numbers.
     for (platform::ComboBox& combo : m_axisCombo) {
-        for (const char* name : kAxisNames) {
-            combo.AddString(name);
+        for (const char& letter : host::kAxisLetters) {
+            combo.AddString(std::string_view(&letter, 1));
         }
     }
     SelectAxisCombos();
@@ -133,7 +126,7 @@ void Vrk420ConfigDlg::SelectAxisCombos() {
     // An axis outside X to C (from a profile written by other means) shows no selection.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const std::int32_t axis = m_settings.axis[i];
-        m_axisCombo[i].SetCurSel(axis >= 0 && axis < kAxisCount ? axis : -1);
+        m_axisCombo[i].SetCurSel(pendant::kAxisRange.Holds(axis) ? axis : -1);
     }
 }
 
@@ -202,7 +195,7 @@ void Vrk420ConfigDlg::OnOK() {
     // the jog loop drives no axis for it.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const int selected = m_axisCombo[i].GetCurSel();
-        if (selected >= 0 && selected < kAxisCount) {
+        if (pendant::kAxisRange.Holds(selected)) {
             m_settings.axis[i] = selected;
         }
     }
@@ -210,9 +203,8 @@ void Vrk420ConfigDlg::OnOK() {
 }
 
 void Vrk420ConfigDlg::ApplyFactoryLayout() {
-    if (m_settings.defaultLayout >= 0 &&
-        m_settings.defaultLayout < static_cast<std::int32_t>(std::size(kFactoryLayouts))) {
-        m_settings.buttonMap = *kFactoryLayouts[static_cast<std::size_t>(m_settings.defaultLayout)];
+    if (const pendant::ButtonLayout* layout = pendant::ChosenLayout(m_settings)) {
+        m_settings.buttonMap = *layout;
     }
 }
 

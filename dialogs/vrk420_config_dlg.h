@@ -11,7 +11,8 @@
 
 #include "dialogs/command_catalog.h"
 #include "dialogs/control_ids.h"
-#include "pendant/settings.h"
+#include "pendant/code_space.h"
+#include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
 
 namespace dialogs {
@@ -22,12 +23,7 @@ inline constexpr int kLowerPageOnlyKey = ZDL_IDC_KEY_LOAD_MATERIAL;
 
 class Vrk420ConfigDlg : public platform::Dialog {
   public:
-    static constexpr platform::RuntimeClass kRuntimeClass{"Vrk420ConfigDlg",
-                                                          &platform::Dialog::kRuntimeClass};
-
     explicit Vrk420ConfigDlg(platform::WindowHandle parent = nullptr);
-
-    const platform::RuntimeClass* GetRuntimeClass() const override { return &kRuntimeClass; }
 
     // The names of the functions, for the captions and the picker.
     CommandCatalog m_catalog;
@@ -38,7 +34,7 @@ class Vrk420ConfigDlg : public platform::Dialog {
     // layout applied last.
     pendant::Settings m_settings;
 
-    // Labels the nine editable grid buttons with the functions of the page shown.
+    // Labels the editable grid buttons that show a function with the functions of the page shown.
     void RefreshCaptions();
     // Runs the command picker for a lower-page entry, moved to the upper page (plus 16) when that
     // is shown. True after OK, with the chosen code stored; index holds the entry edited.
@@ -52,13 +48,12 @@ class Vrk420ConfigDlg : public platform::Dialog {
     std::string CaptionOf(std::int32_t code) const;
 
   protected:
-    void DoDataExchange(platform::DataExchange& dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
-    const platform::MessageMap* GetMessageMap() const override { return ThisMessageMap(); }
-    static const platform::MessageMap* ThisMessageMap();
 
   private:
+    void DoDataExchange(platform::DataExchange& dx) override;
+    void OnOK() override;
+    static const platform::MessageMap* ThisMessageMap();
     void OnRun();
     void OnPickButton(int controlId);
     void OnResetEstop();
@@ -66,7 +61,7 @@ class Vrk420ConfigDlg : public platform::Dialog {
     void OnConnection();
     void SelectAxisCombos();
 
-    std::array<platform::ComboBox, 4> m_axisCombo;
+    std::array<platform::ComboBox, pendant::codes::kSlotCount> m_axisCombo;
 };
 
 }  // namespace dialogs

@@ -49,8 +49,10 @@
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
+#include "tests/support/files.h"
 #include "tests/support/guarded_record.h"
 #include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
@@ -104,18 +106,13 @@ struct Host {
                   rec::planner::kScriptTextWidth),
           view(rec::view::kMinSize, 0),
           writable(testsupport::EngineWritableFields()),
-          protectedRanges(testsupport::EngineProtectedRanges()) {
-        std::string pattern = (fuzz::ScratchBase() / "zdl-fuzz-pendant-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+          protectedRanges(testsupport::EngineProtectedRanges()),
+          folder(fuzz::ScratchBase()),
+          profilePath(folder.File("profile.xml")) {
+        if (folder.path().empty()) {
             Violation("no scratch folder for the profile");
         }
-        folder = pattern;
-        profilePath = (folder / "profile.xml").string();
         tools::SetScriptField(planner, strings.Make(""));
-    }
-    ~Host() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // The engine record with the copy the write-set check compares it with.
@@ -132,7 +129,7 @@ struct Host {
     std::vector<testsupport::WritableField> writable;
     std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
     tools::HeapStringManager strings;
-    std::filesystem::path folder;
+    testsupport::ScratchDir folder;
     std::string profilePath;
 
     std::array<double, kDros.size()> droValues{};
@@ -185,7 +182,7 @@ extern "C" void OnDoButton(std::int32_t code) {
     if (c == nullptr) {
         Violation("DoButton without a controller");
     }
-    for (std::int32_t value : c->buttonMap) {
+    for (std::int32_t value : c->settings.buttonMap) {
         if (value == code && value != 0) {
             return;
         }
@@ -280,11 +277,11 @@ std::string SettingText(FuzzInput& in, bool& present) {
 
 void WriteProfile(FuzzInput& in, const std::string& path) {
     std::string xml = "<profile><Machine>1</Machine><ZdlVrk420>";
-    for (int i = 0; i < profile::kSettingCount; ++i) {
+    for (int i = 0; i < pendant::kSettingCount; ++i) {
         bool present = false;
         const std::string text = SettingText(in, present);
         if (present) {
-            const std::string& key = profile::SettingAt(i).name;
+            const std::string& key = pendant::kSettingKeys[i].name;
             xml += "<" + key + ">" + text + "</" + key + ">";
         }
     }
@@ -504,11 +501,8 @@ void Config(Host& h, FuzzInput& in) {
 }
 
 void ResetSession(Host& h) {
-    plugin::DestroyController();
+    plugin::ResetModule();
     sim::Reset();
-    pendant::decoderState = pendant::DecoderState{};
-    plugin::timerState = plugin::TimerState{};
-    host::SetRecords(nullptr, nullptr, nullptr, nullptr);
 
     std::fill(h.engine.begin(), h.engine.end(), std::uint8_t{0});
     std::fill(h.engineBase.begin(), h.engineBase.end(), std::uint8_t{0});

@@ -36,6 +36,7 @@
 #include "platform/sim/sim_dialogs.h"
 #include "platform/xml_document.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "tests/support/files.h"
@@ -130,10 +131,10 @@ std::string HostLikeProfile(FuzzInput& in) {
     // Now and then a large profile, so that sizes beyond any buffer are tried too.
     const bool large = in.Byte() % 32 == 0;
     xml += "<" + root + ">" + (large ? LargeHostContent(in) : HostPieces(in)) + "<ZdlVrk420>";
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        const int at = in.Byte() % profile::kSettingCount;
+    for (int i = 0; i < pendant::kSettingCount; ++i) {
+        const int at = in.Byte() % pendant::kSettingCount;
         xml += HostPieces(in).substr(0, in.Byte() % 2 == 0 ? 0 : std::string::npos);
-        xml += KeyElement(in, profile::SettingAt(at).name);
+        xml += KeyElement(in, pendant::kSettingKeys[at].name);
     }
     xml += "</ZdlVrk420>" + HostPieces(in) + "</" + root + ">" + HostPieces(in);
     return xml;
@@ -142,7 +143,7 @@ std::string HostLikeProfile(FuzzInput& in) {
 // Everything of the original profile outside the plug-in's section is in the saved one.
 void CheckHostContentKept(const std::string& original, const std::string& saved) {
     const testsupport::TreeComparison c =
-        testsupport::CompareOutsideSection(original, saved, profile::kSettingsSection);
+        testsupport::CompareOutsideSection(original, saved, pendant::kSettingsSection);
     if (!c.originalParsed) {
         return;  // the store's own parse accepted what the reference parse does not: nothing to say
     }
@@ -158,20 +159,20 @@ void CheckHostContentKept(const std::string& original, const std::string& saved)
 
 std::int32_t ControllerSetting(const pendant::PendantController& c, int index) {
     if (index < 32) {
-        return c.buttonMap[static_cast<std::size_t>(index)];
+        return c.settings.buttonMap[static_cast<std::size_t>(index)];
     }
     if (index < 36) {
-        return c.axis[static_cast<std::size_t>(index - 32)];
+        return c.settings.axis[static_cast<std::size_t>(index - 32)];
     }
     if (index < 40) {
-        return c.axisNeg[static_cast<std::size_t>(index - 36)];
+        return c.settings.axisNeg[static_cast<std::size_t>(index - 36)];
     }
-    return index == 40 ? c.hardwareConnection : c.defaultLayout;
+    return index == 40 ? c.settings.hardwareConnection : c.settings.defaultLayout;
 }
 
-std::array<std::int32_t, profile::kSettingCount> SettingsOf(const pendant::PendantController& c) {
-    std::array<std::int32_t, profile::kSettingCount> values{};
-    for (int i = 0; i < profile::kSettingCount; ++i) {
+std::array<std::int32_t, pendant::kSettingCount> SettingsOf(const pendant::PendantController& c) {
+    std::array<std::int32_t, pendant::kSettingCount> values{};
+    for (int i = 0; i < pendant::kSettingCount; ++i) {
         values[static_cast<std::size_t>(i)] = ControllerSetting(c, i);
     }
     return values;
@@ -184,9 +185,9 @@ void CheckKeysReadBack(const std::string& path, const pendant::PendantController
     if (!doc || doc->Load(path) != platform::XmlDocument::LoadResult::kLoaded) {
         Violation("the profile saved after OK does not load");
     }
-    const auto section = doc->FirstChildElement(doc->Root(), profile::kSettingsSection);
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        const std::string& key = profile::SettingAt(i).name;
+    const auto section = doc->FirstChildElement(doc->Root(), pendant::kSettingsSection);
+    for (int i = 0; i < pendant::kSettingCount; ++i) {
+        const std::string& key = pendant::kSettingKeys[i].name;
         const auto node = section == nullptr ? nullptr : doc->FirstChildElement(section, key);
         const std::string expected = std::to_string(ControllerSetting(c, i));
         if (node == nullptr || doc->Text(node) != expected) {
@@ -232,7 +233,7 @@ void Edit(sim::OpenDialog& d, std::uint8_t script, std::uint8_t choice) {
             Select(d, ZDL_IDC_COMMAND_LIST, choice);
             break;
         case ZDL_IDD_CONNECTION:
-            d.Click((choice & 1) != 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
+            d.Click(dialogs::ConnectionChoiceId((choice & 1) != 0 ? 0 : 1));
             break;
         case ZDL_IDD_LAYOUT:
             d.Click((choice & 1) != 0 ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH);
@@ -297,13 +298,9 @@ bool CheckSaveRecord(const std::optional<std::string>& before,
 }
 
 void ResetSession() {
-    plugin::DestroyController();
+    // The plug-in as at load: no controller, no profile named yet.
+    plugin::ResetModule();
     sim::Reset();
-    pendant::decoderState = pendant::DecoderState{};
-    plugin::timerState = plugin::TimerState{};
-    // No profile named yet: the location is empty, as at load.
-    plugin::NameProfile(std::string());
-    sim::TakeMessageBoxes();
     sim::RecordProfileSaves(true);
 }
 
@@ -356,7 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const pendant::PendantController* c = plugin::Controller();
                 const bool stable = c != nullptr && fileHoldsSettings;
                 const auto held =
-                    stable ? SettingsOf(*c) : std::array<std::int32_t, profile::kSettingCount>{};
+                    stable ? SettingsOf(*c) : std::array<std::int32_t, pendant::kSettingCount>{};
                 plugin::NameProfile(path);
                 named = true;
                 if (stable && SettingsOf(*plugin::Controller()) != held) {

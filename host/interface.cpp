@@ -17,22 +17,9 @@ namespace engine = records::engine;
 namespace planner = records::planner;
 namespace view = records::view;
 
-// What the host has handed over; all empty when the library is loaded.
-struct HostLinks {
-    DoButtonFn doButton = nullptr;
-    GetDroFn getDro = nullptr;
-    SetDroFn setDro = nullptr;
-    LedFn getLed = nullptr;
-    LedFn setLed = nullptr;
-    CodeFn code = nullptr;
-};
-
-HostLinks links;
-
 }  // namespace
 
-// The record addresses the host has handed over; all empty when the library is loaded.
-RecordPointers detail::handedRecords{nullptr, nullptr, nullptr, nullptr};
+detail::HostLinks detail::links;
 
 namespace {
 
@@ -60,64 +47,78 @@ T Read(const void* record, records::Field<T> field) {
     return records::Load(record, field);
 }
 
+// The field of an axis in a record, or fallback for a record not handed over or an axis the
+// host does not have.
+template <typename T>
+T ReadAxis(const void* record, int axis, records::Field<T> (*field)(std::size_t), T fallback) {
+    if (record == nullptr || !ValidAxis(axis)) {
+        return fallback;
+    }
+    return Read(record, field(Index(axis)));
+}
+
 }  // namespace
 
 void SetDoButtonCallback(DoButtonFn fn) noexcept {
-    links.doButton = fn;
+    detail::links.doButton = fn;
 }
 void SetGetDroCallback(GetDroFn fn) noexcept {
-    links.getDro = fn;
+    detail::links.getDro = fn;
 }
 void SetSetDroCallback(SetDroFn fn) noexcept {
-    links.setDro = fn;
+    detail::links.setDro = fn;
 }
 void SetGetLedCallback(LedFn fn) noexcept {
-    links.getLed = fn;
+    detail::links.getLed = fn;
 }
 void SetSetLedCallback(LedFn fn) noexcept {
-    links.setLed = fn;
+    detail::links.setLed = fn;
 }
 void SetCodeCallback(CodeFn fn) noexcept {
-    links.code = fn;
+    detail::links.code = fn;
+}
+
+void ForgetHost() noexcept {
+    detail::links = detail::HostLinks{};
 }
 
 void SetRecords(void* engineRecord, void* setupRecord, void* plannerRecord,
                 void* viewRecord) noexcept {
-    detail::handedRecords = RecordPointers{engineRecord, setupRecord, plannerRecord, viewRecord};
+    detail::links.records = RecordPointers{engineRecord, setupRecord, plannerRecord, viewRecord};
 }
 
 RecordPointers Records() noexcept {
-    return detail::handedRecords;
+    return detail::links.records;
 }
 
 void DoButton(std::int32_t code) {
-    if (links.doButton != nullptr) {
-        links.doButton(code);
+    if (detail::links.doButton != nullptr) {
+        detail::links.doButton(code);
     }
 }
 
 void SendLine(const char* line) {
-    if (links.code != nullptr && line != nullptr) {
-        links.code(line);
+    if (detail::links.code != nullptr && line != nullptr) {
+        detail::links.code(line);
     }
 }
 
 double GetDro(std::int32_t dro) {
-    if (links.getDro == nullptr) {
+    if (detail::links.getDro == nullptr) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    return links.getDro(dro);
+    return detail::links.getDro(dro);
 }
 
 void SetDro(std::int32_t dro, double value) {
-    if (links.setDro != nullptr) {
-        links.setDro(dro, value);
+    if (detail::links.setDro != nullptr) {
+        detail::links.setDro(dro, value);
     }
 }
 
 void StartJog(int axis, std::int32_t direction) {
-    void* e = detail::handedRecords.engine;
-    const void* p = detail::handedRecords.planner;
+    void* e = detail::links.records.engine;
+    const void* p = detail::links.records.planner;
     if (e == nullptr || p == nullptr || !ValidAxis(axis)) {
         return;
     }
@@ -130,14 +131,14 @@ void StartJog(int axis, std::int32_t direction) {
 }
 
 void SetJogVelocity(int axis, std::int32_t velocity) {
-    void* e = detail::handedRecords.engine;
+    void* e = detail::links.records.engine;
     if (e != nullptr && ValidAxis(axis)) {
         Write(e, engine::JogVelocity(Index(axis)), velocity);
     }
 }
 
 void RequestStop(int axis) {
-    void* e = detail::handedRecords.engine;
+    void* e = detail::links.records.engine;
     if (e != nullptr && ValidAxis(axis)) {
         Write(e, engine::JogStopRequest(Index(axis)), std::uint8_t{1});
     }
@@ -150,25 +151,20 @@ void StopAllJogs() {
 }
 
 bool IsJogging(int axis) {
-    const void* e = detail::handedRecords.engine;
-    return e != nullptr && ValidAxis(axis) && Read(e, engine::JogActive(Index(axis))) != 0;
+    return ReadAxis(detail::links.records.engine, axis, engine::JogActive, std::uint8_t{0}) != 0;
 }
 
 std::int32_t JogDirection(int axis) {
-    const void* e = detail::handedRecords.engine;
-    if (e == nullptr || !ValidAxis(axis)) {
-        return 0;
-    }
-    return Read(e, engine::JogDirection(Index(axis)));
+    return ReadAxis(detail::links.records.engine, axis, engine::JogDirection, std::int32_t{0});
 }
 
 bool StopRequested(int axis) {
-    const void* e = detail::handedRecords.engine;
-    return e != nullptr && ValidAxis(axis) && Read(e, engine::JogStopRequest(Index(axis))) != 0;
+    return ReadAxis(detail::links.records.engine, axis, engine::JogStopRequest, std::uint8_t{0}) !=
+           0;
 }
 
 void SetupInputEntry(int entry, std::uint8_t port, std::uint8_t pin) {
-    void* e = detail::handedRecords.engine;
+    void* e = detail::links.records.engine;
     if (e == nullptr || entry < 0 || Index(entry) >= engine::kInputEntryCount) {
         return;
     }
@@ -180,37 +176,30 @@ void SetupInputEntry(int entry, std::uint8_t port, std::uint8_t pin) {
 }
 
 void ClearEntry104(int entry) {
-    void* e = detail::handedRecords.engine;
+    void* e = detail::links.records.engine;
     if (e != nullptr && entry >= 0 && Index(entry) < engine::kEntry104Count) {
         Write(e, engine::Entry104First(Index(entry)), std::uint8_t{0});
     }
 }
 
 void SetPendantFlag(std::uint8_t value) {
-    void* e = detail::handedRecords.engine;
+    void* e = detail::links.records.engine;
     if (e != nullptr) {
         Write(e, engine::kPendantFlag, value);
     }
 }
 
 std::int32_t FullScaleVelocity(int axis) {
-    const void* p = detail::handedRecords.planner;
-    if (p == nullptr || !ValidAxis(axis)) {
-        return 0;
-    }
-    return Read(p, planner::VelocityTable(Index(axis)));
+    return ReadAxis(detail::links.records.planner, axis, planner::VelocityTable, std::int32_t{0});
 }
 
 double AxisPosition(int axis) {
-    const void* p = detail::handedRecords.planner;
-    if (p == nullptr || !ValidAxis(axis)) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return Read(p, planner::AxisPosition(Index(axis)));
+    return ReadAxis(detail::links.records.planner, axis, planner::AxisPosition,
+                    std::numeric_limits<double>::quiet_NaN());
 }
 
 double StepIncrement() {
-    const void* p = detail::handedRecords.planner;
+    const void* p = detail::links.records.planner;
     if (p == nullptr) {
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -218,7 +207,7 @@ double StepIncrement() {
 }
 
 bool SetScriptText(std::string_view text) {
-    auto* p = static_cast<unsigned char*>(detail::handedRecords.planner);
+    auto* p = static_cast<unsigned char*>(detail::links.records.planner);
     if (p == nullptr) {
         return false;
     }
@@ -241,7 +230,7 @@ bool SetScriptText(std::string_view text) {
 }
 
 platform::WindowHandle MainWindow() {
-    const void* v = detail::handedRecords.view;
+    const void* v = detail::links.records.view;
     if (v == nullptr) {
         return nullptr;
     }

@@ -43,17 +43,34 @@ struct RecordPointers {
 void SetRecords(void* engine, void* setup, void* planner, void* view) noexcept;
 RecordPointers Records() noexcept;
 
+// Forgets every callback and record the host has handed over: the host layer as the library is
+// loaded.
+void ForgetHost() noexcept;
+
 namespace detail {
-// The records as the host handed them over, kept by host/interface.cpp. The few reads that run at
-// every Update and jog tick are defined here, inline, on the same table of offsets.
-extern RecordPointers handedRecords;
+// What the host has handed over, kept by host/interface.cpp: its callbacks and its records, all
+// empty when the library is loaded. The few reads that run at every Update and jog tick are
+// defined here, inline, on the same table of offsets.
+struct HostLinks {
+    DoButtonFn doButton = nullptr;
+    GetDroFn getDro = nullptr;
+    SetDroFn setDro = nullptr;
+    LedFn getLed = nullptr;
+    LedFn setLed = nullptr;
+    CodeFn code = nullptr;
+    RecordPointers records{nullptr, nullptr, nullptr, nullptr};
+};
+extern HostLinks links;
 }  // namespace detail
 
 inline bool HasEngine() noexcept {
-    return detail::handedRecords.engine != nullptr;
+    return detail::links.records.engine != nullptr;
 }
 
-inline constexpr int kAxisCount = 6;
+// The host's axes, 0 to 5, by the letters its G-code names them with.
+inline constexpr std::string_view kAxisLetters = "XYZABC";
+inline constexpr int kAxisCount = static_cast<int>(kAxisLetters.size());
+static_assert(kAxisCount == records::kAxisCount);
 
 // --- Callbacks -------------------------------------------------------------------------------
 // The host performs the function of its button code.
@@ -68,7 +85,7 @@ void SetDro(std::int32_t dro, double value);
 // The only state in which the plug-in commands jogs and step moves.
 inline bool EngineIdle() {
     namespace engine = records::engine;
-    const void* e = detail::handedRecords.engine;
+    const void* e = detail::links.records.engine;
     if (e == nullptr) {
         return false;
     }
@@ -78,7 +95,7 @@ inline bool EngineIdle() {
 // The six state bytes as one code, entry k as bit k; each byte counts by its lowest bit.
 inline std::uint16_t ReadPendantCode() {
     namespace engine = records::engine;
-    const void* e = detail::handedRecords.engine;
+    const void* e = detail::links.records.engine;
     if (e == nullptr) {
         return 0;
     }

@@ -37,6 +37,9 @@ constexpr std::size_t EndOf(Field<T> field) {
     return field.offset + sizeof(T);
 }
 
+// Both records have a field for each of the host's six axes, X, Y, Z, A, B, C.
+inline constexpr std::size_t kAxisCount = 6;
+
 // The engine record: the pendant's input signals, the per-axis jog areas and the idle test.
 namespace engine {
 
@@ -86,7 +89,7 @@ constexpr Field<std::uint8_t> Entry104First(std::size_t entry) {
 }
 
 // The jog area of axis i (0 to 5 for X, Y, Z, A, B, C) lies 96 * i bytes after axis 0's.
-inline constexpr std::size_t kAxisCount = 6;
+using records::kAxisCount;
 inline constexpr std::size_t kAxisStride = 96;
 constexpr std::size_t AxisOffset(std::size_t axis0Offset, std::size_t axis) {
     return axis0Offset + kAxisStride * axis;
@@ -130,7 +133,7 @@ static_assert(EndOf(JogDirection(kAxisCount - 1)) <= kMinSize);
 // The planner record: per-axis tables, axis positions, the step increment and the script text.
 namespace planner {
 
-inline constexpr std::size_t kAxisCount = 6;
+using records::kAxisCount;
 // The axis's full-scale jog velocity.
 constexpr Field<std::int32_t> VelocityTable(std::size_t axis) {
     return {801608 + 4 * axis};

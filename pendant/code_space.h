@@ -61,7 +61,7 @@ constexpr bool IsStickCode(Code code) {
 }
 // The stick slot (1 to 4) of a stick code.
 constexpr int SlotOf(Code code) {
-    return (code - kJog.first) % 8 / 2 + 1;
+    return (code - kJog.first) % (2 * kSlotCount) / 2 + 1;
 }
 // Whether a stick code pushes its slot back.
 constexpr bool IsBack(Code code) {

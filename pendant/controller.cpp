@@ -1,5 +1,5 @@
-// The controller's settings and the mapping from a stick code to the axis and direction it
-// commands.
+// The controller, what new settings change, and the mapping from a stick code to the axis and
+// direction it commands.
 #include "pendant/controller.h"
 
 #include "pendant/code_space.h"
@@ -18,21 +18,26 @@ PendantController::PendantController() : loadPosition{0.0, 0.0, 0.0} {}
 
 PendantController::~PendantController() = default;
 
-std::int32_t PendantController::AxisOfCode(std::uint16_t code) const {
+void ApplySettings(PendantController& c, DecoderState& d, const Settings& settings) {
+    c.settings = settings;
+    d.inputSetupDone = false;
+}
+
+std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code) {
     if (!codes::IsStickCode(code)) {
         return kNoAxis;
     }
-    const std::int32_t a = axis[SlotIndexOf(code)];
+    const std::int32_t a = settings.axis[SlotIndexOf(code)];
     // A slot set to an axis the machine does not have drives nothing.
-    return a >= 0 && a <= 5 ? a : kNoAxis;
+    return kAxisRange.Holds(a) ? a : kNoAxis;
 }
 
-std::int32_t PendantController::DirectionOfCode(std::uint16_t code) const {
+std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code) {
     if (!codes::IsStickCode(code)) {
         return kNoAxis;
     }
     // Any nonzero flag reverses the slot, so the slot's two codes always move opposite ways.
-    const bool reversed = axisNeg[SlotIndexOf(code)] != 0;
+    const bool reversed = settings.axisNeg[SlotIndexOf(code)] != 0;
     return reversed != codes::IsBack(code) ? 1 : 0;
 }
 

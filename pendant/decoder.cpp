@@ -5,8 +5,10 @@
 
 #include "host/interface.h"
 #include "pendant/code_space.h"
+#include "pendant/connections.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/own_functions.h"
 
 namespace pendant {
 namespace {
@@ -65,72 +67,81 @@ bool TakenOffCentre(CodeAction action) {
            action == CodeAction::kReset;
 }
 
-// The plug-in's own button functions, by button-map value.
-struct OwnFunction {
-    std::int32_t value;
-    void (*run)(PendantController&);
-};
-
-constexpr OwnFunction kOwnFunctions[] = {
-    {kRefXY, [](PendantController& c) { c.RefXY(); }},
-    {kLoadMaterial, [](PendantController& c) { c.LoadMaterial(); }},
-    {kTipVoltsUp, [](PendantController& c) { c.AdjustTipVolts(true); }},
-    {kTipVoltsDown, [](PendantController& c) { c.AdjustTipVolts(false); }},
-    {kTorchUp, [](PendantController& c) { c.TorchUp(); }},
-    {kTorchDown, [](PendantController& c) { c.TorchDown(); }},
-};
-
-// The port and pin that carry one bit of the pendant code.
-struct InputLine {
-    std::uint8_t port;
-    std::uint8_t pin;
-};
-
-// Entry k carries bit k, for connection 0 (A series board) and connection 1 (B series board,
-// tandem rack, link board).
-constexpr std::array<std::array<InputLine, 6>, 2> kConnectionLines = {{
-    {{{1, 11}, {2, 10}, {2, 8}, {1, 12}, {1, 13}, {1, 15}}},
-    {{{2, 13}, {2, 10}, {2, 9}, {2, 15}, {2, 11}, {2, 12}}},
-}};
-
-constexpr int kEntry104Count = 7;
-
-}  // namespace
-
-void PendantController::SetupInputLines() {
-    if (hardwareConnection == 0 || hardwareConnection == 1) {
-        const auto& lines = kConnectionLines[static_cast<std::size_t>(hardwareConnection)];
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            host::SetupInputEntry(static_cast<int>(k), lines[k].port, lines[k].pin);
-        }
-    }
-    for (int j = 0; j < kEntry104Count; ++j) {
-        host::ClearEntry104(j);
-    }
-}
-
-void PendantController::TakeUp(std::uint16_t code) {
-    DecoderState& d = decoderState;
+// Notes a code that is not a repeat as taken up and says whether it is to act: a code the
+// stick's position rules out is not taken up at all, and 0 only ends a press.
+bool Admits(DecoderState& d, std::uint16_t code) {
     if (d.stickPushed && !TakenOffCentre(ActionOf(code))) {
-        return;
+        return false;
     }
     d.lastCode = code;
     if (code == codes::kNone) {
         ++d.repeatCount;
-        return;
+        return false;
     }
     d.repeatCount = 0;
-    ActOnCode(code);
-    ++d.repeatCount;
+    return true;
 }
 
-void PendantController::ActOnCode(std::uint16_t code) {
-    DecoderState& d = decoderState;
-    switch (ActionOf(code)) {
+// A selection hands the pendant to the jog loop, at slow speed for a slow selection.
+void EnterStickMode(DecoderState& d, CodeAction selection) {
+    if (selection == CodeAction::kSlowStick) {
+        d.slowStick = true;
+    }
+    d.stickMode = true;
+    d.currentCode = 0;
+}
+
+// The function of each own button-map value.
+struct OwnHandler {
+    std::int32_t value;
+    void (*run)(PendantController&);
+};
+
+constexpr OwnHandler kOwnHandlers[] = {
+#define ZDL_OWN_HANDLER(constant, value, name, function) {constant, &function},
+    ZDL_OWN_FUNCTIONS(ZDL_OWN_HANDLER)
+#undef ZDL_OWN_HANDLER
+};
+
+// Runs a button-map value: its own function, or the host button of its code.
+void RunButtonValue(PendantController& c, std::int32_t value);
+
+}  // namespace
+
+void SetupInputLines(const Settings& settings) {
+    if (const Connection* connection = ChosenConnection(settings)) {
+        const auto& lines = connection->lines;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            host::SetupInputEntry(static_cast<int>(k), lines[k].port, lines[k].pin);
+        }
+    }
+    // Whatever the connection, the first byte of each 104-byte entry is cleared.
+    for (std::size_t j = 0; j < host::records::engine::kEntry104Count; ++j) {
+        host::ClearEntry104(static_cast<int>(j));
+    }
+}
+
+void decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code) {
+    if (Admits(d, code)) {
+        ActOnCode(c, d, code);
+        ++d.repeatCount;
+    }
+}
+
+void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
+    if (Admits(d, code)) {
+        EnterStickMode(d, ActionOf(code));
+        ++d.repeatCount;
+    }
+}
+
+void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code) {
+    const CodeAction action = ActionOf(code);
+    switch (action) {
         case CodeAction::kNothing:
             break;
         case CodeAction::kButton:
-            RunButtonValue(buttonMap[code]);
+            RunButtonValue(c, c.settings.buttonMap[code]);
             break;
         case CodeAction::kClearFlag:
             host::SetPendantFlag(0);
@@ -139,16 +150,11 @@ void PendantController::ActOnCode(std::uint16_t code) {
             host::SetPendantFlag(1);
             break;
         case CodeAction::kStick:
-            d.currentCode = 0;
-            d.stickMode = true;
-            break;
         case CodeAction::kSlowStick:
-            d.slowStick = true;
-            d.stickMode = true;
-            d.currentCode = 0;
+            EnterStickMode(d, action);
             break;
         case CodeAction::kStep:
-            StepMove(code);
+            StepMove(c.settings, code);
             break;
         case CodeAction::kRun:
             host::DoButton(kHostRun);
@@ -159,18 +165,22 @@ void PendantController::ActOnCode(std::uint16_t code) {
     }
 }
 
-void PendantController::RunButtonValue(std::int32_t value) {
+namespace {
+
+void RunButtonValue(PendantController& c, std::int32_t value) {
     if (value == 0) {
         return;
     }
-    for (const OwnFunction& own : kOwnFunctions) {
+    for (const OwnHandler& own : kOwnHandlers) {
         if (own.value == value) {
-            own.run(*this);
+            own.run(c);
             return;
         }
     }
     // Any other value is a host button code, even one the host may not know.
     host::DoButton(value);
 }
+
+}  // namespace
 
 }  // namespace pendant

@@ -1,18 +1,11 @@
-// The pendant's module-wide run-time state: what the decoder and the jog loop remember between
-// host calls and timer ticks. All zero when the library is loaded; the fields keep their values
-// across StopPlug and a new InitControl.
+// The pendant's run-time state: what the decoder and the jog loop remember between host calls and
+// timer ticks. Part of the plug-in's module state (plugin/module_state.h): all zero when the
+// library is loaded, and the fields keep their values across StopPlug and a new InitControl.
 #pragma once
 
 #include <cstdint>
 
 namespace pendant {
-
-// The repeat test. A code equal to the last one is taken up again only once the counter has
-// reached kRepeatThreshold; past kRepeatCountLimit the counter restarts at kRepeatCountRestart, a
-// value that still lets a code repeat.
-inline constexpr std::int32_t kRepeatThreshold = 4;
-inline constexpr std::int32_t kRepeatCountLimit = 255;
-inline constexpr std::int32_t kRepeatCountRestart = 6;
 
 struct DecoderState {
     // The code most recently taken up; a step move takes it as its code.
@@ -36,7 +29,5 @@ struct DecoderState {
     // The axis of the selection before; it keeps jogging at the next selection.
     std::uint16_t prevJogAxis = 0;
 };
-
-extern DecoderState decoderState;
 
 }  // namespace pendant

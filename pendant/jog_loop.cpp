@@ -13,20 +13,24 @@
 namespace pendant {
 namespace {
 
-// Full deflection (31) gives the axis's full-scale velocity, or a quarter of it at slow speed.
-constexpr double kNormalFactor = 1.0 / 31.0;
-constexpr double kSlowFactor = 1.0 / 124.0;
+// Full deflection gives the axis's full-scale velocity, or a quarter of it at slow speed.
+constexpr double kNormalFactor = 1.0 / codes::kFullDeflection;
+constexpr double kSlowShare = 0.25;
+constexpr double kSlowFactor = kNormalFactor * kSlowShare;
 
 bool MachineAxis(std::int32_t a) {
     return a >= 0 && a < host::kAxisCount;
 }
 
+// One sample of the stick by the jog loop, which owns the pendant.
+void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
+
 }  // namespace
 
-void PendantController::JogTick() {
-    DecoderState& d = decoderState;
+void JogTick(const Settings& settings, DecoderState& d) {
+    using namespace decoder;
     if (d.stickMode) {
-        JogSample(ReadLines());
+        JogSample(settings, d, ReadLines(d));
         return;
     }
     // Outside stick mode the tick watches the lines for the stick, so that the host's timing does
@@ -34,19 +38,20 @@ void PendantController::JogTick() {
     // just as the decoder would have (the repeat rule included), and this very sample then starts
     // the jog. Keypad buttons, steps, Run and Reset are left to the decoder. Until the next Update
     // has routed the lines afresh, the code on them is only followed.
-    const std::uint16_t code = ReadLines();
-    if (!d.inputSetupDone || !codes::IsSelection(code) || Repeats(code)) {
+    const std::uint16_t code = ReadLines(d);
+    if (!d.inputSetupDone || !codes::IsSelection(code) || Repeats(d, code)) {
         return;
     }
     d.currentCode = code;
-    TakeUp(code);
+    TakeUpSelection(d, code);
     if (d.stickMode) {
-        JogSample(code);
+        JogSample(settings, d, code);
     }
 }
 
-void PendantController::JogSample(std::uint16_t code) {
-    DecoderState& d = decoderState;
+namespace {
+
+void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     const std::uint16_t prev = d.currentCode;
 
     // Released: two samples of the stick centred end stick mode.
@@ -93,8 +98,8 @@ void PendantController::JogSample(std::uint16_t code) {
     if (!(d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
         return;
     }
-    d.jogAxis = AxisOfCode(code);
-    const std::int32_t dir = DirectionOfCode(code);
+    d.jogAxis = AxisOfCode(settings, code);
+    const std::int32_t dir = DirectionOfCode(settings, code);
     if (MachineAxis(d.jogAxis)) {
         // The selected axis and the one selected before keep jogging; any other stops. An axis
         // asked to reverse is stopped, not reversed, and a pending stop is left to finish.
@@ -112,5 +117,7 @@ void PendantController::JogSample(std::uint16_t code) {
     }
     d.prevJogAxis = static_cast<std::uint16_t>(d.jogAxis);
 }
+
+}  // namespace
 
 }  // namespace pendant

@@ -10,16 +10,12 @@
 #include "host/interface.h"
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
+#include "pendant/own_functions.h"
 #include "pendant/saturate.h"
 #include "platform/platform.h"
 
 namespace pendant {
 namespace {
-
-// Host DROs.
-constexpr std::int32_t kDroRefZHeight = 54;
-constexpr std::int32_t kDroTipVolts = 1010;
-constexpr std::array<std::int32_t, 3> kDroLoadPosition = {1017, 1018, 1019};  // X, Y, Z
 
 constexpr const char* kReferenceXY = "G28.1 X1Y1";
 constexpr const char* kSpindleStop = "M05";
@@ -30,43 +26,13 @@ constexpr const char* kTipVoltsNotify = "NotifyPlugins(25501)";
 constexpr std::uintptr_t kKeyTorchUp = 85;    // U
 constexpr std::uintptr_t kKeyTorchDown = 68;  // D
 
-constexpr std::array<char, 6> kAxisLetters = {'X', 'Y', 'Z', 'A', 'B', 'C'};
-
 void Empty(std::stringstream& buffer) {
     buffer.str(std::string());
     buffer.clear();
 }
 
-}  // namespace
-
-void PendantController::RefXY() {
-    Empty(lineBuffer);
-    const double height = host::GetDro(kDroRefZHeight);
-    lineBuffer << "G00 Z" << height;
-    host::SendLine(lineBuffer.str().c_str());
-    host::SendLine(kReferenceXY);
-}
-
-void PendantController::LoadMaterial() {
-    for (std::size_t i = 0; i < loadPosition.size(); ++i) {
-        loadPosition[i] = host::GetDro(kDroLoadPosition[i]);
-    }
-    const auto& [x, y, z] = loadPosition;
-    // Only a load position with all three values above zero is travelled to (NaN fails too).
-    if (!(x > 0.0 && y > 0.0 && z > 0.0)) {
-        return;
-    }
-    // Stop the spindle, bring Z to the load height on its own, then travel X and Y.
-    host::SendLine(kSpindleStop);
-    Empty(lineBuffer);
-    lineBuffer << "G00 Z" << z;
-    host::SendLine(lineBuffer.str().c_str());
-    Empty(lineBuffer);
-    lineBuffer << "G00 X" << x << " Y" << y;
-    host::SendLine(lineBuffer.str().c_str());
-}
-
-void PendantController::AdjustTipVolts(bool up) {
+// The tip voltage one volt up or down from its whole number, and the host told of the change.
+void AdjustTipVolts(bool up) {
     const double volts = host::GetDro(kDroTipVolts);
     if (!std::isfinite(volts)) {
         return;
@@ -83,39 +49,77 @@ void PendantController::AdjustTipVolts(bool up) {
     host::SetScriptText(kTipVoltsNotify);
 }
 
-void PendantController::PressKey(std::uintptr_t key) {
+void PressKey(std::uintptr_t key) {
     // The key goes to the host's main window as it is now: the handle is read for each message.
     platform::PostWindowMessage(host::MainWindow(), platform::kWmKeyDown, key, 0);
     platform::PostWindowMessage(host::MainWindow(), platform::kWmKeyUp, key, 0);
 }
 
-void PendantController::TorchUp() {
+}  // namespace
+
+void RefXY(PendantController& c) {
+    Empty(c.lineBuffer);
+    const double height = host::GetDro(kDroRefZHeight);
+    c.lineBuffer << "G00 Z" << height;
+    host::SendLine(c.lineBuffer.str().c_str());
+    host::SendLine(kReferenceXY);
+}
+
+void LoadMaterial(PendantController& c) {
+    for (std::size_t i = 0; i < c.loadPosition.size(); ++i) {
+        c.loadPosition[i] = host::GetDro(kDroLoadPosition[i]);
+    }
+    const auto& [x, y, z] = c.loadPosition;
+    // Only a load position with all three values above zero is travelled to (NaN fails too).
+    if (!(x > 0.0 && y > 0.0 && z > 0.0)) {
+        return;
+    }
+    // Stop the spindle, bring Z to the load height on its own, then travel X and Y.
+    host::SendLine(kSpindleStop);
+    Empty(c.lineBuffer);
+    c.lineBuffer << "G00 Z" << z;
+    host::SendLine(c.lineBuffer.str().c_str());
+    Empty(c.lineBuffer);
+    c.lineBuffer << "G00 X" << x << " Y" << y;
+    host::SendLine(c.lineBuffer.str().c_str());
+}
+
+void TipVoltsUp(PendantController& /*c*/) {
+    AdjustTipVolts(true);
+}
+
+void TipVoltsDown(PendantController& /*c*/) {
+    AdjustTipVolts(false);
+}
+
+void TorchUp(PendantController& /*c*/) {
     PressKey(kKeyTorchUp);
 }
 
-void PendantController::TorchDown() {
+void TorchDown(PendantController& /*c*/) {
     PressKey(kKeyTorchDown);
 }
 
-void PendantController::StepMove(std::uint16_t code) {
+void StepMove(const Settings& settings, std::uint16_t code) {
     // A step asked for while the engine is busy is dropped, not kept for later.
     if (!host::EngineIdle() || !codes::kStep.Holds(code)) {
         return;
     }
-    const std::int32_t a = AxisOfCode(code);
+    const std::int32_t a = AxisOfCode(settings, code);
     if (a < 0 || a >= host::kAxisCount) {
         return;
     }
     const double position = host::AxisPosition(a);
     const double increment = host::StepIncrement();
-    const double target = DirectionOfCode(code) == 1 ? position - increment : position + increment;
+    const double target =
+        DirectionOfCode(settings, code) == 1 ? position - increment : position + increment;
     if (!std::isfinite(position) || !std::isfinite(increment) || !std::isfinite(target)) {
         return;
     }
     // Letter, target with four decimals, " G1". Room for the longest finite double in fixed
     // notation (309 digits, sign, point and decimals).
     std::array<char, 400> line{};
-    line[0] = kAxisLetters[static_cast<std::size_t>(a)];
+    line[0] = host::kAxisLetters[static_cast<std::size_t>(a)];
     char* const end = line.data() + line.size() - 4;  // keep room for " G1" and the NUL
     const auto result = std::to_chars(line.data() + 1, end, target, std::chars_format::fixed, 4);
     if (result.ec != std::errc()) {

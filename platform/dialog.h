@@ -81,23 +81,6 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;
 };
 
-// Run-time class information: a dialog class's name and the class it derives from.
-struct RuntimeClass {
-    std::string_view className;
-    const RuntimeClass* base;
-
-    // True for this class and every class it derives from. Compared by name, so that it holds
-    // between the plug-in and the platform library.
-    bool IsDerivedFrom(std::string_view name) const {
-        for (const RuntimeClass* c = this; c != nullptr; c = c->base) {
-            if (c->className == name) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
 class Dialog;
 class DataExchange;
 class DialogBackend;  // each backend's access to the dispatch and the virtual steps
@@ -140,9 +123,8 @@ void OnClicked(Dialog& dialog, int controlId) {
     }
 }
 
-// A combo box control of an open dialog, attached by the data exchange. Positions count from 0;
-// -1 means no selection (or a failed operation).
-class ComboBox {
+// A control of an open dialog that a control object stands for, attached by the data exchange.
+class AttachedControl {
   public:
     bool IsAttached() const { return dialog_ != nullptr; }
     void Attach(Dialog& dialog, int controlId) {
@@ -151,65 +133,53 @@ class ComboBox {
     }
     int ControlId() const { return id_; }
 
+  protected:
+    Dialog* dialog_ = nullptr;
+    int id_ = kNoControlId;
+};
+
+// A combo box control of an open dialog. Positions count from 0; -1 means no selection (or a
+// failed operation).
+class ComboBox : public AttachedControl {
+  public:
     // Appends an item (a sorted combo places it in order); returns its position.
     int AddString(std::string_view text);
     // Selects the item at index; -1 clears the selection. False for an index past the items.
     bool SetCurSel(int index);
     int GetCurSel() const;
     int GetCount() const;
-
-  private:
-    Dialog* dialog_ = nullptr;
-    int id_ = kNoControlId;
 };
 
-// A list box control of an open dialog, attached by the data exchange. Each item may carry a
-// number of its own (item data).
-class ListBox {
+// A list box control of an open dialog. Each item may carry a number of its own (item data).
+class ListBox : public AttachedControl {
   public:
-    bool IsAttached() const { return dialog_ != nullptr; }
-    void Attach(Dialog& dialog, int controlId) {
-        dialog_ = &dialog;
-        id_ = controlId;
-    }
-    int ControlId() const { return id_; }
-
     // Adds an item; a sorted list box puts it in its alphabetical place without regard to case
     // and returns that position.
     int AddString(std::string_view text);
     bool SetItemData(int index, std::intptr_t data);
     // The item's number; -1 for an index past the items.
     std::intptr_t GetItemData(int index) const;
-    // Selects the first item after startAfter (-1: from the top; the search wraps round) whose
-    // text begins with prefix, compared without regard to case. Returns its index, or -1 with the
-    // selection unchanged.
-    int SelectString(int startAfter, std::string_view prefix);
     int GetCurSel() const;
     // Selects the item at index (and scrolls it into view); -1 clears the selection.
     bool SetCurSel(int index);
     int GetCount() const;
-
-  private:
-    Dialog* dialog_ = nullptr;
-    int id_ = kNoControlId;
 };
 
-// The base of every dialog class.
+// The base of every dialog class: a dialog is its template and its message map.
 class Dialog {
   public:
-    static constexpr RuntimeClass kRuntimeClass{"Dialog", nullptr};
-
-    // parent: the owner window; none means the platform's default owner (the active window).
+    // messageMap: the class's own click handlers, whose chain of bases ends in this class's map
+    // (ThisMessageMap); parent: the owner window, none meaning the platform's default owner (the
+    // active window).
+    Dialog(const DialogTemplate& dialogTemplate, const MessageMap& messageMap,
+           WindowHandle parent = nullptr)
+        : template_(dialogTemplate), messageMap_(messageMap), parent_(parent) {}
+    // A dialog with no handlers of its own: OK and Cancel.
     explicit Dialog(const DialogTemplate& dialogTemplate, WindowHandle parent = nullptr)
-        : template_(dialogTemplate), parent_(parent) {}
+        : Dialog(dialogTemplate, *ThisMessageMap(), parent) {}
     virtual ~Dialog();  // backend
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
-
-    virtual const RuntimeClass* GetRuntimeClass() const { return &kRuntimeClass; }
-    bool IsKindOf(std::string_view className) const {
-        return GetRuntimeClass()->IsDerivedFrom(className);
-    }
 
     const DialogTemplate& Template() const { return template_; }
     WindowHandle Parent() const { return parent_; }
@@ -242,7 +212,6 @@ class Dialog {
     int ListAddString(int controlId, std::string_view text);
     bool ListSetItemData(int controlId, int index, std::intptr_t data);
     std::intptr_t ListGetItemData(int controlId, int index) const;
-    int ListSelectString(int controlId, int startAfter, std::string_view prefix);
     int ListGetCurSel(int controlId) const;
     bool ListSetCurSel(int controlId, int index);
     int ListGetCount(int controlId) const;
@@ -266,8 +235,6 @@ class Dialog {
     // The standard Cancel: end with kIdCancel, reading nothing.
     virtual void OnCancel() { EndDialog(kIdCancel); }
 
-    // The message map of the most-derived class; each class with handlers overrides it.
-    virtual const MessageMap* GetMessageMap() const { return ThisMessageMap(); }
     // The base's own map: OK and Cancel go to OnOK and OnCancel.
     static const MessageMap* ThisMessageMap() {
         static constexpr MessageMapEntry kEntries[] = {
@@ -280,11 +247,12 @@ class Dialog {
 
   private:
     friend class DialogBackend;
+    friend class ModalRun;
 
-    // A click on a button: runs the first handler for controlId found in the most-derived class's
-    // map, then in the maps of its bases. False when no class handles it.
+    // A click on a button: runs the first handler for controlId found in the dialog's map, then
+    // in the maps of its bases. False when no class handles it.
     bool DispatchClick(int controlId) {
-        for (const MessageMap* map = GetMessageMap(); map != nullptr;
+        for (const MessageMap* map = &messageMap_; map != nullptr;
              map = map->base != nullptr ? map->base() : nullptr) {
             for (const MessageMapEntry& entry : map->entries) {
                 if (entry.controlId == controlId) {
@@ -297,8 +265,22 @@ class Dialog {
     }
 
     const DialogTemplate& template_;
+    const MessageMap& messageMap_;
     WindowHandle parent_;
     ModalState* modal_ = nullptr;  // set by the backend for the length of the modal run
+};
+
+// A backend's modal run of a dialog: the run's state is the dialog's from here until the run
+// ends, however it ends.
+class ModalRun {
+  public:
+    ModalRun(Dialog& dialog, ModalState& state) : dialog_(dialog) { dialog.modal_ = &state; }
+    ~ModalRun() { dialog_.modal_ = nullptr; }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+
+  private:
+    Dialog& dialog_;
 };
 
 // One pass of the data exchange, in one direction.
@@ -320,12 +302,7 @@ class DataExchange {
         }
     }
     // Attaches a control object to the dialog's control, in either direction.
-    void Control(int controlId, ComboBox& control) {
-        if (!control.IsAttached()) {
-            control.Attach(dialog_, controlId);
-        }
-    }
-    void Control(int controlId, ListBox& control) {
+    void Control(int controlId, AttachedControl& control) {
         if (!control.IsAttached()) {
             control.Attach(dialog_, controlId);
         }
@@ -363,9 +340,6 @@ inline bool ListBox::SetItemData(int index, std::intptr_t data) {
 }
 inline std::intptr_t ListBox::GetItemData(int index) const {
     return dialog_ != nullptr ? dialog_->ListGetItemData(id_, index) : -1;
-}
-inline int ListBox::SelectString(int startAfter, std::string_view prefix) {
-    return dialog_ != nullptr ? dialog_->ListSelectString(id_, startAfter, prefix) : -1;
 }
 inline int ListBox::GetCurSel() const {
     return dialog_ != nullptr ? dialog_->ListGetCurSel(id_) : -1;

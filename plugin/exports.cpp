@@ -1,5 +1,7 @@
 // The plug-in's exported entry points: undecorated names with the C calling convention. Each one
-// hands the call to the shell; none lets an exception or an error reach the host.
+// hands the call to the shell; none lets an exception or an error reach the host. Every export is
+// declared here from the one list of plugin/export_list.h; a definition of another name would be
+// one without a declaration, which the build refuses.
 #include <cstdint>
 #include <new>
 
@@ -28,30 +30,34 @@ void Guarded(Work&& work) noexcept {
 
 }  // namespace
 
-using namespace plugin_abi;
-
 extern "C" {
 
-ZDL_EXPORT void SetDoButton(DoButtonFn fn) {
-    host::SetDoButtonCallback(fn);
-}
-ZDL_EXPORT void SetGetDRO(GetDroFn fn) {
-    host::SetGetDroCallback(fn);
-}
-ZDL_EXPORT void SetSetDRO(SetDroFn fn) {
-    host::SetSetDroCallback(fn);
-}
-ZDL_EXPORT void SetGetLED(LedFn fn) {
-    host::SetGetLedCallback(fn);
-}
-ZDL_EXPORT void SetSetLED(LedFn fn) {
-    host::SetSetLedCallback(fn);
-}
-ZDL_EXPORT void SetCode(CodeFn fn) {
-    host::SetCodeCallback(fn);
-}
+#define ZDL_DECLARE_SET(name, type, registration) ZDL_EXPORT void name(type fn);
+#define ZDL_DECLARE_HOST(name, result, parameters) ZDL_EXPORT result name parameters;
+#define ZDL_DECLARE_STUB(name) ZDL_EXPORT void name();
+#if defined(_WIN32)
+// The COM entry points are declared by the system's headers and defined in
+// win32/com_registration.cpp.
+#define ZDL_DECLARE_COM(name, bytes, result, parameters)
+#else
+#define ZDL_DECLARE_COM(name, bytes, result, parameters) ZDL_EXPORT result name parameters;
+#endif
+ZDL_EXPORTS(ZDL_DECLARE_SET, ZDL_DECLARE_HOST, ZDL_DECLARE_STUB, ZDL_DECLARE_COM)
+#undef ZDL_DECLARE_SET
+#undef ZDL_DECLARE_HOST
+#undef ZDL_DECLARE_STUB
+#undef ZDL_DECLARE_COM
 
-ZDL_EXPORT bool InitControl(void* engine, void* setup, void* planner, void* view) {
+// The host's callbacks, each handed to the host layer.
+#define ZDL_DEFINE_SET(name, type, registration) \
+    void name(type fn) {                         \
+        registration(fn);                        \
+    }
+#define ZDL_SKIP(...)
+ZDL_EXPORTS(ZDL_DEFINE_SET, ZDL_SKIP, ZDL_SKIP, ZDL_SKIP)
+#undef ZDL_DEFINE_SET
+
+bool InitControl(void* engine, void* setup, void* planner, void* view) {
     Guarded([&] {
         // A jog running on the records in use is stopped before the plug-in turns to new ones.
         plugin::StopStickJogs();
@@ -62,12 +68,12 @@ ZDL_EXPORT bool InitControl(void* engine, void* setup, void* planner, void* view
     return true;
 }
 
-ZDL_EXPORT void PostInitControl() {
+void PostInitControl() {
     Guarded([] { plugin::EnsureController(); });
 }
 
 // The profile name arrives by value as a host string object, which this call releases.
-ZDL_EXPORT const char* SetProName(host::HostString name) {
+const char* SetProName(host::HostString name) {
     const char* displayName = "";
     Guarded([&] {
         std::string path(host::HostStringText(name));
@@ -77,41 +83,24 @@ ZDL_EXPORT const char* SetProName(host::HostString name) {
     return displayName;
 }
 
-ZDL_EXPORT void Update() {
+void Update() {
     Guarded([] { plugin::UpdatePendant(); });
 }
 
-ZDL_EXPORT void Config() {
+void Config() {
     Guarded([] { plugin::RunConfig(); });
 }
 
-ZDL_EXPORT void StopPlug() {
+void StopPlug() {
     Guarded([] { plugin::Stop(); });
 }
 
 // The host's other plug-in calls: the pendant has nothing to do for them.
-static void NothingToDo() {}
-ZDL_EXPORT void DoDwell() {
-    NothingToDo();
-}
-ZDL_EXPORT void Home() {
-    NothingToDo();
-}
-ZDL_EXPORT void JogOff() {
-    NothingToDo();
-}
-ZDL_EXPORT void JogOn() {
-    NothingToDo();
-}
-ZDL_EXPORT void Probe() {
-    NothingToDo();
-}
-ZDL_EXPORT void Purge() {
-    NothingToDo();
-}
-ZDL_EXPORT void Reset() {
-    NothingToDo();
-}
+#define ZDL_DEFINE_STUB(name) \
+    void name() {}
+ZDL_EXPORTS(ZDL_SKIP, ZDL_SKIP, ZDL_DEFINE_STUB, ZDL_SKIP)
+#undef ZDL_DEFINE_STUB
+#undef ZDL_SKIP
 
 #if !defined(_WIN32)
 // The COM self-registration entry points. The native build has no COM registry: it offers no
@@ -120,20 +109,19 @@ namespace {
 constexpr std::uint32_t kClassNotAvailable = 0x80040111u;  // CLASS_E_CLASSNOTAVAILABLE
 constexpr std::uint32_t kNotImplemented = 0x80004001u;     // E_NOTIMPL
 }  // namespace
-ZDL_EXPORT std::int32_t DllGetClassObject(const void* /*clsid*/, const void* /*iid*/,
-                                          void** object) {
+std::int32_t DllGetClassObject(const void* /*clsid*/, const void* /*iid*/, void** object) {
     if (object != nullptr) {
         *object = nullptr;
     }
     return static_cast<std::int32_t>(kClassNotAvailable);
 }
-ZDL_EXPORT std::int32_t DllCanUnloadNow() {
+std::int32_t DllCanUnloadNow() {
     return 0;
 }
-ZDL_EXPORT std::int32_t DllRegisterServer() {
+std::int32_t DllRegisterServer() {
     return static_cast<std::int32_t>(kNotImplemented);
 }
-ZDL_EXPORT std::int32_t DllUnregisterServer() {
+std::int32_t DllUnregisterServer() {
     return static_cast<std::int32_t>(kNotImplemented);
 }
 #endif

@@ -8,6 +8,7 @@
 
 #include "host/interface.h"
 #include "host/strings.h"
+#include "plugin/export_list.h"
 
 namespace plugin_abi {
 
@@ -29,31 +30,10 @@ using VoidExport = void (*)();  // PostInitControl, Update, Config, StopPlug and
 // The profile name arrives by value as a host string object; the plug-in releases it.
 using SetProNameExport = const char* (*)(host::HostString name);
 
-// The 23 exported names.
+// Every exported name, in the order of plugin/export_list.h.
+#define ZDL_EXPORT_NAME(name, ...) #name,
 inline constexpr const char* kExportNames[] = {
-    "SetDoButton",
-    "SetGetDRO",
-    "SetSetDRO",
-    "SetGetLED",
-    "SetSetLED",
-    "SetCode",
-    "InitControl",
-    "PostInitControl",
-    "SetProName",
-    "Update",
-    "Config",
-    "StopPlug",
-    "DoDwell",
-    "Home",
-    "JogOff",
-    "JogOn",
-    "Probe",
-    "Purge",
-    "Reset",
-    "DllGetClassObject",
-    "DllCanUnloadNow",
-    "DllRegisterServer",
-    "DllUnregisterServer",
-};
+    ZDL_EXPORTS(ZDL_EXPORT_NAME, ZDL_EXPORT_NAME, ZDL_EXPORT_NAME, ZDL_EXPORT_NAME)};
+#undef ZDL_EXPORT_NAME
 
 }  // namespace plugin_abi

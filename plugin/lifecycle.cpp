@@ -5,14 +5,13 @@
 
 #include "host/interface.h"
 #include "pendant/decoder_state.h"
+#include "plugin/module_state.h"
 
 namespace plugin {
 namespace {
 
-std::unique_ptr<pendant::PendantController> controller;
-
 void StopJogTimer() noexcept {
-    TimerState& t = timerState;
+    TimerState& t = Module().timer;
     if (t.timerId != 0) {
         platform::KillThreadTimer(nullptr, t.timerId);
     }
@@ -22,9 +21,8 @@ void StopJogTimer() noexcept {
 
 }  // namespace
 
-TimerState timerState;
-
 pendant::PendantController* EnsureController() noexcept {
+    std::unique_ptr<pendant::PendantController>& controller = Module().controller;
     if (!controller) {
         try {
             controller = std::make_unique<pendant::PendantController>();
@@ -37,29 +35,30 @@ pendant::PendantController* EnsureController() noexcept {
 
 void DestroyController() noexcept {
     StopJogTimer();
-    controller.reset();
+    Module().controller.reset();
 }
 
 pendant::PendantController* Controller() noexcept {
-    return controller.get();
+    return Module().controller.get();
 }
 
 void StopStickJogs() noexcept {
-    if (pendant::decoderState.stickMode && host::HasEngine()) {
+    if (Module().decoder.stickMode && host::HasEngine()) {
         host::StopAllJogs();
     }
 }
 
 void ResetTimerState() noexcept {
     StopJogTimer();
-    timerState.updateSeen = false;
+    Module().timer.updateSeen = false;
 }
 
 void UpdatePendant() noexcept {
-    if (!controller || !host::HasEngine()) {
+    ModuleState& m = Module();
+    if (!m.controller || !host::HasEngine()) {
         return;
     }
-    TimerState& t = timerState;
+    TimerState& t = m.timer;
     t.updateSeen = true;
     if (!t.timerRunning) {
         // Marked running at once, so that a second Update within the first period starts none.
@@ -70,7 +69,7 @@ void UpdatePendant() noexcept {
         }
     }
     try {
-        controller->PollPendant();
+        pendant::PollPendant(*m.controller, m.decoder);
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
@@ -78,7 +77,8 @@ void UpdatePendant() noexcept {
 
 void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*message*/,
                                  platform::TimerId id, unsigned long /*timeMs*/) noexcept {
-    TimerState& t = timerState;
+    ModuleState& m = Module();
+    TimerState& t = m.timer;
     if (t.idleTicks <= kIdleTickLimit) {
         ++t.idleTicks;
     }
@@ -98,8 +98,8 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.idleTicks = 0;
         t.timerRunning = true;
     }
-    if (controller && host::HasEngine()) {
-        controller->JogTick();
+    if (m.controller && host::HasEngine()) {
+        pendant::JogTick(m.controller->settings, m.decoder);
     }
 }
 

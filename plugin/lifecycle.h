@@ -6,6 +6,7 @@
 
 #include "pendant/controller.h"
 #include "platform/platform.h"
+#include "plugin/module_state.h"
 
 namespace plugin {
 
@@ -13,20 +14,6 @@ namespace plugin {
 inline constexpr unsigned kJogPeriodMs = 20;
 // The timer stops itself on the tick after this many ticks without an Update.
 inline constexpr std::int32_t kIdleTickLimit = 20;
-
-// The jog timer's life, module-wide: zero when the library is loaded.
-struct TimerState {
-    // Set by every Update; cleared by the tick that sees it.
-    bool updateSeen = false;
-    // A jog timer runs; at most one ever does.
-    bool timerRunning = false;
-    // Ticks since the last one that saw an Update.
-    std::int32_t idleTicks = 0;
-    // The running jog timer, 0 when none runs.
-    platform::TimerId timerId = 0;
-};
-
-extern TimerState timerState;
 
 // The controller, made with its factory settings if none exists; nullptr if it cannot be made.
 pendant::PendantController* EnsureController() noexcept;

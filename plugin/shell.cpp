@@ -5,29 +5,19 @@
 #include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/controller.h"
-#include "pendant/decoder_state.h"
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
 #include "platform/platform.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 #include "profile/settings.h"
 #include "profile/xml_profile.h"
 
 namespace plugin {
 namespace {
 
-// The module-wide records of the shell: where the host's profile is, the store while one of the
-// profile calls runs, and the display name reported to the host.
-struct ShellState {
-    std::string profilePath;
-    std::unique_ptr<profile::XmlProfile> openStore;
-    std::string banner;
-    std::string displayName;
-};
-
 ShellState& Shell() {
-    static ShellState state;
-    return state;
+    return Module().shell;
 }
 
 // Opens the store on the recorded location for the length of one host call; the close at the
@@ -79,7 +69,7 @@ const char* NameProfile(std::string profilePath) {
     {
         OpenStore open;
         if (pendant::PendantController* controller = Controller()) {
-            profile::LoadSettings(open.store(), *controller);
+            profile::LoadSettings(open.store(), controller->settings);
         } else {
             platform::ShowMessageBox(kNoControllerMessage);
         }
@@ -99,14 +89,14 @@ void RunConfig() {
         return;
     }
     OpenStore open;
-    pendant::Settings& settings = *controller;
+    pendant::Settings settings = controller->settings;
     if (!EditSettings(settings)) {
         return;  // nothing changes, nothing is written
     }
-    // The edited settings are applied, then stored in one uninterrupted sequence.
+    // The edited settings are applied (the next Update sets the input lines up for their
+    // connection), then stored in one uninterrupted sequence.
+    pendant::ApplySettings(*controller, Module().decoder, settings);
     profile::StoreSettings(open.store(), settings);
-    // The next Update sets the input lines up for the connection just stored.
-    pendant::decoderState.inputSetupDone = false;
     // Settings confirmed with OK that did not reach the file must not pass for stored.
     const platform::ProfileSave& saved = open.store().Close();
     if (saved.outcome == platform::ProfileSave::Outcome::kFailed) {
@@ -115,7 +105,6 @@ void RunConfig() {
 }
 
 void Stop() {
-    OpenStore open;
     StopStickJogs();
     DestroyController();
 }

@@ -24,7 +24,7 @@ const char* NameProfile(std::string profilePath);
 // and a save that fails is told to the operator.
 void RunConfig();
 
-// Destroys the controller; the profile is put back as it was loaded.
+// Destroys the controller; the profile is not opened.
 void Stop();
 
 // A library file's base name: the file name without folder and extension.

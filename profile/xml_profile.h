@@ -15,18 +15,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/xml_document.h"
 
 namespace profile {
-
-// A key's text as a number: leading blanks skipped, one optional sign, then decimal digits up to
-// the first other character. Text without digits there holds no number; a number beyond the
-// 32-bit range reads as the nearest 32-bit value.
-std::optional<std::int32_t> ParseLenient(std::string_view text);
 
 class XmlProfile {
   public:
@@ -37,7 +31,7 @@ class XmlProfile {
     explicit XmlProfile(std::string location, bool ntFamily = platform::IsNtFamily());
 
     // Closes the store if Close() was not called.
-    virtual ~XmlProfile();
+    ~XmlProfile();
 
     XmlProfile(const XmlProfile&) = delete;
     XmlProfile& operator=(const XmlProfile&) = delete;

@@ -46,12 +46,6 @@ bool LessNoCase(std::string_view a, std::string_view b) {
     });
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 // Adds an item at its sorted place (after the items that sort equal to it) or at the end, as the
 // control's style says; returns its position.
 int AddItem(SimControl& c, std::string_view text, bool sorted) {
@@ -105,6 +99,26 @@ struct ModalState {
         return c != nullptr && c->tmpl->kind == kind ? c : nullptr;
     }
 
+    // A combo or list box's items and selection as the user sees them (none, -1, on a control
+    // of another kind); the user selecting an item, which an ended run or a disabled control
+    // refuses.
+    std::vector<std::string> Items(int id, ControlKind kind) {
+        const SimControl* c = FindKind(id, kind);
+        return c != nullptr ? c->items : std::vector<std::string>();
+    }
+    int Selection(int id, ControlKind kind) {
+        const SimControl* c = FindKind(id, kind);
+        return c != nullptr ? c->selection : -1;
+    }
+    bool Select(int id, ControlKind kind, int index) {
+        SimControl* c = FindKind(id, kind);
+        if (ended || c == nullptr || !c->enabled || !c->HasItem(index)) {
+            return false;
+        }
+        c->selection = index;
+        return true;
+    }
+
     // An automatic radio button is ticked and clears the other radio buttons of its group: the
     // controls from the nearest group start at or before it up to the next group start.
     void TickRadio(const SimControl& clicked) {
@@ -133,7 +147,6 @@ struct ModalState {
 class DialogBackend {
   public:
     static ModalState* State(const Dialog& d) { return d.modal_; }
-    static void SetState(Dialog& d, ModalState* state) { d.modal_ = state; }
     static bool InitDialog(Dialog& d) { return d.OnInitDialog(); }
     static bool Dispatch(Dialog& d, int id) { return d.DispatchClick(id); }
     static sim::OpenDialog Open(Dialog& d, ModalState& state) { return sim::OpenDialog(d, state); }
@@ -156,18 +169,6 @@ SimControl* Control(const Dialog& d, int id, ControlKind kind) {
     return s != nullptr ? s->FindKind(id, kind) : nullptr;
 }
 
-// Clears the dialog's run state when the run ends, however it ends.
-class RunGuard {
-  public:
-    RunGuard(Dialog& d, ModalState& state) : dialog_(d) { DialogBackend::SetState(d, &state); }
-    ~RunGuard() { DialogBackend::SetState(dialog_, nullptr); }
-    RunGuard(const RunGuard&) = delete;
-    RunGuard& operator=(const RunGuard&) = delete;
-
-  private:
-    Dialog& dialog_;
-};
-
 }  // namespace
 
 Dialog::~Dialog() = default;
@@ -177,7 +178,7 @@ int Dialog::DoModal() {
         return kDialogFailed;
     }
     ModalState state(template_);
-    RunGuard guard(*this, state);
+    const ModalRun run(*this, state);
     OnInitDialog();
     if (!state.ended) {
         // A copy, so that a driver may set another driver while it runs.
@@ -281,23 +282,6 @@ std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
     return c->itemData[static_cast<std::size_t>(index)];
 }
 
-int Dialog::ListSelectString(int controlId, int startAfter, std::string_view prefix) {
-    SimControl* c = Control(*this, controlId, ControlKind::ListBox);
-    if (c == nullptr) {
-        return -1;
-    }
-    const int n = c->Count();
-    const int start = startAfter >= 0 && startAfter < n ? startAfter : -1;
-    for (int k = 0; k < n; ++k) {
-        const int i = (start + 1 + k) % n;
-        if (StartsWithNoCase(c->items[static_cast<std::size_t>(i)], prefix)) {
-            c->selection = i;
-            return i;
-        }
-    }
-    return -1;
-}
-
 int Dialog::ListGetCurSel(int controlId) const {
     const SimControl* c = Control(*this, controlId, ControlKind::ListBox);
     return c != nullptr ? c->selection : -1;
@@ -326,10 +310,6 @@ int OpenDialog::TemplateId() const {
 
 std::string OpenDialog::Title() const {
     return std::string(dialog_->Template().title);
-}
-
-std::string_view OpenDialog::ClassName() const {
-    return dialog_->GetRuntimeClass()->className;
 }
 
 platform::Dialog& OpenDialog::Object() const {
@@ -370,32 +350,23 @@ bool OpenDialog::Click(int id) {
 }
 
 std::vector<std::string> OpenDialog::ComboItems(int id) const {
-    const auto* c = state_->FindKind(id, ControlKind::ComboBox);
-    return c != nullptr ? c->items : std::vector<std::string>();
+    return state_->Items(id, ControlKind::ComboBox);
 }
 
 int OpenDialog::ComboSelection(int id) const {
-    const auto* c = state_->FindKind(id, ControlKind::ComboBox);
-    return c != nullptr ? c->selection : -1;
+    return state_->Selection(id, ControlKind::ComboBox);
 }
 
 bool OpenDialog::SelectCombo(int id, int index) {
-    auto* c = state_->FindKind(id, ControlKind::ComboBox);
-    if (state_->ended || c == nullptr || !c->enabled || !c->HasItem(index)) {
-        return false;
-    }
-    c->selection = index;
-    return true;
+    return state_->Select(id, ControlKind::ComboBox, index);
 }
 
 std::vector<std::string> OpenDialog::ListItems(int id) const {
-    const auto* c = state_->FindKind(id, ControlKind::ListBox);
-    return c != nullptr ? c->items : std::vector<std::string>();
+    return state_->Items(id, ControlKind::ListBox);
 }
 
 int OpenDialog::ListSelection(int id) const {
-    const auto* c = state_->FindKind(id, ControlKind::ListBox);
-    return c != nullptr ? c->selection : -1;
+    return state_->Selection(id, ControlKind::ListBox);
 }
 
 std::intptr_t OpenDialog::ListItemData(int id, int index) const {
@@ -404,12 +375,7 @@ std::intptr_t OpenDialog::ListItemData(int id, int index) const {
 }
 
 bool OpenDialog::SelectList(int id, int index) {
-    auto* c = state_->FindKind(id, ControlKind::ListBox);
-    if (state_->ended || c == nullptr || !c->enabled || !c->HasItem(index)) {
-        return false;
-    }
-    c->selection = index;
-    return true;
+    return state_->Select(id, ControlKind::ListBox, index);
 }
 
 bool OpenDialog::PressOk() {

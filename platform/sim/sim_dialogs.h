@@ -5,7 +5,7 @@
 // reads captions, clicks buttons, selects items, presses OK or Cancel. A click that opens another
 // dialog (the command picker, the connection dialog) runs that dialog's modal run from inside the
 // click, which calls the driver again with the new dialog; the driver tells them apart by
-// TemplateId() or ClassName(). When the driver returns while its dialog is still open, or when no
+// TemplateId(). When the driver returns while its dialog is still open, or when no
 // driver is set, the run ends as the system menu's close does: Cancel.
 //
 // The plug-in itself never includes this header.
@@ -27,10 +27,9 @@ namespace sim {
 // ended.
 class OpenDialog {
   public:
-    // The dialog template's number (4016, 4017, ...), title and the dialog's run-time class name.
+    // The dialog template's number (4016, 4017, ...) and title.
     int TemplateId() const;
     std::string Title() const;
-    std::string_view ClassName() const;
     // The dialog object itself.
     platform::Dialog& Object() const;
 

@@ -29,25 +29,12 @@ struct ModalState {
 class DialogBackend {
   public:
     static ModalState* State(const Dialog& d) { return d.modal_; }
-    static void SetState(Dialog& d, ModalState* state) { d.modal_ = state; }
     static bool InitDialog(Dialog& d) { return d.OnInitDialog(); }
     static bool Dispatch(Dialog& d, int id) { return d.DispatchClick(id); }
     static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 namespace {
-
-// Clears the dialog's run state when the run ends, however it ends.
-class RunGuard {
-  public:
-    RunGuard(Dialog& d, ModalState& state) : dialog_(d) { DialogBackend::SetState(d, &state); }
-    ~RunGuard() { DialogBackend::SetState(dialog_, nullptr); }
-    RunGuard(const RunGuard&) = delete;
-    RunGuard& operator=(const RunGuard&) = delete;
-
-  private:
-    Dialog& dialog_;
-};
 
 // What a control operation expects to address; each kind is one window class.
 enum class ControlClass { kAny, kButton, kComboBox, kListBox };
@@ -112,6 +99,38 @@ bool SelectIndex(HWND control, UINT setMessage, UINT countMessage, int index) {
     return Send(control, setMessage, static_cast<WPARAM>(index)) == index;
 }
 
+// The messages of a list or a combo box: each kind has its own numbers for the same operations.
+struct ItemMessages {
+    ControlClass kind;
+    UINT addString;
+    UINT setCurSel;
+    UINT getCount;
+};
+constexpr ItemMessages kComboMessages{ControlClass::kComboBox, CB_ADDSTRING, CB_SETCURSEL,
+                                      CB_GETCOUNT};
+constexpr ItemMessages kListMessages{ControlClass::kListBox, LB_ADDSTRING, LB_SETCURSEL,
+                                     LB_GETCOUNT};
+
+int AddItem(const Dialog& d, int controlId, const ItemMessages& m, std::string_view text) {
+    HWND control = Control(d, controlId, m.kind);
+    if (control == nullptr) {
+        return -1;
+    }
+    const std::string item(text);
+    return IndexResult(Send(control, m.addString, 0, reinterpret_cast<LPARAM>(item.c_str())));
+}
+
+bool SelectItem(const Dialog& d, int controlId, const ItemMessages& m, int index) {
+    HWND control = Control(d, controlId, m.kind);
+    return control != nullptr && SelectIndex(control, m.setCurSel, m.getCount, index);
+}
+
+// The answer of a query without arguments (the selection, the count); -1 without the control.
+int Query(const Dialog& d, int controlId, ControlClass kind, UINT message) {
+    HWND control = Control(d, controlId, kind);
+    return control != nullptr ? IndexResult(Send(control, message)) : -1;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK DialogBackend::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -171,7 +190,7 @@ int Dialog::DoModal() {
         return kDialogFailed;
     }
     ModalState state;
-    RunGuard guard(*this, state);
+    const ModalRun run(*this, state);
     // With no parent given, the dialog is owned by the window the user is working in (the host's
     // main window, or the dialog whose button opened this one), which stays disabled meanwhile.
     HWND owner = parent_ != nullptr ? static_cast<HWND>(parent_) : GetActiveWindow();
@@ -239,36 +258,23 @@ int Dialog::GetCheck(int controlId) const {
 }
 
 int Dialog::ComboAddString(int controlId, std::string_view text) {
-    HWND control = Control(*this, controlId, ControlClass::kComboBox);
-    if (control == nullptr) {
-        return -1;
-    }
-    const std::string item(text);
-    return IndexResult(Send(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
+    return AddItem(*this, controlId, kComboMessages, text);
 }
 
 bool Dialog::ComboSetCurSel(int controlId, int index) {
-    HWND control = Control(*this, controlId, ControlClass::kComboBox);
-    return control != nullptr && SelectIndex(control, CB_SETCURSEL, CB_GETCOUNT, index);
+    return SelectItem(*this, controlId, kComboMessages, index);
 }
 
 int Dialog::ComboGetCurSel(int controlId) const {
-    HWND control = Control(*this, controlId, ControlClass::kComboBox);
-    return control != nullptr ? IndexResult(Send(control, CB_GETCURSEL)) : -1;
+    return Query(*this, controlId, ControlClass::kComboBox, CB_GETCURSEL);
 }
 
 int Dialog::ComboGetCount(int controlId) const {
-    HWND control = Control(*this, controlId, ControlClass::kComboBox);
-    return control != nullptr ? IndexResult(Send(control, CB_GETCOUNT)) : -1;
+    return Query(*this, controlId, ControlClass::kComboBox, CB_GETCOUNT);
 }
 
 int Dialog::ListAddString(int controlId, std::string_view text) {
-    HWND control = Control(*this, controlId, ControlClass::kListBox);
-    if (control == nullptr) {
-        return -1;
-    }
-    const std::string item(text);
-    return IndexResult(Send(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())));
+    return AddItem(*this, controlId, kListMessages, text);
 }
 
 bool Dialog::ListSetItemData(int controlId, int index, std::intptr_t data) {
@@ -288,32 +294,16 @@ std::intptr_t Dialog::ListGetItemData(int controlId, int index) const {
     return static_cast<std::intptr_t>(Send(control, LB_GETITEMDATA, static_cast<WPARAM>(index)));
 }
 
-int Dialog::ListSelectString(int controlId, int startAfter, std::string_view prefix) {
-    HWND control = Control(*this, controlId, ControlClass::kListBox);
-    if (control == nullptr) {
-        return -1;
-    }
-    // The list box searches after startAfter and wraps round; -1 searches from the top.
-    const int count = IndexResult(Send(control, LB_GETCOUNT));
-    const int start = startAfter >= 0 && startAfter < count ? startAfter : -1;
-    const std::string text(prefix);
-    return IndexResult(Send(control, LB_SELECTSTRING, static_cast<WPARAM>(start),
-                            reinterpret_cast<LPARAM>(text.c_str())));
-}
-
 int Dialog::ListGetCurSel(int controlId) const {
-    HWND control = Control(*this, controlId, ControlClass::kListBox);
-    return control != nullptr ? IndexResult(Send(control, LB_GETCURSEL)) : -1;
+    return Query(*this, controlId, ControlClass::kListBox, LB_GETCURSEL);
 }
 
 bool Dialog::ListSetCurSel(int controlId, int index) {
-    HWND control = Control(*this, controlId, ControlClass::kListBox);
-    return control != nullptr && SelectIndex(control, LB_SETCURSEL, LB_GETCOUNT, index);
+    return SelectItem(*this, controlId, kListMessages, index);
 }
 
 int Dialog::ListGetCount(int controlId) const {
-    HWND control = Control(*this, controlId, ControlClass::kListBox);
-    return control != nullptr ? IndexResult(Send(control, LB_GETCOUNT)) : -1;
+    return Query(*this, controlId, ControlClass::kListBox, LB_GETCOUNT);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-# The Windows DLL: the 23 exports from the module-definition file, the start-up and COM
+# The Windows DLL: the exports from the module-definition file, the start-up and COM
 # self-registration code, and the resources (version information and the type library). The
 # runtime is linked statically (see cmake/toolchain-mingw-i686.cmake), so the DLL needs only
 # system DLLs.
@@ -24,8 +24,18 @@ configure_file(${ZDL_WIN32_PLUGIN_DIR}/zdl_pendant.rc.in ${CMAKE_CURRENT_BINARY_
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/zdl_pendant.rc PROPERTIES
                             OBJECT_DEPENDS ${ZDL_TYPELIB_FILE})
 
+# The module-definition file, made from the one list of exports by the C preprocessor.
+set(ZDL_DEF_FILE ${CMAKE_CURRENT_BINARY_DIR}/zdl_pendant.def)
+add_custom_command(
+  OUTPUT ${ZDL_DEF_FILE}
+  COMMAND ${CMAKE_C_COMPILER} -E -P -x c -I${PROJECT_SOURCE_DIR}
+          ${ZDL_WIN32_PLUGIN_DIR}/zdl_pendant.def.in -o ${ZDL_DEF_FILE}
+  DEPENDS ${ZDL_WIN32_PLUGIN_DIR}/zdl_pendant.def.in ${PROJECT_SOURCE_DIR}/plugin/export_list.h
+  COMMENT "Making the module-definition file zdl_pendant.def"
+  VERBATIM)
+
 target_sources(zdl_pendant PRIVATE
-  ${ZDL_WIN32_PLUGIN_DIR}/zdl_pendant.def
+  ${ZDL_DEF_FILE}
   ${ZDL_WIN32_PLUGIN_DIR}/dll_main.cpp
   ${ZDL_WIN32_PLUGIN_DIR}/com_registration.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/zdl_pendant.rc
@@ -33,7 +43,7 @@ target_sources(zdl_pendant PRIVATE
 )
 # The four dialog resources, expanded from the one template file: rebuilt when it changes.
 set_source_files_properties(${ZDL_WIN32_PLUGIN_DIR}/zdl_dialogs.rc PROPERTIES OBJECT_DEPENDS
-  "${PROJECT_SOURCE_DIR}/dialogs/dialog_templates.inc;${PROJECT_SOURCE_DIR}/dialogs/control_ids.h;${PROJECT_SOURCE_DIR}/platform/dialog_styles.h")
+  "${PROJECT_SOURCE_DIR}/dialogs/dialog_templates.inc;${PROJECT_SOURCE_DIR}/dialogs/control_ids.h;${PROJECT_SOURCE_DIR}/pendant/connections.h;${PROJECT_SOURCE_DIR}/platform/dialog_styles.h")
 add_dependencies(zdl_pendant zdl_pendant_typelib)
 target_include_directories(zdl_pendant PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_definitions(zdl_pendant PRIVATE

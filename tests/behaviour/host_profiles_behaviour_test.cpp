@@ -64,8 +64,7 @@ void Configure(Host& host, int c, Confirmed& confirmed) {
         S::Click(ZDL_IDD_CONFIG, dialogs::kReverseIds[static_cast<std::size_t>(slot)])};
     if (connection) {
         script.push_back(S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_CONNECTION));
-        script.push_back(S::Click(
-            ZDL_IDD_CONNECTION, newConnection == 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B));
+        script.push_back(S::Click(ZDL_IDD_CONNECTION, dialogs::ConnectionChoiceId(newConnection)));
         script.push_back(S::Ok(ZDL_IDD_CONNECTION));
     }
     script.push_back(ok ? S::Ok(ZDL_IDD_CONFIG) : S::Cancel(ZDL_IDD_CONFIG));

@@ -268,7 +268,7 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
     host->Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_KEY_REF_X),
                   S::Pick(ZDL_IDD_COMMANDS, "Torch Up"), S::Ok(ZDL_IDD_COMMANDS),
                   S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_CONNECTION),
-                  S::Click(ZDL_IDD_CONNECTION, ZDL_IDC_CONNECTION_A),  // connection 0
+                  S::Click(ZDL_IDD_CONNECTION, dialogs::ConnectionChoiceId(0)),  // connection 0
                   S::Ok(ZDL_IDD_CONNECTION), S::Ok(ZDL_IDD_CONFIG)});
     const std::string saved = host->ReadProfile();
     std::vector<std::string> names;

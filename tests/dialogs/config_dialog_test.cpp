@@ -38,8 +38,8 @@ constexpr int kConnection = ZDL_IDC_CONNECTION;
 constexpr int kList = ZDL_IDC_COMMAND_LIST;
 constexpr int kRouterMill = ZDL_IDC_ROUTER_MILL;
 constexpr int kPlasmaTorch = ZDL_IDC_PLASMA_TORCH;
-constexpr int kConnectionA = ZDL_IDC_CONNECTION_A;
-constexpr int kConnectionB = ZDL_IDC_CONNECTION_B;
+constexpr int kConnectionA = dialogs::ConnectionChoiceId(0);
+constexpr int kConnectionB = dialogs::ConnectionChoiceId(1);
 constexpr int kNone = platform::kNoControlId;
 constexpr auto kReverse = dialogs::kReverseIds;
 constexpr auto kCombos = dialogs::kAxisComboIds;
@@ -132,7 +132,7 @@ TEST_F(ConfigDialogTest, EachPageShowsItsFunctionsWithEitherLayout) {
         dialogs::Vrk420ConfigDlg config;
         config.m_settings.buttonMap = *c.layout;
         script.On(kConfig, [&](sim::OpenDialog& d) {
-            EXPECT_EQ(d.ClassName(), "Vrk420ConfigDlg");
+            EXPECT_EQ(d.TemplateId(), kConfig);
             EXPECT_EQ(d.Title(), "Zandrel VRK-420 Config");
             EXPECT_TRUE(d.Checked(kShiftMode));
             EXPECT_FALSE(d.Enabled(kShiftMode));
@@ -165,7 +165,7 @@ TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
     }
     const auto before = dlg.m_settings.buttonMap;
     script.On(kPicker, [](sim::OpenDialog& p) {
-        EXPECT_EQ(p.ClassName(), "MpgCommandsDlg");
+        EXPECT_EQ(p.TemplateId(), kPicker);
         EXPECT_EQ(p.Title(), "Key Commands");
         EXPECT_EQ(p.ListItems(kList)[p.ListSelection(kList)], "Feed lower");
         ChooseCommand(p, "Torch Up");
@@ -282,7 +282,7 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
         dlg.m_settings.axisNeg = kUserNeg;
         dlg.m_settings.hardwareConnection = 0;
         script.On(kLayout, [&](sim::OpenDialog& l) {
-            EXPECT_EQ(l.ClassName(), "Vrk420DefLayoutDlg");
+            EXPECT_EQ(l.TemplateId(), kLayout);
             EXPECT_EQ(l.Checked(kRouterMill), c.shownTicked == kRouterMill);
             EXPECT_EQ(l.Checked(kPlasmaTorch), c.shownTicked == kPlasmaTorch);
             if (c.click != kNone) {
@@ -342,7 +342,7 @@ TEST_F(ConfigDialogTest, ConnectionChangesOnlyTheConnectionAndOnlyAfterOk) {
         SCOPED_TRACE(testing::Message() << c.stored << " click " << c.click << " ok " << c.ok);
         dlg.m_settings.hardwareConnection = c.stored;
         script.On(kConnect, [&](sim::OpenDialog& w) {
-            EXPECT_EQ(w.ClassName(), "Vrk420ConnectDlg");
+            EXPECT_EQ(w.TemplateId(), kConnect);
             EXPECT_EQ(w.Title(), "Pendant Connection");
             EXPECT_EQ(w.Checked(kConnectionA), c.shownTicked == kConnectionA);
             EXPECT_EQ(w.Checked(kConnectionB), c.shownTicked == kConnectionB);
@@ -457,7 +457,7 @@ TEST_F(ConfigDialogTest, EnterKeepsTheEditsAndEveryCancelReadsNothing) {
     }
 }
 
-TEST(DialogClasses, CarryTheirClassNames) {
+TEST(DialogClasses, OpenTheirOwnTemplates) {
     const dialogs::CommandCatalog catalog;
     const dialogs::Vrk420ConfigDlg config;
     const dialogs::MpgCommandsDlg picker(catalog, 0);
@@ -465,17 +465,9 @@ TEST(DialogClasses, CarryTheirClassNames) {
     const dialogs::Vrk420DefLayoutDlg layout;
     const struct {
         const platform::Dialog* dialog;
-        const char* name;
         int templateId;
-    } cases[] = {{&config, "Vrk420ConfigDlg", kConfig},
-                 {&picker, "MpgCommandsDlg", kPicker},
-                 {&connect, "Vrk420ConnectDlg", kConnect},
-                 {&layout, "Vrk420DefLayoutDlg", kLayout}};
+    } cases[] = {{&config, kConfig}, {&picker, kPicker}, {&connect, kConnect}, {&layout, kLayout}};
     for (const auto& c : cases) {
-        EXPECT_EQ(c.dialog->GetRuntimeClass()->className, c.name);
-        EXPECT_TRUE(c.dialog->IsKindOf("Dialog"));
-        EXPECT_FALSE(
-            c.dialog->IsKindOf(c.dialog == &config ? "MpgCommandsDlg" : "Vrk420ConfigDlg"));
         EXPECT_EQ(c.dialog->Template().id, c.templateId);
     }
 }

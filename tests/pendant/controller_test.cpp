@@ -17,12 +17,12 @@ TEST(PendantControllerTest, FactorySettingsAreThePlasmaTorchLayout) {
         0, 0, 0, 0, 10000, 1022, 1023, 1024, 113,   1008, 1009, 1010, 110, 10001, 1003, 1021,
         0, 0, 0, 0, 10002, 109,  108,  1014, 10003, 123,  221,  0,    110, 1001,  1003, 1021};
     for (std::size_t n = 0; n < expected.size(); ++n) {
-        EXPECT_EQ(c.buttonMap[n], expected[n]) << "entry " << n;
+        EXPECT_EQ(c.settings.buttonMap[n], expected[n]) << "entry " << n;
     }
-    EXPECT_EQ(c.hardwareConnection, 1);
-    EXPECT_EQ(c.defaultLayout, 1);
-    EXPECT_EQ(c.axis, (std::array<std::int32_t, 4>{0, 1, 2, 3}));
-    EXPECT_EQ(c.axisNeg, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(c.settings.hardwareConnection, 1);
+    EXPECT_EQ(c.settings.defaultLayout, 1);
+    EXPECT_EQ(c.settings.axis, (std::array<std::int32_t, 4>{0, 1, 2, 3}));
+    EXPECT_EQ(c.settings.axisNeg, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(c.loadPosition, (std::array<double, 3>{0.0, 0.0, 0.0}));
     EXPECT_TRUE(c.lineBuffer.str().empty());
 }
@@ -70,46 +70,46 @@ TEST(PendantControllerTest, StickCodesMapToSlotAxisAndDirection) {
     };
     const PendantController c;
     for (const StickCodeCase& k : cases) {
-        EXPECT_EQ(c.AxisOfCode(k.code), k.axis) << "code " << k.code;
-        EXPECT_EQ(c.DirectionOfCode(k.code), k.direction) << "code " << k.code;
+        EXPECT_EQ(pendant::AxisOfCode(c.settings, k.code), k.axis) << "code " << k.code;
+        EXPECT_EQ(pendant::DirectionOfCode(c.settings, k.code), k.direction) << "code " << k.code;
     }
 }
 
 TEST(PendantControllerTest, ReversedSlotSwapsItsDirections) {
     PendantController c;
-    c.axisNeg[1] = 1;
-    EXPECT_EQ(c.DirectionOfCode(34), 1);
-    EXPECT_EQ(c.DirectionOfCode(35), 0);
-    EXPECT_EQ(c.DirectionOfCode(42), 1);
-    EXPECT_EQ(c.DirectionOfCode(51), 0);
+    c.settings.axisNeg[1] = 1;
+    EXPECT_EQ(pendant::DirectionOfCode(c.settings, 34), 1);
+    EXPECT_EQ(pendant::DirectionOfCode(c.settings, 35), 0);
+    EXPECT_EQ(pendant::DirectionOfCode(c.settings, 42), 1);
+    EXPECT_EQ(pendant::DirectionOfCode(c.settings, 51), 0);
     // Other slots are unaffected.
-    EXPECT_EQ(c.DirectionOfCode(32), 0);
-    EXPECT_EQ(c.DirectionOfCode(37), 1);
+    EXPECT_EQ(pendant::DirectionOfCode(c.settings, 32), 0);
+    EXPECT_EQ(pendant::DirectionOfCode(c.settings, 37), 1);
 }
 
 TEST(PendantControllerTest, AnyNonzeroReverseFlagReversesAndDirectionsStayZeroOrOne) {
     for (const std::int32_t flag : {2, -1, 255, INT32_MIN, INT32_MAX}) {
         PendantController c;
-        c.axisNeg[0] = flag;
-        EXPECT_EQ(c.DirectionOfCode(32), 1) << "flag " << flag;
-        EXPECT_EQ(c.DirectionOfCode(33), 0) << "flag " << flag;
+        c.settings.axisNeg[0] = flag;
+        EXPECT_EQ(pendant::DirectionOfCode(c.settings, 32), 1) << "flag " << flag;
+        EXPECT_EQ(pendant::DirectionOfCode(c.settings, 33), 0) << "flag " << flag;
     }
 }
 
 TEST(PendantControllerTest, AxisSettingOutsideTheMachineDrivesNoAxis) {
     for (const std::int32_t setting : {-1, 6, 7, 100, INT32_MIN, INT32_MAX}) {
         PendantController c;
-        c.axis[2] = setting;
-        EXPECT_EQ(c.AxisOfCode(36), 100) << "axis " << setting;
-        EXPECT_EQ(c.AxisOfCode(45), 100) << "axis " << setting;
-        EXPECT_EQ(c.AxisOfCode(52), 100) << "axis " << setting;
-        EXPECT_EQ(c.AxisOfCode(34), 1);
+        c.settings.axis[2] = setting;
+        EXPECT_EQ(pendant::AxisOfCode(c.settings, 36), 100) << "axis " << setting;
+        EXPECT_EQ(pendant::AxisOfCode(c.settings, 45), 100) << "axis " << setting;
+        EXPECT_EQ(pendant::AxisOfCode(c.settings, 52), 100) << "axis " << setting;
+        EXPECT_EQ(pendant::AxisOfCode(c.settings, 34), 1);
     }
     PendantController c;
-    c.axis = {5, 4, 3, 0};
-    EXPECT_EQ(c.AxisOfCode(32), 5);
-    EXPECT_EQ(c.AxisOfCode(35), 4);
-    EXPECT_EQ(c.AxisOfCode(54), 0);
+    c.settings.axis = {5, 4, 3, 0};
+    EXPECT_EQ(pendant::AxisOfCode(c.settings, 32), 5);
+    EXPECT_EQ(pendant::AxisOfCode(c.settings, 35), 4);
+    EXPECT_EQ(pendant::AxisOfCode(c.settings, 54), 0);
 }
 
 }  // namespace

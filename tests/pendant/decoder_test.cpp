@@ -33,8 +33,8 @@ class DecoderTest : public HostFixture {
 TEST_F(DecoderTest, EachCodeOfThePendantActsAsItsTableSays) {
     constexpr std::uint8_t kHostFlag = 0x5A;
     for (unsigned code = 0; code < 64; ++code) {
-        pendant::decoderState = pendant::DecoderState{};
-        pendant::decoderState.inputSetupDone = true;
+        plugin::Module().decoder = pendant::DecoderState{};
+        plugin::Module().decoder.inputSetupDone = true;
         HostU8(kPendantFlag, kHostFlag);
         Present(code);
         Update();
@@ -46,7 +46,7 @@ TEST_F(DecoderTest, EachCodeOfThePendantActsAsItsTableSays) {
         EXPECT_EQ(TakeCalls(), expected.calls) << "code " << code;
         EXPECT_EQ(EngineU8(kPendantFlag), expected.flag < 0 ? kHostFlag : expected.flag)
             << "code " << code;
-        const pendant::DecoderState& d = pendant::decoderState;
+        const pendant::DecoderState& d = plugin::Module().decoder;
         EXPECT_EQ(d.stickMode, expected.stick) << "code " << code;
         EXPECT_EQ(d.slowStick, expected.stick && expected.selection.slow) << "code " << code;
         EXPECT_EQ(d.currentCode, expected.stick ? 0u : code) << "code " << code;
@@ -57,8 +57,8 @@ TEST_F(DecoderTest, EachCodeOfThePendantActsAsItsTableSays) {
 }
 
 TEST_F(DecoderTest, SpindleCodesIgnoreTheirMapEntries) {
-    Controller().buttonMap[12] = 1022;
-    Controller().buttonMap[28] = 10004;
+    Controller().settings.buttonMap[12] = 1022;
+    Controller().settings.buttonMap[28] = 10004;
     HostU8(kPendantFlag, 1);
     for (const unsigned code : {12u, 0u, 28u}) {
         Present(code);
@@ -73,7 +73,7 @@ TEST_F(DecoderTest, SpindleCodesIgnoreTheirMapEntries) {
 TEST_F(DecoderTest, MapValuesDispatchToOwnFunctionsOrTheHost) {
     HostWindow(0x00C0FFEE);
     for (const auto& [value, calls] : behaviour::MapValueCases()) {
-        Controller().buttonMap[1] = value;
+        Controller().settings.buttonMap[1] = value;
         Present(1);
         Update();
         Present(0);
@@ -89,8 +89,8 @@ TEST_F(DecoderTest, MapValuesDispatchToOwnFunctionsOrTheHost) {
 
 TEST_F(DecoderTest, HeldButtonActsOnceAndReleaseRearmsIt) {
     for (const behaviour::RepeatCase& k : behaviour::RepeatCases()) {
-        pendant::decoderState = pendant::DecoderState{};
-        pendant::decoderState.inputSetupDone = true;
+        plugin::Module().decoder = pendant::DecoderState{};
+        plugin::Module().decoder.inputSetupDone = true;
         for (const unsigned code : k.codes) {
             Present(code);
             Update();
@@ -106,42 +106,42 @@ TEST_F(DecoderTest, SameCodeIsTakenUpAgainOnceTheCountReachesFour) {
     };
     for (const Case k : {Case{3, false}, Case{4, true}, Case{255, true}, Case{256, true},
                          Case{100000, true}, Case{-7, false}}) {
-        pendant::decoderState.lastCode = 5;
-        pendant::decoderState.repeatCount = k.count;
+        plugin::Module().decoder.lastCode = 5;
+        plugin::Module().decoder.repeatCount = k.count;
         Present(5);
         Update();
         EXPECT_EQ(TakeCalls(), k.acts ? Calls{"DoButton 1022"} : Calls{}) << "count " << k.count;
         if (k.acts) {
-            EXPECT_EQ(pendant::decoderState.repeatCount, 1);
+            EXPECT_EQ(plugin::Module().decoder.repeatCount, 1);
         }
     }
     // Beyond 255 the count restarts at 6, so an unchanged code still counts as taken up.
-    pendant::decoderState.lastCode = 0;
-    pendant::decoderState.repeatCount = 256;
+    plugin::Module().decoder.lastCode = 0;
+    plugin::Module().decoder.repeatCount = 256;
     Present(0);
     Update();
-    EXPECT_EQ(pendant::decoderState.repeatCount, 7);
+    EXPECT_EQ(plugin::Module().decoder.repeatCount, 7);
 }
 
 TEST_F(DecoderTest, StickModeLeavesThePendantToTheJogLoop) {
     Present(34);
     Update();
-    EXPECT_TRUE(pendant::decoderState.stickMode);
-    EXPECT_EQ(pendant::decoderState.currentCode, 0u);
-    EXPECT_EQ(pendant::decoderState.repeatCount, 1);
+    EXPECT_TRUE(plugin::Module().decoder.stickMode);
+    EXPECT_EQ(plugin::Module().decoder.currentCode, 0u);
+    EXPECT_EQ(plugin::Module().decoder.repeatCount, 1);
     // While the jog loop owns the pendant, Update only counts.
     Present(5);
     Update();
     Update();
     Update();
-    EXPECT_EQ(pendant::decoderState.repeatCount, 4);
-    EXPECT_EQ(pendant::decoderState.currentCode, 0u);
+    EXPECT_EQ(plugin::Module().decoder.repeatCount, 4);
+    EXPECT_EQ(plugin::Module().decoder.currentCode, 0u);
     EXPECT_EQ(TakeCalls(), Calls{});
     // After stick mode the count lets the same selection be taken up again.
-    pendant::decoderState.stickMode = false;
+    plugin::Module().decoder.stickMode = false;
     Present(34);
     Update();
-    EXPECT_TRUE(pendant::decoderState.stickMode);
+    EXPECT_TRUE(plugin::Module().decoder.stickMode);
 }
 
 TEST_F(DecoderTest, EachStateByteCountsByItsLowestBit) {
@@ -155,15 +155,15 @@ TEST_F(DecoderTest, EachStateByteCountsByItsLowestBit) {
         {{0, 0, 0, 0, 0, 0}, 0},
     };
     for (const Case& k : cases) {
-        pendant::decoderState.lastCode = 99;
+        plugin::Module().decoder.lastCode = 99;
         for (std::size_t e = 0; e < 6; ++e) {
             HostU8(kInputState0 + 16 * e, k.bytes[e]);
         }
         Update();
-        EXPECT_EQ(pendant::decoderState.lastCode, k.code);
-        pendant::decoderState.stickMode = false;
-        pendant::decoderState.slowStick = false;
-        pendant::decoderState.stickPushed = false;
+        EXPECT_EQ(plugin::Module().decoder.lastCode, k.code);
+        plugin::Module().decoder.stickMode = false;
+        plugin::Module().decoder.slowStick = false;
+        plugin::Module().decoder.stickPushed = false;
     }
     TakeCalls();
 }
@@ -175,7 +175,7 @@ class InputLinesTest : public HostFixture {};
 
 TEST_F(InputLinesTest, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing) {
     for (const behaviour::LineCase& k : behaviour::kLineCases) {
-        pendant::decoderState = pendant::DecoderState{};
+        plugin::Module().decoder = pendant::DecoderState{};
         for (std::size_t j = 0; j < 7; ++j) {
             HostU8(kEntry104First + 104 * j, 0xA5);
         }
@@ -184,7 +184,7 @@ TEST_F(InputLinesTest, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
                 HostU8(kInputEntry0 + 16 * e + b, 0xEE);
             }
         }
-        Controller().hardwareConnection = k.connection;
+        Controller().settings.hardwareConnection = k.connection;
         Present(5);
         Update();
         for (std::size_t e = 0; e < 6; ++e) {
@@ -198,8 +198,8 @@ TEST_F(InputLinesTest, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
             EXPECT_EQ(EngineU8(kEntry104First + 104 * j), 0) << "104-byte entry " << j;
         }
         EXPECT_EQ(TakeCalls(), Calls{}) << "connection " << k.connection;
-        EXPECT_EQ(pendant::decoderState.repeatCount, 1);
-        EXPECT_TRUE(pendant::decoderState.inputSetupDone);
+        EXPECT_EQ(plugin::Module().decoder.repeatCount, 1);
+        EXPECT_TRUE(plugin::Module().decoder.inputSetupDone);
         // The next Update decodes.
         Update();
         EXPECT_EQ(TakeCalls(), Calls{"DoButton 1022"});
@@ -213,7 +213,7 @@ TEST_F(InputLinesTest, UnknownConnectionOnlyClearsThe104ByteEntries) {
     for (std::size_t e = 0; e < 6; ++e) {
         HostU8(kInputEntry0 + 16 * e + 2, 0xEE);
     }
-    Controller().hardwareConnection = 5;
+    Controller().settings.hardwareConnection = 5;
     Update();
     for (std::size_t e = 0; e < 6; ++e) {
         EXPECT_EQ(EngineU8(kInputEntry0 + 16 * e), 0);
@@ -228,8 +228,8 @@ TEST_F(InputLinesTest, AcceptedConfigurationReroutesAtTheNextUpdate) {
     RouteLines();
     EXPECT_EQ(EngineU8(kInputEntry0 + 2), 2);  // connection 1: entry 0 on port 2
     // What a confirmed configuration leaves behind: a new connection, lines not routed.
-    Controller().hardwareConnection = 0;
-    pendant::decoderState.inputSetupDone = false;
+    Controller().settings.hardwareConnection = 0;
+    plugin::Module().decoder.inputSetupDone = false;
     Present(5);
     Update();
     EXPECT_EQ(EngineU8(kInputEntry0 + 2), 1);  // connection 0: entry 0 on port 1, pin 11

@@ -84,9 +84,7 @@ void NeverCalledLed() {
 
 void HostFixture::SetUp() {
     sim::Reset();
-    plugin::DestroyController();
-    pendant::decoderState = pendant::DecoderState{};
-    plugin::timerState = plugin::TimerState{};
+    plugin::ResetModule();
     CallLog().clear();
     DroValues().clear();
 
@@ -112,7 +110,7 @@ void HostFixture::SetUp() {
 }
 
 void HostFixture::TearDown() {
-    plugin::DestroyController();
+    plugin::ResetModule();
 
     // Every byte the plug-in changed lies in a field it may write; the first stray one is named.
     for (std::size_t at = 0; at < engine_.size(); ++at) {
@@ -137,7 +135,6 @@ void HostFixture::TearDown() {
     EXPECT_EQ(strings_.Live(), 0) << "a host string block was lost";
     EXPECT_EQ(strings_.NilFrees(), 0) << "the shared empty string was freed";
 
-    host::SetRecords(nullptr, nullptr, nullptr, nullptr);
     sim::Reset();
 }
 

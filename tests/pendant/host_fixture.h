@@ -22,6 +22,7 @@
 #include "pendant/decoder_state.h"
 #include "platform/sim/sim_control.h"
 #include "plugin/lifecycle.h"
+#include "plugin/module_state.h"
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 

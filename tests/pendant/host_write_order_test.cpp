@@ -52,7 +52,7 @@ class WriteOrderTest : public HostFixture {
 };
 
 TEST_F(WriteOrderTest, InputSetupWritesEachEntryInTurnThenThe104ByteEntries) {
-    Controller().hardwareConnection = 0;
+    Controller().settings.hardwareConnection = 0;
     Update();
     Writes expected;
     for (std::size_t k = 0; k < 6; ++k) {
@@ -89,7 +89,7 @@ TEST_F(WriteOrderTest, StoppingAllJogsWritesOnlyTheSixStopRequestsInAxisOrder) {
     Tick();
     Stores().clear();
     Tick();
-    EXPECT_FALSE(pendant::decoderState.stickMode);
+    EXPECT_FALSE(plugin::Module().decoder.stickMode);
     EXPECT_EQ(
         TakeEngineStores(),
         (Writes{{163954, 1}, {164050, 1}, {164146, 1}, {164242, 1}, {164338, 1}, {164434, 1}}));

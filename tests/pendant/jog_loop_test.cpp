@@ -32,7 +32,7 @@ class JogLoopTest : public HostFixture {
     void EnterStick(unsigned code) {
         Present(code);
         Update();
-        ASSERT_TRUE(pendant::decoderState.stickMode);
+        ASSERT_TRUE(plugin::Module().decoder.stickMode);
     }
     // One 20 ms sample of the lines.
     void Sample(unsigned code) {
@@ -66,7 +66,7 @@ class JogLoopTest : public HostFixture {
 
 TEST_F(JogLoopTest, SelectionStartsTheJogAndDeflectionSetsItsVelocity) {
     EnterStick(32);
-    EXPECT_EQ(pendant::decoderState.currentCode, 0u);
+    EXPECT_EQ(plugin::Module().decoder.currentCode, 0u);
     ExpectNoJogFieldWritten();  // the decoder itself moves nothing
     Sample(32);
     ExpectJog(0, 0);
@@ -84,14 +84,14 @@ TEST_F(JogLoopTest, SelectionStartsTheJogAndDeflectionSetsItsVelocity) {
 }
 
 TEST_F(JogLoopTest, ReversedSlotJogsNegative) {
-    Controller().axisNeg[0] = 1;
+    Controller().settings.axisNeg[0] = 1;
     EnterStick(32);
     Sample(32);
     ExpectJog(0, 1);
 }
 
 TEST_F(JogLoopTest, SlotsDriveTheirAssignedAxes) {
-    Controller().axis = {5, 4, 3, 2};
+    Controller().settings.axis = {5, 4, 3, 2};
     EnterStick(38);
     Sample(38);  // slot 4 forward: axis 2 (Z)
     ExpectJog(2, 0);
@@ -102,8 +102,8 @@ TEST_F(JogLoopTest, SlotsDriveTheirAssignedAxes) {
 
 TEST_F(JogLoopTest, VelocityIsDeflectionTimesFullScaleOver31OrOver124) {
     for (const behaviour::VelocityCase& k : behaviour::kVelocityCases) {
-        pendant::decoderState = pendant::DecoderState{};
-        pendant::decoderState.inputSetupDone = true;
+        plugin::Module().decoder = pendant::DecoderState{};
+        plugin::Module().decoder.inputSetupDone = true;
         HostPlannerI32(kVelocityTable, k.fullScale);
         HostI32(kJogVelocity, -12345);
         const unsigned selection = k.slow ? 40 : 32;
@@ -124,7 +124,7 @@ TEST_F(JogLoopTest, AtMostTheSelectedAxisAndTheOneBeforeKeepJogging) {
     Sample(32);
     Sample(16);
     Sample(0);
-    EXPECT_TRUE(pendant::decoderState.stickMode);
+    EXPECT_TRUE(plugin::Module().decoder.stickMode);
     EXPECT_EQ(StopRequest(0), 0);
     Sample(34);
     ExpectJog(1, 0);
@@ -192,11 +192,11 @@ TEST_F(JogLoopTest, TwoCentredSamplesReleaseTheStickAndStopAllAxes) {
     Sample(40);
     Sample(16);
     Sample(0);
-    EXPECT_TRUE(pendant::decoderState.stickMode);
+    EXPECT_TRUE(plugin::Module().decoder.stickMode);
     EXPECT_EQ(StopRequest(0), 0);
     Sample(0);
-    EXPECT_FALSE(pendant::decoderState.stickMode);
-    EXPECT_FALSE(pendant::decoderState.slowStick);
+    EXPECT_FALSE(plugin::Module().decoder.stickMode);
+    EXPECT_FALSE(plugin::Module().decoder.slowStick);
     ExpectAllStopsRequested();
     EXPECT_EQ(TakeCalls(), Calls{});
     // The decoder reads the pendant again.
@@ -208,7 +208,7 @@ TEST_F(JogLoopTest, TwoCentredSamplesReleaseTheStickAndStopAllAxes) {
 TEST_F(JogLoopTest, StickAlreadyCentredAtTheFirstTickEndsStickModeAtOnce) {
     EnterStick(32);
     Sample(0);
-    EXPECT_FALSE(pendant::decoderState.stickMode);
+    EXPECT_FALSE(plugin::Module().decoder.stickMode);
     ExpectAllStopsRequested();
 }
 
@@ -219,9 +219,9 @@ TEST_F(JogLoopTest, PendantResetStopsEverythingAndSendsResetOnce) {
     Sample(63);
     ExpectAllStopsRequested();
     EXPECT_EQ(TakeCalls(), Calls{"DoButton 1021"});
-    EXPECT_FALSE(pendant::decoderState.stickMode);
-    EXPECT_EQ(pendant::decoderState.lastCode, 63u);
-    EXPECT_EQ(pendant::decoderState.repeatCount, 0);
+    EXPECT_FALSE(plugin::Module().decoder.stickMode);
+    EXPECT_EQ(plugin::Module().decoder.lastCode, 63u);
+    EXPECT_EQ(plugin::Module().decoder.repeatCount, 0);
     // 63 stays on the lines: neither the decoder nor the loop sends Reset again.
     Update();
     Tick();
@@ -234,11 +234,11 @@ TEST_F(JogLoopTest, BusyEngineFollowsTheCodesButCommandsNothing) {
     EnterStick(32);
     Sample(32);
     Sample(16);
-    EXPECT_EQ(pendant::decoderState.currentCode, 16u);
-    EXPECT_EQ(pendant::decoderState.lastCode, 32u);
+    EXPECT_EQ(plugin::Module().decoder.currentCode, 16u);
+    EXPECT_EQ(plugin::Module().decoder.lastCode, 32u);
     Sample(0);
     Sample(0);  // released while busy: no stop requests
-    EXPECT_FALSE(pendant::decoderState.stickMode);
+    EXPECT_FALSE(plugin::Module().decoder.stickMode);
     ExpectNoJogFieldWritten();
     EXPECT_EQ(TakeCalls(), Calls{});
 }
@@ -251,8 +251,8 @@ TEST_F(JogLoopTest, EachWayOfBeingBusyHoldsTheJogs) {
     };
     for (const Busy b :
          {Busy{kIdleB, 4, 1}, Busy{kIdleA, 4, -1}, Busy{kIdleFlag, 1, 1}, Busy{kIdleCount, 4, 3}}) {
-        pendant::decoderState = pendant::DecoderState{};
-        pendant::decoderState.inputSetupDone = true;
+        plugin::Module().decoder = pendant::DecoderState{};
+        plugin::Module().decoder.inputSetupDone = true;
         HostWriteEngine(b.offset, &b.value, b.width);
         EnterStick(32);
         Sample(32);
@@ -277,12 +277,12 @@ TEST_F(JogLoopTest, CodesOfTheOtherSpeedAndStepCodesAreIgnored) {
     EnterStick(32);
     for (const unsigned code : {40u, 47u, 48u, 55u, 56u, 62u}) {
         Sample(code);
-        EXPECT_TRUE(pendant::decoderState.stickMode);
-        EXPECT_EQ(pendant::decoderState.currentCode, code);
+        EXPECT_TRUE(plugin::Module().decoder.stickMode);
+        EXPECT_EQ(plugin::Module().decoder.currentCode, code);
     }
     ExpectNoJogFieldWritten();
-    pendant::decoderState = pendant::DecoderState{};
-    pendant::decoderState.inputSetupDone = true;
+    plugin::Module().decoder = pendant::DecoderState{};
+    plugin::Module().decoder.inputSetupDone = true;
     EnterStick(40);
     Sample(32);
     Sample(39);
@@ -294,12 +294,12 @@ TEST_F(JogLoopTest, CodesOfTheOtherSpeedAndStepCodesAreIgnored) {
 
 TEST_F(JogLoopTest, SlotOnAnAxisTheMachineDoesNotHaveDrivesNothing) {
     HostU8(kJogging + kAxisStride * 3, 1);  // A jogs, started by the host
-    Controller().axis[0] = 9;
+    Controller().settings.axis[0] = 9;
     EnterStick(32);
     Sample(32);
     Sample(16);
     Sample(31);
-    EXPECT_EQ(pendant::decoderState.jogAxis, 100);
+    EXPECT_EQ(plugin::Module().decoder.jogAxis, 100);
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(Velocity(i), 0);
         EXPECT_EQ(StopRequest(i), 0);
@@ -316,9 +316,9 @@ TEST_F(JogLoopTest, SlotOnAnAxisTheMachineDoesNotHaveDrivesNothing) {
 // takes up no stick push, but what it reads still keeps the push's deflection from being a keypad
 // button.
 TEST_F(JogLoopTest, UntilTheLinesAreRoutedAgainATickOnlyFollowsTheStick) {
-    pendant::decoderState.inputSetupDone = false;  // as the configuration's OK leaves it
+    plugin::Module().decoder.inputSetupDone = false;  // as the configuration's OK leaves it
     Sample(32);
-    EXPECT_FALSE(pendant::decoderState.stickMode);
+    EXPECT_FALSE(plugin::Module().decoder.stickMode);
     ExpectNoJogFieldWritten();
     Sample(5);
     Update();  // routes the lines, reads no code
@@ -338,10 +338,10 @@ TEST_F(JogTimerTest, TimerStopsOnThe21stTickWithoutAnUpdateAndUpdateRestartsIt) 
     ASSERT_EQ(sim::RunningTimerCount(), 1);  // started by the first Update
     sim::AdvanceClock(20 * 21);              // the first tick saw the Update, then 20 idle ones
     EXPECT_EQ(sim::RunningTimerCount(), 1);
-    EXPECT_TRUE(plugin::timerState.timerRunning);
+    EXPECT_TRUE(plugin::Module().timer.timerRunning);
     Tick();
     EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_FALSE(plugin::timerState.timerRunning);
+    EXPECT_FALSE(plugin::Module().timer.timerRunning);
 
     // Stick mode can still be entered; the loop resumes with the timer that Update restarts.
     EnterStick(32);
@@ -371,8 +371,8 @@ TEST_F(JogTimerTest, UpdatesKeepOneTimerAlive) {
 
 TEST_F(JogTimerTest, InitControlLeavesNoSecondTimerRunning) {
     plugin::ResetTimerState();
-    EXPECT_FALSE(plugin::timerState.timerRunning);
-    EXPECT_FALSE(plugin::timerState.updateSeen);
+    EXPECT_FALSE(plugin::Module().timer.timerRunning);
+    EXPECT_FALSE(plugin::Module().timer.updateSeen);
     EXPECT_EQ(sim::RunningTimerCount(), 0);
     Update();
     Update();
@@ -383,7 +383,7 @@ TEST_F(JogTimerTest, NoTickReachesTheRecordsAfterTheControllerIsDestroyed) {
     EnterStick(32);
     plugin::DestroyController();
     EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_FALSE(plugin::timerState.timerRunning);
+    EXPECT_FALSE(plugin::Module().timer.timerRunning);
     sim::AdvanceClock(1000);
     ExpectNoJogFieldWritten();
     // A new controller picks the stick up again at the next Update.

@@ -91,14 +91,14 @@ TEST_P(JogStallCaseTest, AStalledHostEndsWithEveryAxisAskedToStopInStickMode) {
     for (unsigned code : c.codes) {
         UpdateAndTick(code);
     }
-    const bool stick = pendant::decoderState.stickMode;
-    const std::uint16_t code = pendant::decoderState.currentCode;
+    const bool stick = plugin::Module().decoder.stickMode;
+    const std::uint16_t code = plugin::Module().decoder.currentCode;
     ASSERT_EQ(StopRequests(), 0) << "nothing was stopped before the stall";
     SetBusy(c.busyDuringStall);
     Stall();
     EXPECT_EQ(StopRequests(), c.stopRequestsAfter);
-    EXPECT_EQ(pendant::decoderState.stickMode, stick) << "stick mode is kept";
-    EXPECT_EQ(pendant::decoderState.currentCode, code) << "the code last seen is kept";
+    EXPECT_EQ(plugin::Module().decoder.stickMode, stick) << "stick mode is kept";
+    EXPECT_EQ(plugin::Module().decoder.currentCode, code) << "the code last seen is kept";
 }
 
 // The case's description, letters and digits only, names the test.
@@ -130,12 +130,12 @@ TEST_F(JogStallTest, AfterTheStallAHeldDeflectionIsNoButtonAndStartsNoJog) {
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(Jogging(i), 0) << "axis " << i;
     }
-    EXPECT_TRUE(pendant::decoderState.stickMode);
+    EXPECT_TRUE(plugin::Module().decoder.stickMode);
 
     // Centred: stick mode ends as usual, and a keypad press then acts once.
     UpdateAndTick(0);
     UpdateAndTick(0);
-    EXPECT_FALSE(pendant::decoderState.stickMode);
+    EXPECT_FALSE(plugin::Module().decoder.stickMode);
     for (int i = 0; i < 3; ++i) {
         UpdateAndTick(9);  // Zero X
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pendant/own_functions.h"
 #include "tests/pendant/host_fixture.h"
 #include "tests/support/macro_cases.h"
 
@@ -37,7 +38,7 @@ class MacroActionsTest : public HostFixture {
 TEST_F(MacroActionsTest, RefXYRaisesZThenReferencesXAndY) {
     for (const behaviour::RefHeightCase& k : behaviour::kRefHeightCases) {
         DroValues()[54] = k.height;
-        Controller().RefXY();
+        pendant::RefXY(Controller());
         EXPECT_EQ(TakeCalls(),
                   (Calls{"GetDRO 54", std::string("Code ") + k.line, "Code G28.1 X1Y1"}));
     }
@@ -47,7 +48,7 @@ TEST_F(MacroActionsTest, LoadMaterialStopsTheSpindleAndTravelsZFirst) {
     DroValues()[1017] = 10.0;
     DroValues()[1018] = 5.5;
     DroValues()[1019] = 1.0;
-    Controller().LoadMaterial();
+    pendant::LoadMaterial(Controller());
     EXPECT_EQ(TakeCalls(), (Calls{"GetDRO 1017", "GetDRO 1018", "GetDRO 1019", "Code M05",
                                   "Code G00 Z1", "Code G00 X10 Y5.5"}));
     EXPECT_EQ(Controller().loadPosition, (std::array<double, 3>{10.0, 5.5, 1.0}));
@@ -55,7 +56,7 @@ TEST_F(MacroActionsTest, LoadMaterialStopsTheSpindleAndTravelsZFirst) {
     DroValues()[1017] = 123.456789;
     DroValues()[1018] = 0.5;
     DroValues()[1019] = 2.25;
-    Controller().LoadMaterial();
+    pendant::LoadMaterial(Controller());
     EXPECT_EQ(Lines(), (Calls{"M05", "G00 Z2.25", "G00 X123.457 Y0.5"}));
 }
 
@@ -65,7 +66,7 @@ TEST_F(MacroActionsTest, LoadMaterialSendsNothingUnlessAllThreeArePositive) {
         DroValues()[1017] = k.position[0];
         DroValues()[1018] = k.position[1];
         DroValues()[1019] = k.position[2];
-        Controller().LoadMaterial();
+        pendant::LoadMaterial(Controller());
         EXPECT_EQ(Lines(), k.lines)
             << k.position[0] << " " << k.position[1] << " " << k.position[2];
     }
@@ -74,7 +75,7 @@ TEST_F(MacroActionsTest, LoadMaterialSendsNothingUnlessAllThreeArePositive) {
 TEST_F(MacroActionsTest, TipVoltsMoveByOneFromTheWholeNumberAndNotifyTheHost) {
     for (const behaviour::TipVoltsCase& k : behaviour::TipVoltsCases()) {
         DroValues()[1010] = k.dro;
-        Controller().AdjustTipVolts(k.up);
+        (k.up ? pendant::TipVoltsUp : pendant::TipVoltsDown)(Controller());
         const Calls expected = k.written == nullptr
                                    ? Calls{"GetDRO 1010"}
                                    : Calls{"GetDRO 1010", std::string("SetDRO 1010 ") + k.written};
@@ -97,12 +98,12 @@ TEST_F(MacroActionsTest, ScriptTextGoesThroughTheHostsStringStorage) {
     const long allocationsBefore = strings_.Allocations();
 
     DroValues()[1010] = 5.0;
-    Controller().AdjustTipVolts(true);
+    pendant::TipVoltsUp(Controller());
     EXPECT_EQ(ScriptText(), "NotifyPlugins(25501)");
     EXPECT_EQ(strings_.Allocations(), allocationsBefore + 1) << "a shared block gets a new one";
     EXPECT_EQ(std::string(host::HostStringText(hostCopy)), "a much longer old script text");
 
-    Controller().AdjustTipVolts(false);
+    pendant::TipVoltsDown(Controller());
     EXPECT_EQ(strings_.Allocations(), allocationsBefore + 1) << "its own block is reused";
     EXPECT_EQ(ScriptText(), "NotifyPlugins(25501)");
     host::ReleaseHostString(hostCopy);
@@ -111,9 +112,9 @@ TEST_F(MacroActionsTest, ScriptTextGoesThroughTheHostsStringStorage) {
 
 TEST_F(MacroActionsTest, TorchKeysArePostedDownThenUpToTheMainWindow) {
     HostWindow(0x00C0FFEE);
-    Controller().TorchUp();
+    pendant::TorchUp(Controller());
     HostWindow(0x12345678);
-    Controller().TorchDown();
+    pendant::TorchDown(Controller());
     const auto posted = sim::TakePostedMessages();
     ASSERT_EQ(posted.size(), 4u);
     const struct {
@@ -139,32 +140,32 @@ struct StepCase {
 TEST_F(MacroActionsTest, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
     HostPlannerF64(kPosition + 8 * 0, 1.0);
     HostPlannerF64(kStepIncrement, 0.1);
-    Controller().StepMove(48);
-    Controller().StepMove(49);
+    pendant::StepMove(Controller().settings, 48);
+    pendant::StepMove(Controller().settings, 49);
     EXPECT_EQ(Lines(), (Calls{"X1.1000 G1", "X0.9000 G1"}));
 
     // Slot 2 on Z, reversed.
-    Controller().axis[1] = 2;
-    Controller().axisNeg[1] = 1;
+    Controller().settings.axis[1] = 2;
+    Controller().settings.axisNeg[1] = 1;
     HostPlannerF64(kPosition + 8 * 2, 0.5);
     HostPlannerF64(kStepIncrement, 0.25);
-    Controller().StepMove(50);
-    Controller().StepMove(51);
+    pendant::StepMove(Controller().settings, 50);
+    pendant::StepMove(Controller().settings, 51);
     EXPECT_EQ(Lines(), (Calls{"Z0.2500 G1", "Z0.7500 G1"}));
 
     HostPlannerF64(kPosition + 8 * 2, -2.5);
-    Controller().StepMove(50);
+    pendant::StepMove(Controller().settings, 50);
     EXPECT_EQ(Lines(), Calls{"Z-2.7500 G1"});
 
     // Each slot on each axis letter.
-    Controller().axis = {3, 4, 5, 1};
-    Controller().axisNeg = {0, 0, 0, 0};
+    Controller().settings.axis = {3, 4, 5, 1};
+    Controller().settings.axisNeg = {0, 0, 0, 0};
     HostPlannerF64(kStepIncrement, 0.0001);
     for (std::size_t i = 0; i < 6; ++i) {
         HostPlannerF64(kPosition + 8 * i, 10.0 * static_cast<double>(i));
     }
     for (const std::uint16_t code : std::array<std::uint16_t, 4>{48, 50, 52, 55}) {
-        Controller().StepMove(code);
+        pendant::StepMove(Controller().settings, code);
     }
     EXPECT_EQ(Lines(), (Calls{"A30.0001 G1", "B40.0001 G1", "C50.0001 G1", "Y9.9999 G1"}));
 }
@@ -172,9 +173,9 @@ TEST_F(MacroActionsTest, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
 TEST_F(MacroActionsTest, HugeTargetsAreWrittenInFull) {
     HostPlannerF64(kPosition, 1e308);
     HostPlannerF64(kStepIncrement, 0.0);
-    Controller().StepMove(48);
+    pendant::StepMove(Controller().settings, 48);
     HostPlannerF64(kPosition, -1.7976931348623157e308);
-    Controller().StepMove(48);
+    pendant::StepMove(Controller().settings, 48);
     const Calls lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 3), "X10");
@@ -206,21 +207,21 @@ TEST_F(MacroActionsTest, StepMoveSendsNothingItCannotMakeSoundly) {
     for (const Case& k : cases) {
         HostPlannerF64(kPosition, k.position);
         HostPlannerF64(kStepIncrement, k.increment);
-        Controller().StepMove(k.code);
+        pendant::StepMove(Controller().settings, k.code);
         EXPECT_EQ(Lines(), Calls{}) << k.what << ", code " << k.code;
     }
     // A slot set to an axis the machine does not have.
     HostPlannerF64(kPosition, 1.0);
     HostPlannerF64(kStepIncrement, 1.0);
     for (const std::int32_t setting : {-1, 6, 100, INT32_MAX}) {
-        Controller().axis[0] = setting;
-        Controller().StepMove(48);
+        Controller().settings.axis[0] = setting;
+        pendant::StepMove(Controller().settings, 48);
         EXPECT_EQ(Lines(), Calls{}) << "axis " << setting;
     }
     // Codes that are no step codes.
-    Controller().axis[0] = 0;
+    Controller().settings.axis[0] = 0;
     for (const std::uint16_t code : std::array<std::uint16_t, 6>{0, 32, 47, 56, 63, 0xFFFF}) {
-        Controller().StepMove(code);
+        pendant::StepMove(Controller().settings, code);
     }
     EXPECT_EQ(Lines(), Calls{});
 }

@@ -124,7 +124,7 @@ class ProfileFaults : public ::testing::Test {
                 d.Click(ZDL_IDC_CONNECTION);
                 d.PressOk();
             } else if (d.TemplateId() == ZDL_IDD_CONNECTION) {
-                d.Click(ZDL_IDC_CONNECTION_A);  // connection 0
+                d.Click(dialogs::ConnectionChoiceId(0));  // connection 0
                 d.PressOk();
             }
         });
@@ -372,7 +372,8 @@ TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) 
 
 // Once the settings are stored, naming, Cancel, OK without a change and the stop change nothing:
 // the file is not written at all (the same inode, the same change time), so its owner, its links
-// and its mode stay; each close is recorded as leaving the profile unchanged.
+// and its mode stay; each close is recorded as leaving the profile unchanged (the stop opens no
+// store).
 TEST_F(ProfileFaults, ProfileThatNothingChangesIsNeverWritten) {
     WriteFile(path, original);
     host->SetProName(path);
@@ -390,7 +391,7 @@ TEST_F(ProfileFaults, ProfileThatNothingChangesIsNeverWritten) {
     sim::SetDialogDriver({});
     host->StopPlug();
     const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
-    ASSERT_EQ(saves.size(), 4u);
+    ASSERT_EQ(saves.size(), 3u);
     for (const sim::ProfileSave& save : saves) {
         EXPECT_EQ(save.outcome, sim::ProfileSave::Outcome::kUnchanged);
         EXPECT_EQ(save.path, path);
@@ -417,10 +418,9 @@ TEST_F(ProfileFaults, FailedSaveAtTheNamingShowsNothingAndIsRecordedAsNotWritten
     host->SetProName(path);
     host->StopPlug();
     const std::vector<sim::ProfileSave> saves = sim::TakeProfileSaves();
-    ASSERT_EQ(saves.size(), 2u);
+    ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(saves[0].outcome, sim::ProfileSave::Outcome::kFailed);
     EXPECT_EQ(saves[0].reason, "the profile is read-only");
-    EXPECT_EQ(saves[1].outcome, sim::ProfileSave::Outcome::kUnchanged);
     EXPECT_EQ(sim::TakeMessageBoxes(), std::vector<std::string>{});
     EXPECT_EQ(FileText(path), withEmptyKey);
 }

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "dialogs/control_ids.h"
+#include "pendant/own_functions.h"
 #include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/alloc_counter.h"
 #include "tests/reliability/reliability_support.h"
@@ -122,8 +123,10 @@ class Soak : public ::testing::Test {
         ASSERT_EQ(Calls().leds, 0);
         ASSERT_LE(sim::RunningTimerCount(), 1) << "event " << event;
         ASSERT_TRUE(Calls().buttons == 0 || Calls().lastButton != 0);
-        ASSERT_FALSE(Calls().lastButton >= 10000 && Calls().lastButton <= 10005)
-            << "the plug-in's own functions never reach the host";
+        for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
+            ASSERT_NE(Calls().lastButton, own.value)
+                << "the plug-in's own functions never reach the host";
+        }
         for (const sim::PostedMessage& m : sim::TakePostedMessages()) {
             ASSERT_EQ(m.window,
                       reinterpret_cast<platform::WindowHandle>(std::uintptr_t{host->MainWindow()}));
@@ -182,7 +185,7 @@ class Soak : public ::testing::Test {
                     d.PressOk();
                     break;
                 case ZDL_IDD_CONNECTION:
-                    d.Click((edits & 32) != 0 ? ZDL_IDC_CONNECTION_A : ZDL_IDC_CONNECTION_B);
+                    d.Click(dialogs::ConnectionChoiceId((edits & 32) != 0 ? 0 : 1));
                     d.PressOk();
                     break;
                 case ZDL_IDD_LAYOUT:

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The simulator's CI recipe as an integrator uses it: pendant-sim installed into a prefix of its
-# own and found on the PATH, and the recipe's two lines, taken from the manual as they stand, run
+# own and found on the PATH, and the recipe's two lines, taken from the README as they stand, run
 # in a folder far from the repository on a session that stores settings. The first check after
 # the update passes, and so does the second (the profile is never changed), a copy of the folder
 # elsewhere with a comment added to the script, while a changed session fails with a diff that
 # names its line, and a missing reviewed timeline says how to create it (exit status 2).
-#   check_ci_recipe.sh BUILD_DIR MANUAL
+#   check_ci_recipe.sh BUILD_DIR README
 set -euo pipefail
 build="$1"
-manual="$2"
+readme="$2"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,10 +21,10 @@ grep -qF "program: $dir/prefix/lib/zdl_pendant.so" <<<"$help" ||
   fail "the installed simulator does not load the plug-in installed beside it"
 
 recipe="$(awk '/^<!-- The CI recipe/ { inside = 1; next } /^<!-- end of the CI recipe/ { inside = 0 }
-  inside && !/^```/' "$manual")"
+  inside && !/^```/' "$readme")"
 update="$(sed -n 1p <<<"$recipe")"
 check="$(sed -n 2p <<<"$recipe")"
-grep -q -- '--update' <<<"$update" && grep -q -- '--check' <<<"$check" || fail "no recipe in $manual: $recipe"
+grep -q -- '--update' <<<"$update" && grep -q -- '--check' <<<"$check" || fail "no recipe in $readme: $recipe"
 
 mkdir -p "$dir/ci/one"
 cd "$dir/ci/one"

@@ -120,8 +120,7 @@ TEST(DialogKitWin32, ButtonAndComboOperationsReachTheControls) {
     EXPECT_EQ(dlg.ComboGetCount(ZDL_IDC_AXIS_2), -1);
 }
 
-// The sorted list box of the command picker's template: places, item data, the search by
-// leading text without regard to case (wrapping round after startAfter), and selection.
+// The sorted list box of the command picker's template: places, item data and selection.
 TEST(DialogKitWin32, ListOperationsReachTheSortedList) {
     SkipWithoutDisplay();
     constexpr int kList = ZDL_IDC_COMMAND_LIST;
@@ -137,12 +136,8 @@ TEST(DialogKitWin32, ListOperationsReachTheSortedList) {
         EXPECT_EQ(d.ListGetItemData(kList, 1), 101);
         EXPECT_EQ(d.ListGetItemData(kList, 3), -1);
 
-        EXPECT_EQ(d.ListSelectString(kList, -1, "REF X"), 0);
-        EXPECT_EQ(d.ListSelectString(kList, 0, "REF X"), 1);
-        EXPECT_EQ(d.ListSelectString(kList, 1, "REF X"), 0);  // round to the top
-        EXPECT_EQ(d.ListSelectString(kList, 7, "torch"), 2);  // past the items: from the top
-        EXPECT_EQ(d.ListSelectString(kList, -1, "Zero"), -1);
-        EXPECT_EQ(d.ListGetCurSel(kList), 2);  // a failed search keeps the selection
+        EXPECT_TRUE(d.ListSetCurSel(kList, 2));
+        EXPECT_EQ(d.ListGetCurSel(kList), 2);
         EXPECT_FALSE(d.ListSetCurSel(kList, 3));
         EXPECT_EQ(d.ListGetCurSel(kList), -1);
         EXPECT_TRUE(d.ListSetCurSel(kList, 1));
@@ -167,19 +162,17 @@ TEST(DialogKitWin32, ListNotificationsAreNoClicks) {
     SkipWithoutDisplay();
     class CountingDlg : public platform::Dialog {
       public:
-        CountingDlg() : platform::Dialog(dialogs::kTemplateCommands) {}
+        CountingDlg() : platform::Dialog(dialogs::kTemplateCommands, *Map()) {}
         int clicks = 0;
 
-      protected:
-        const platform::MessageMap* GetMessageMap() const override {
+      private:
+        static const platform::MessageMap* Map() {
             static constexpr platform::MessageMapEntry kEntries[] = {
                 {ZDL_IDC_COMMAND_LIST, platform::OnClicked<&CountingDlg::OnList>},
             };
             static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
             return &kMap;
         }
-
-      private:
         void OnList() { ++clicks; }
     };
     CountingDlg dlg;
@@ -225,9 +218,9 @@ TEST_P(EndingTheRun, EndsWithTheButtonTheUserMeant) {
               [](User& user) {
                   const Window w = user.WaitFor("Pendant Connection");
                   ASSERT_TRUE(w.IsOpen());
-                  EXPECT_TRUE(w.Checked(ZDL_IDC_CONNECTION_B));
-                  ASSERT_TRUE(w.Click(ZDL_IDC_CONNECTION_A));
-                  EXPECT_FALSE(w.Checked(ZDL_IDC_CONNECTION_B));
+                  EXPECT_TRUE(w.Checked(dialogs::ConnectionChoiceId(1)));
+                  ASSERT_TRUE(w.Click(dialogs::ConnectionChoiceId(0)));
+                  EXPECT_FALSE(w.Checked(dialogs::ConnectionChoiceId(1)));
                   GetParam().end(w);
                   EXPECT_TRUE(w.WaitClosed());
               });

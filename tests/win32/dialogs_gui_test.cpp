@@ -63,8 +63,8 @@ constexpr std::array<int, 6> kLegendButtons = {ZDL_IDC_KEY_JOG_SPEED,   ZDL_IDC_
                                                ZDL_IDC_KEY_STOP,        ZDL_IDC_KEY_RESET_ESTOP};
 // The command picker's list, the connection and layout radio buttons.
 constexpr int kCommandList = ZDL_IDC_COMMAND_LIST;
-constexpr int kConnectionA = ZDL_IDC_CONNECTION_A;
-constexpr int kConnectionB = ZDL_IDC_CONNECTION_B;
+constexpr int kConnectionA = dialogs::ConnectionChoiceId(0);
+constexpr int kConnectionB = dialogs::ConnectionChoiceId(1);
 constexpr int kRouterMill = ZDL_IDC_ROUTER_MILL;
 constexpr int kPlasmaTorch = ZDL_IDC_PLASMA_TORCH;
 

@@ -1,4 +1,4 @@
-// The machine's six axes as the simulator names them: X, Y, Z, A, B, C.
+// The machine's axes as the host names them: X, Y, Z, A, B, C.
 #pragma once
 
 #include <array>
@@ -8,14 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "host/interface.h"
+
 namespace pendant_sim {
 
-inline constexpr std::array<char, 6> kAxisLetters = {'X', 'Y', 'Z', 'A', 'B', 'C'};
+// The host's axis letters, in axis order.
+inline constexpr std::string_view kAxisLetters = host::kAxisLetters;
 inline constexpr std::size_t kAxisCount = kAxisLetters.size();
 
 // The letter of axis 0 to 5.
 inline std::string AxisLetter(std::size_t axis) {
     return std::string(1, kAxisLetters[axis]);
+}
+
+inline std::string AxisLetter(int axis) {
+    return AxisLetter(static_cast<std::size_t>(axis));
 }
 
 // The axis number 0 to 5 of an axis letter (case-insensitive).

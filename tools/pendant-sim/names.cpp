@@ -8,7 +8,8 @@
 #include "dialogs/command_catalog.h"
 #include "pendant/controller.h"
 #include "pendant/factory_layouts.h"
-#include "profile/settings.h"
+#include "pendant/own_functions.h"
+#include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
@@ -17,11 +18,6 @@ namespace {
 
 // The button-map value of no function (the catalogue's "None").
 constexpr std::int32_t kNoFunction = 0;
-
-// The plug-in's own functions, by button-map value.
-constexpr std::int32_t kOwnFunctions[] = {pendant::kRefXY,      pendant::kLoadMaterial,
-                                          pendant::kTipVoltsUp, pendant::kTipVoltsDown,
-                                          pendant::kTorchUp,    pendant::kTorchDown};
 
 const dialogs::CommandCatalog& Catalogue() {
     static const dialogs::CommandCatalog catalogue;
@@ -34,8 +30,7 @@ template <typename Pick>
 std::string KeyOf(Pick pick) {
     pendant::Settings settings;
     const std::int32_t* wanted = &pick(settings);
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        const profile::SettingKey& key = profile::SettingAt(i);
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
         if (&key.value(settings) == wanted) {
             return key.name;
         }
@@ -48,18 +43,23 @@ struct NamedDro {
     std::string_view name;
 };
 
-// The DROs of the plug-in's own functions.
+// The DROs of the plug-in's own functions, as the timeline names them.
 constexpr NamedDro kDros[] = {
-    {54, "Z height of Ref XY"}, {1010, "torch tip volts"}, {1017, "load position X"},
-    {1018, "load position Y"},  {1019, "load position Z"},
+    {pendant::kDroRefZHeight, "Z height of Ref XY"},
+    {pendant::kDroTipVolts, "torch tip volts"},
+    {pendant::kDroLoadPosition[0], "load position X"},
+    {pendant::kDroLoadPosition[1], "load position Y"},
+    {pendant::kDroLoadPosition[2], "load position Z"},
 };
 
 }  // namespace
 
 std::map<int, std::string> KnownButtonNames() {
     std::set<std::int32_t> codes = {pendant::kHostRun, pendant::kHostReset};
-    codes.insert(std::begin(kOwnFunctions), std::end(kOwnFunctions));
-    for (const auto* layout : {&pendant::kRouterMillLayout, &pendant::kPlasmaTorchLayout}) {
+    for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
+        codes.insert(own.value);
+    }
+    for (const pendant::ButtonLayout* layout : pendant::kFactoryLayouts) {
         codes.insert(layout->begin(), layout->end());
     }
     std::map<int, std::string> names;
@@ -96,14 +96,14 @@ std::optional<int> CatalogueCode(std::string_view name) {
 }
 
 bool IsOwnFunction(int code) {
-    return std::find(std::begin(kOwnFunctions), std::end(kOwnFunctions), code) !=
-           std::end(kOwnFunctions);
+    return std::any_of(std::begin(pendant::kOwnFunctions), std::end(pendant::kOwnFunctions),
+                       [code](const pendant::OwnFunction& own) { return own.value == code; });
 }
 
 std::vector<std::string> OwnFunctionNames() {
     std::vector<std::string> names;
-    for (const std::int32_t code : kOwnFunctions) {
-        names.push_back(CatalogueName(code));
+    for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
+        names.emplace_back(own.name);
     }
     return names;
 }
@@ -113,7 +113,7 @@ bool IsHostButton(int code) {
 }
 
 const char* SettingsSection() {
-    return profile::kSettingsSection;
+    return pendant::kSettingsSection;
 }
 
 std::string ButtonKey(int entry) {
@@ -144,8 +144,8 @@ std::string LayoutKey() {
 
 std::vector<std::string> SettingKeyNames() {
     std::vector<std::string> names;
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        names.emplace_back(profile::SettingAt(i).name);
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        names.emplace_back(key.name);
     }
     return names;
 }

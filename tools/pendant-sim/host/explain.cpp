@@ -2,7 +2,7 @@
 
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
-#include "pendant/decoder_state.h"
+#include "pendant/own_functions.h"
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/timeline.h"
@@ -12,8 +12,6 @@ namespace pendant_sim {
 namespace codes = pendant::codes;
 
 namespace {
-
-constexpr std::array<int, 3> kLoadPositionDros = {1017, 1018, 1019};
 
 std::string Slot(int code) {
     const auto c = static_cast<codes::Code>(code);
@@ -59,10 +57,6 @@ Selection SelectionOf(int code, const HostFacts& facts) {
     return s;
 }
 
-std::string AxisLetter(int axis) {
-    return std::string(1, kAxisLetters[static_cast<std::size_t>(axis)]);
-}
-
 }  // namespace
 
 // ---- the model --------------------------------------------------------------------------------
@@ -76,7 +70,7 @@ void DecoderModel::Follow(int code) {
 }
 
 bool DecoderModel::Repeats(int code) const {
-    return code == lastCode_ && repeatCount_ < pendant::kRepeatThreshold;
+    return code == lastCode_ && repeatCount_ < pendant::decoder::kRepeatThreshold;
 }
 
 Reading DecoderModel::TakeUp(int code) {
@@ -100,8 +94,8 @@ Reading DecoderModel::TakeUp(int code) {
 }
 
 Reading DecoderModel::OnUpdate(int code) {
-    if (repeatCount_ > pendant::kRepeatCountLimit) {
-        repeatCount_ = pendant::kRepeatCountRestart;
+    if (repeatCount_ > pendant::decoder::kRepeatCountLimit) {
+        repeatCount_ = pendant::decoder::kRepeatCountRestart;
     }
     if (!inputSetupDone_) {
         inputSetupDone_ = true;
@@ -270,7 +264,7 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
     const auto value = facts.profileKey ? facts.profileKey(key) : std::optional<long long>{};
     if (value && *value == pendant::kLoadMaterial && !InCode(did, {"gcode"})) {
         std::string low;
-        for (const int dro : kLoadPositionDros) {
+        for (const int dro : pendant::kDroLoadPosition) {
             const double v = facts.dro ? facts.dro(dro) : 0.0;
             if (!(v > 0)) {
                 low = "DRO " + std::to_string(dro) + " is " + Timeline::Number(v);
@@ -279,8 +273,11 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
         }
         return Nothing("load-position", code, false,
                        CatalogueName(pendant::kLoadMaterial) +
-                           " sends nothing unless the load position (DROs 1017, 1018 and 1019) "
-                           "is above zero on all three axes" +
+                           " sends nothing unless the load position (DROs " +
+                           std::to_string(pendant::kDroLoadPosition[0]) + ", " +
+                           std::to_string(pendant::kDroLoadPosition[1]) + " and " +
+                           std::to_string(pendant::kDroLoadPosition[2]) +
+                           ") is above zero on all three axes" +
                            (low.empty() ? std::string() : "; " + low));
     }
     if (!did.empty()) {

@@ -12,10 +12,6 @@ namespace pendant_sim {
 
 namespace {
 
-std::string Letter(std::size_t axis) {
-    return AxisLetter(axis);
-}
-
 // The host buttons that act on the machine: reference an axis (it travels to its home, 0), or
 // zero its position where it stands.
 struct AxisButton {
@@ -112,8 +108,8 @@ std::string Machine::Refusal(const Move& move) const {
         const double t = *move.target[a];
         if (t > limits_[a]->high || t < limits_[a]->low) {
             const bool high = t > limits_[a]->high;
-            return Letter(a) + " " + Timeline::Number(t) + " lies beyond the soft limit " +
-                   Letter(a) + (high ? " max " : " min ") +
+            return AxisLetter(a) + " " + Timeline::Number(t) + " lies beyond the soft limit " +
+                   AxisLetter(a) + (high ? " max " : " min ") +
                    Timeline::Number(high ? limits_[a]->high : limits_[a]->low);
         }
     }
@@ -190,7 +186,7 @@ void Machine::HostButton(int code, std::vector<MachineNote>& notes) {
         }
         if (b.reference) {
             Move move;
-            move.line = "Ref " + Letter(b.axis);
+            move.line = "Ref " + AxisLetter(b.axis);
             move.motion = "reference";
             move.target[b.axis] = 0.0;
             queue_.push_back(std::move(move));
@@ -200,10 +196,11 @@ void Machine::HostButton(int code, std::vector<MachineNote>& notes) {
         } else {
             position_[b.axis] = 0;
             atLimit_[b.axis] = false;
-            notes.push_back(
-                {"position",
-                 Letter(b.axis) + " reads 0: the host zeroes it",
-                 {{"axis", Letter(b.axis)}, {"position", 0.0}, {"after", std::string("zero")}}});
+            notes.push_back({"position",
+                             AxisLetter(b.axis) + " reads 0: the host zeroes it",
+                             {{"axis", AxisLetter(b.axis)},
+                              {"position", 0.0},
+                              {"after", std::string("zero")}}});
         }
     }
 }
@@ -225,9 +222,9 @@ void Machine::StartNext(std::vector<MachineNote>& notes) {
         }
         const double d = *r.move.target[a] - position_[a];
         squares += d * d;
-        axes += Letter(a);
-        path += (path.empty() ? "" : ", ") + Letter(a) + " " + PositionText(position_[a]) + " -> " +
-                PositionText(*r.move.target[a]);
+        axes += AxisLetter(a);
+        path += (path.empty() ? "" : ", ") + AxisLetter(a) + " " + PositionText(position_[a]) +
+                " -> " + PositionText(*r.move.target[a]);
     }
     r.length = std::sqrt(squares);
     const double rate = r.move.motion == "feed" ? rates_.feed : rates_.rapid;
@@ -270,12 +267,12 @@ void Machine::AdvanceMove(std::array<double, kMachineAxes>& moved,
     for (std::size_t a = 0; a < kMachineAxes; ++a) {
         if (r.move.target[a]) {
             position_[a] = *r.move.target[a];
-            notes.push_back(
-                {"position",
-                 Letter(a) + " at " + PositionText(position_[a]) + " (" + r.move.line + " done)",
-                 {{"axis", Letter(a)},
-                  {"position", position_[a]},
-                  {"after", std::string("move")}}});
+            notes.push_back({"position",
+                             AxisLetter(a) + " at " + PositionText(position_[a]) + " (" +
+                                 r.move.line + " done)",
+                             {{"axis", AxisLetter(a)},
+                              {"position", position_[a]},
+                              {"after", std::string("move")}}});
         }
     }
     current_.reset();
@@ -302,11 +299,11 @@ double Machine::JogStep(std::size_t a, const JogFields& j, std::vector<MachineNo
     step = limit - position_[a];
     if (!atLimit_[a]) {
         atLimit_[a] = true;
-        const std::string why = Letter(a) + " reaches the soft limit " + Letter(a) +
+        const std::string why = AxisLetter(a) + " reaches the soft limit " + AxisLetter(a) +
                                 (high ? " max " : " min ") + Timeline::Number(limit);
         notes.push_back({"limit",
                          why + ": the host stops the jog there",
-                         {{"axis", Letter(a)}, {"what", std::string("jog")}, {"why", why}}});
+                         {{"axis", AxisLetter(a)}, {"what", std::string("jog")}, {"why", why}}});
     }
     return step;
 }
@@ -329,10 +326,11 @@ void Machine::Advance(std::uint64_t nowMs, const std::array<JogFields, kMachineA
         jogVelocity_[a] = step * 1000.0;
         const bool moving = step != 0;
         if (jogMoving_[a] && !moving) {
-            notes.push_back(
-                {"position",
-                 Letter(a) + " at " + PositionText(position_[a]) + " (jog ends)",
-                 {{"axis", Letter(a)}, {"position", position_[a]}, {"after", std::string("jog")}}});
+            notes.push_back({"position",
+                             AxisLetter(a) + " at " + PositionText(position_[a]) + " (jog ends)",
+                             {{"axis", AxisLetter(a)},
+                              {"position", position_[a]},
+                              {"after", std::string("jog")}}});
         }
         jogMoving_[a] = moving;
     }

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "profile/settings.h"
-#include "profile/xml_profile.h"
+#include "pendant/connections.h"
+#include "pendant/pendant_settings.h"
+#include "profile/key_text.h"
 #include "tools/pendant-sim/axes.h"
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/profile_watcher.h"
@@ -17,31 +18,42 @@ namespace pendant_sim {
 
 namespace {
 
-// The values a scalar setting means something for, each with its name, and what the plug-in
-// does with any other. The axes, and the choices the connection and layout dialogs offer by
-// number: in this one place until the product's table of keys holds the ranges.
+// What the values of a scalar setting with a range stand for, by number from its range's first,
+// and what the plug-in does with a value outside it. The range is the product's table's.
 struct Meaning {
-    std::vector<std::string> names;  // of 0, 1, ...
-    std::string noun;                // "axis"
-    std::string otherwise;           // what a value outside does
+    std::vector<std::string> names;
+    std::string noun;       // "axis"
+    std::string otherwise;  // what a value outside does
 };
+
+std::vector<std::string> ConnectionNames() {
+    std::vector<std::string> names;
+    for (const pendant::Connection& c : pendant::kConnections) {
+        names.emplace_back(c.name);
+    }
+    return names;
+}
+
+std::vector<std::string> AxisNames() {
+    std::vector<std::string> letters;
+    for (std::size_t a = 0; a < kAxisCount; ++a) {
+        letters.push_back(AxisLetter(a));
+    }
+    return letters;
+}
 
 std::optional<Meaning> MeaningOf(const std::string& key) {
     if (key == ConnectionKey()) {
-        return Meaning{ChoiceNames(kConnectionDialog), "connection",
-                       "the plug-in sets up no input line"};
+        return Meaning{ConnectionNames(), "connection", "the plug-in sets up no input line"};
     }
     if (key == LayoutKey()) {
+        // The layouts are named by the dialog that chooses them, in the order of their numbers.
         return Meaning{ChoiceNames(kLayoutDialog), "factory layout",
                        "it is only recorded, the plug-in does nothing with it"};
     }
     for (int slot = 1; slot <= pendant::codes::kSlotCount; ++slot) {
         if (key == AxisKey(slot)) {
-            std::vector<std::string> letters;
-            for (std::size_t a = 0; a < kAxisCount; ++a) {
-                letters.push_back(AxisLetter(a));
-            }
-            return Meaning{letters, "axis",
+            return Meaning{AxisNames(), "axis",
                            "stick slot " + std::to_string(slot) + " drives nothing"};
         }
     }
@@ -57,26 +69,29 @@ bool ReadsWhole(const std::string& text) {
     return !digits.empty() && error == std::errc{} && end == digits.data() + digits.size();
 }
 
-std::string Choices(const Meaning& m) {
+// "0 X, 1 Y, ...": the values of a range with their names.
+std::string Choices(const pendant::Range& range, const Meaning& m) {
     std::string list;
-    for (std::size_t i = 0; i < m.names.size(); ++i) {
-        list += (i == 0 ? "" : ", ") + std::to_string(i) + " " + m.names[i];
+    for (std::int32_t v = range.first; v <= range.last; ++v) {
+        const auto i = static_cast<std::size_t>(v - range.first);
+        list += (v == range.first ? "" : ", ") + std::to_string(v) +
+                (i < m.names.size() ? " " + m.names[i] : std::string());
     }
     return list;
 }
 
 // How the plug-in reads a key's text: a scalar without a number reads as 0; a button without one
 // keeps the function it has (a stored 0 is None, the operator's choice).
-std::optional<std::int32_t> Reading(const profile::SettingKey& key, const std::string& text) {
+std::optional<std::int32_t> Reading(const pendant::SettingKey& key, const std::string& text) {
     const auto number = profile::ParseLenient(text);
-    if (key.kind == profile::KeyKind::kScalar) {
+    if (key.kind == pendant::KeyKind::kScalar) {
         return number.value_or(0);
     }
     return number;
 }
 
 // What the plug-in cannot use in one key's text, if anything.
-std::optional<std::string> KeyFinding(const profile::SettingKey& key, const std::string& text) {
+std::optional<std::string> KeyFinding(const pendant::SettingKey& key, const std::string& text) {
     const std::string name = key.name;
     const auto value = Reading(key, text);
     if (!ReadsWhole(text)) {
@@ -84,7 +99,7 @@ std::optional<std::string> KeyFinding(const profile::SettingKey& key, const std:
                (value ? "the plug-in reads it as " + std::to_string(*value)
                       : std::string("the button keeps its factory function"));
     }
-    if (key.kind == profile::KeyKind::kButton) {
+    if (key.kind == pendant::KeyKind::kButton) {
         if (*value != 0 && CatalogueName(*value).empty()) {
             return name + " holds " + std::to_string(*value) + ", which the catalogue does not " +
                    "name: the button calls DoButton(" + std::to_string(*value) + "), a host " +
@@ -92,17 +107,20 @@ std::optional<std::string> KeyFinding(const profile::SettingKey& key, const std:
         }
         return std::nullopt;
     }
-    const auto meaning = MeaningOf(name);
-    if (meaning && (*value < 0 || *value >= static_cast<std::int32_t>(meaning->names.size()))) {
-        return name + " holds " + std::to_string(*value) + ", no " + meaning->noun + " (" +
-               Choices(*meaning) + "): " + meaning->otherwise;
+    if (key.range.Holds(*value)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto meaning = MeaningOf(name);
+    const std::string range =
+        std::to_string(key.range.first) + " to " + std::to_string(key.range.last);
+    return name + " holds " + std::to_string(*value) + ", " +
+           (meaning ? "no " + meaning->noun + " (" + Choices(key.range, *meaning) +
+                          "): " + meaning->otherwise
+                    : "outside " + range + ": the plug-in does nothing with it");
 }
 
 void LookAtKeys(const ProfileFile& file, ProfileLook& look) {
-    for (int i = 0; i < profile::kSettingCount; ++i) {
-        const profile::SettingKey& key = profile::SettingAt(i);
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
         const auto is = [&](const auto& entry) { return entry.first == key.name; };
         const auto first = std::find_if(file.keys.begin(), file.keys.end(), is);
         if (first == file.keys.end()) {
@@ -171,10 +189,7 @@ SettingsRows DescribeSettings(const pendant::Settings& now, const pendant::Setti
                    ? names[static_cast<std::size_t>(v)]
                    : "none (" + std::to_string(v) + ")";
     };
-    std::vector<std::string> letters;
-    for (std::size_t a = 0; a < kAxisCount; ++a) {
-        letters.push_back(AxisLetter(a));
-    }
+    const std::vector<std::string> letters = AxisNames();
     auto stick = [&](const pendant::Settings& s) {
         std::string text;
         for (std::size_t i = 0; i < s.axis.size(); ++i) {
@@ -183,7 +198,7 @@ SettingsRows DescribeSettings(const pendant::Settings& now, const pendant::Setti
         }
         return text;
     };
-    const auto connections = ChoiceNames(kConnectionDialog);
+    const auto connections = ConnectionNames();
     const auto layouts = ChoiceNames(kLayoutDialog);
     const pendant::Settings& then = before != nullptr ? *before : now;
     const auto row = [](const char* label, const std::string& is, const std::string& was) {

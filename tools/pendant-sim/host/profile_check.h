@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "pendant/settings.h"
+#include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pendant/own_functions.h"
 #include "plugin/exports.h"
 #include "plugin/lifecycle.h"
 #include "tools/common/heap_string_manager.h"
@@ -37,7 +38,11 @@ struct HostSetupValues {
     std::array<std::int32_t, 6> second = {250, 250, 120, 90, 90, 90};
     double stepIncrement = 0.1;
     std::array<double, 6> position = {1.0, 2.0, 0.5, 0.0, 0.0, 0.0};
-    std::map<int, double> dros = {{54, 1.5}, {1010, 120.0}, {1017, 10.0}, {1018, 5.5}, {1019, 1.0}};
+    std::map<int, double> dros = {{pendant::kDroRefZHeight, 1.5},
+                                  {pendant::kDroTipVolts, 120.0},
+                                  {pendant::kDroLoadPosition[0], 10.0},
+                                  {pendant::kDroLoadPosition[1], 5.5},
+                                  {pendant::kDroLoadPosition[2], 1.0}};
     std::uint32_t mainWindow = 0x000A0F2C;
     std::int32_t idleValue = 4096;
 };

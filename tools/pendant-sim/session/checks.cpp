@@ -11,10 +11,6 @@ namespace pendant_sim {
 
 namespace {
 
-std::string Letter(int axis) {
-    return std::string(1, kAxisLetters[static_cast<std::size_t>(axis)]);
-}
-
 std::string Seconds(std::uint64_t ms) {
     return Timeline::Number(static_cast<double>(ms) / 1000.0) + " s";
 }
@@ -33,10 +29,12 @@ bool Matches(const Expectation& e, const Event& ev) {
         case K::kGcode:
             return ev.kind == "gcode" && (e.text.empty() || TextOf(ev, "line") == e.text);
         case K::kJog:
-            return ev.kind == "jog-start" && (!e.axis || TextOf(ev, "axis") == Letter(*e.axis)) &&
+            return ev.kind == "jog-start" &&
+                   (!e.axis || TextOf(ev, "axis") == AxisLetter(*e.axis)) &&
                    (!e.direction || TextOf(ev, "direction") == (*e.direction == 0 ? "+" : "-"));
         case K::kStop:
-            return ev.kind == "stop-request" && (!e.axis || TextOf(ev, "axis") == Letter(*e.axis));
+            return ev.kind == "stop-request" &&
+                   (!e.axis || TextOf(ev, "axis") == AxisLetter(*e.axis));
         case K::kKey:
             return ev.kind == "key" && TextOf(ev, "message") == "down" &&
                    (e.text.empty() || SameName(TextOf(ev, "key"), e.text));
@@ -90,11 +88,12 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
     switch (e.kind) {
         case K::kPosition: {
             const double at = view.position[static_cast<std::size_t>(*e.axis)];
-            return {Near(at, e.value, e.tolerance), Letter(*e.axis) + " is at " + PositionText(at)};
+            return {Near(at, e.value, e.tolerance),
+                    AxisLetter(*e.axis) + " is at " + PositionText(at)};
         }
         case K::kVelocity: {
             const auto v = view.jogVelocity[static_cast<std::size_t>(*e.axis)];
-            return {v == e.value, Letter(*e.axis) + "'s jog velocity is " + std::to_string(v)};
+            return {v == e.value, AxisLetter(*e.axis) + "'s jog velocity is " + std::to_string(v)};
         }
         case K::kDro: {
             const double v = view.dro ? view.dro(static_cast<int>(*e.number)) : 0.0;
@@ -122,7 +121,7 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
                 found = Matches(one, (*view.events)[i]);
             }
             if (!found) {
-                missing += Letter(a);
+                missing += AxisLetter(a);
             }
         }
         return {missing.empty(), "no stop request for " + missing + " " + since};

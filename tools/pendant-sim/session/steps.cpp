@@ -12,10 +12,6 @@ std::string SlotText(int slot, bool backward) {
     return std::to_string(slot) + (backward ? "-" : "+");
 }
 
-std::string Letter(int axis) {
-    return AxisLetter(static_cast<std::size_t>(axis));
-}
-
 }  // namespace
 
 bool StepTaker::Take(const Step& step) {
@@ -87,8 +83,8 @@ void StepTaker::Do(const DroAction& a) {
 
 void StepTaker::Do(const PositionAction& a) {
     host_.SetPosition(a.axis, a.value);
-    Note("host", Letter(a.axis) + " position " + Timeline::Number(a.value),
-         {{"axis_position", Letter(a.axis)}, {"value", a.value}});
+    Note("host", AxisLetter(a.axis) + " position " + Timeline::Number(a.value),
+         {{"axis_position", AxisLetter(a.axis)}, {"value", a.value}});
 }
 
 void StepTaker::Do(const IncrementAction& a) {
@@ -108,7 +104,7 @@ void StepTaker::Do(const HostRestartAction&) {
 }
 
 void StepTaker::Do(const LimitAction& a) {
-    const std::string letter = Letter(a.axis);
+    const std::string letter = AxisLetter(a.axis);
     if (a.off) {
         host_.ClearLimits(a.axis);
         Note("host", letter + " has no soft limits", {{"limit_axis", letter}});

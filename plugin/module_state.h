@@ -1,0 +1,56 @@
+// The plug-in's module-wide state, in one owner: the pendant's run-time state, the jog timer's
+// life, the one controller and the shell's records, all as at load when the library is loaded.
+// The host's callbacks and records are the host layer's own (host/interface.h); the reset below
+// forgets them too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pendant/controller.h"
+#include "pendant/decoder_state.h"
+#include "platform/platform.h"
+#include "profile/xml_profile.h"
+
+namespace plugin {
+
+// The jog timer's life.
+struct TimerState {
+    // Set by every Update; cleared by the tick that sees it.
+    bool updateSeen = false;
+    // A jog timer runs; at most one ever does.
+    bool timerRunning = false;
+    // Ticks since the last one that saw an Update.
+    std::int32_t idleTicks = 0;
+    // The running jog timer, 0 when none runs.
+    platform::TimerId timerId = 0;
+};
+
+// The shell's records: where the host's profile is, the store while one of the profile calls
+// runs, and the display name reported to the host.
+struct ShellState {
+    std::string profilePath;
+    std::unique_ptr<profile::XmlProfile> openStore;
+    std::string banner;
+    std::string displayName;
+};
+
+struct ModuleState {
+    // What the decoder and the jog loop remember; kept across StopPlug and a new InitControl.
+    pendant::DecoderState decoder;
+    TimerState timer;
+    // The controller, from InitControl (or PostInitControl) until StopPlug.
+    std::unique_ptr<pendant::PendantController> controller;
+    ShellState shell;
+};
+
+// The one module state.
+ModuleState& Module() noexcept;
+
+// Everything as when the library is loaded, for tests and fuzzers that run one session after
+// another: the jog timer stopped, the controller destroyed, the run-time state, the timer's and
+// the shell's records cleared, and the host's callbacks and records forgotten.
+void ResetModule() noexcept;
+
+}  // namespace plugin
