@@ -21,6 +21,22 @@
 
 namespace platform::files {
 
+// Why a profile could not be read or replaced, in the words the operator is shown; the same in
+// both implementations.
+namespace reasons {
+inline constexpr const char* kNoLocation = "no profile location is known";
+inline constexpr const char* kDiskFull = "the disk is full";
+inline constexpr const char* kDiskError = "the disk reported an error";
+inline constexpr const char* kReadBackDiffers =
+    "the new file did not read back as the profile that was written";
+inline constexpr const char* kReadOnly = "the profile is read-only";
+inline constexpr const char* kReadOnlyDisk = "the profile lies on a read-only disk";
+inline constexpr const char* kMayNotBeRead = "the profile may not be read";
+inline constexpr const char* kNoFolder = "the profile's folder does not exist";
+inline constexpr const char* kLocationIsFolder = "the profile's location is a folder, not a file";
+inline constexpr const char* kNotRegularFile = "the profile's location is not a regular file";
+}  // namespace reasons
+
 // Which file a path named, to tell later whether another writer replaced or changed it: the
 // volume (device), the file's index (inode), its size and its last-write time; on POSIX also its
 // change time, which moves with every write, rename onto it and change of mode or owner, even when

@@ -121,21 +121,21 @@ std::string Reason(int error) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return "the disk is full";
+            return reasons::kDiskFull;
         case EACCES:
         case EPERM:
             return "the profile's folder may not be written";
         case EROFS:
-            return "the profile lies on a read-only disk";
+            return reasons::kReadOnlyDisk;
         case ENOENT:
         case ENOTDIR:
-            return "the profile's folder does not exist";
+            return reasons::kNoFolder;
         case ENAMETOOLONG:
             return "the profile's path is too long for the system";
         case ELOOP:
             return "the profile's location is a loop of symbolic links";
         case EIO:
-            return "the disk reported an error";
+            return reasons::kDiskError;
         default:
             return std::string("the file could not be written (") + std::strerror(error) + ")";
     }
@@ -146,11 +146,11 @@ std::string ReadReason(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return "the profile may not be read";
+            return reasons::kMayNotBeRead;
         case ELOOP:
             return "the profile's location is a loop of symbolic links";
         case EIO:
-            return "the disk reported an error";
+            return reasons::kDiskError;
         default:
             return std::string("the profile could not be read (") + std::strerror(error) + ")";
     }
@@ -293,8 +293,7 @@ ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIde
         return ReadOutcome::kUnreadable;
     }
     if (!S_ISREG(st.st_mode)) {
-        reason = S_ISDIR(st.st_mode) ? "the profile's location is a folder, not a file"
-                                     : "the profile's location is not a regular file";
+        reason = S_ISDIR(st.st_mode) ? reasons::kLocationIsFolder : reasons::kNotRegularFile;
         return ReadOutcome::kUnreadable;
     }
     identity = IdentityOf(st);
@@ -312,7 +311,7 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     const auto failed = ReplaceResult::Failed;
     const auto changed = ReplaceResult::ChangedSinceRead;
     if (location.empty()) {
-        return failed("no profile location is known");
+        return failed(reasons::kNoLocation);
     }
     const std::string target = ResolvedTarget(location);
     if (target.empty()) {
@@ -326,13 +325,13 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     if (current.exists) {
         // Only a regular file is replaced, and a read-only profile stays as the user set it.
         if (S_ISDIR(st.st_mode)) {
-            return failed("the profile's location is a folder, not a file");
+            return failed(reasons::kLocationIsFolder);
         }
         if (!S_ISREG(st.st_mode)) {
-            return failed("the profile's location is not a regular file");
+            return failed(reasons::kNotRegularFile);
         }
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            return failed(errno == EROFS ? Reason(EROFS) : "the profile is read-only");
+            return failed(errno == EROFS ? Reason(EROFS) : reasons::kReadOnly);
         }
     }
     // A file that another writer changed or created since it was read is theirs now. One that
@@ -368,7 +367,7 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     }
     if (InjectedFailure(sim::ProfileSaveStep::kVerify) != 0 || !same ||
         !verify(bytes.data(), bytes.size())) {
-        return failed("the new file did not read back as the profile that was written");
+        return failed(reasons::kReadBackDiffers);
     }
     if (!file.Close()) {
         return failed(Reason(errno));

@@ -96,11 +96,11 @@ std::string Reason(DWORD error) {
     switch (error) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return "the disk is full";
+            return reasons::kDiskFull;
         case ERROR_ACCESS_DENIED:
             return "the profile or its folder may not be written";
         case ERROR_WRITE_PROTECT:
-            return "the profile lies on a read-only disk";
+            return reasons::kReadOnlyDisk;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
         case ERROR_USER_MAPPED_FILE:
@@ -110,13 +110,13 @@ std::string Reason(DWORD error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_PATHNAME:
-            return "the profile's folder does not exist";
+            return reasons::kNoFolder;
         case ERROR_INVALID_NAME:
             return "the profile's name is not a valid file name";
         case ERROR_CRC:
         case ERROR_IO_DEVICE:
         case ERROR_SECTOR_NOT_FOUND:
-            return "the disk reported an error";
+            return reasons::kDiskError;
         default:
             return "the file could not be written (Windows error " + std::to_string(error) + ")";
     }
@@ -126,14 +126,14 @@ std::string Reason(DWORD error) {
 std::string ReadReason(DWORD error) {
     switch (error) {
         case ERROR_ACCESS_DENIED:
-            return "the profile may not be read";
+            return reasons::kMayNotBeRead;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
             return "another program holds the profile open";
         case ERROR_CRC:
         case ERROR_IO_DEVICE:
         case ERROR_SECTOR_NOT_FOUND:
-            return "the disk reported an error";
+            return reasons::kDiskError;
         default:
             return "the profile could not be read (Windows error " + std::to_string(error) + ")";
     }
@@ -298,7 +298,7 @@ ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIde
         return ReadOutcome::kUnreadable;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        reason = "the profile's location is a folder, not a file";
+        reason = reasons::kLocationIsFolder;
         return ReadOutcome::kUnreadable;
     }
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
@@ -313,7 +313,7 @@ ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIde
     }
     std::size_t size = 0;
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        reason = "the profile's location is not a regular file";
+        reason = reasons::kNotRegularFile;
         return ReadOutcome::kUnreadable;
     }
     if (!IdentityOf(file.get(), identity) || !FileSize(file.get(), size) ||
@@ -332,7 +332,7 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     const auto failed = ReplaceResult::Failed;
     const auto changed = ReplaceResult::ChangedSinceRead;
     if (location.empty()) {
-        return failed("no profile location is known");
+        return failed(reasons::kNoLocation);
     }
     std::wstring target;
     if (ExtendedPath(location, target) != PathResult::kOk) {
@@ -347,10 +347,10 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
     if (current.exists) {
         // Only a file is replaced, and a read-only profile stays as the user set it.
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return failed("the profile's location is a folder, not a file");
+            return failed(reasons::kLocationIsFolder);
         }
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            return failed("the profile is read-only");
+            return failed(reasons::kReadOnly);
         }
     }
     // A file that another writer changed or created since it was read is theirs now. One that
@@ -375,7 +375,7 @@ ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* 
         return failed(Reason(GetLastError()));
     }
     if (!same || !verify(bytes.data(), bytes.size())) {
-        return failed("the new file did not read back as the profile that was written");
+        return failed(reasons::kReadBackDiffers);
     }
     if (!file.Close()) {
         return failed(Reason(GetLastError()));
