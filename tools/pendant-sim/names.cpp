@@ -10,6 +10,7 @@
 #include "pendant/factory_layouts.h"
 #include "pendant/own_functions.h"
 #include "pendant/pendant_settings.h"
+#include "tools/pendant-sim/axes.h"
 #include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
@@ -37,20 +38,6 @@ std::string KeyOf(Pick pick) {
     }
     return {};
 }
-
-struct NamedDro {
-    int dro;
-    std::string_view name;
-};
-
-// The DROs of the plug-in's own functions, as the timeline names them.
-constexpr NamedDro kDros[] = {
-    {pendant::kDroRefZHeight, "Z height of Ref XY"},
-    {pendant::kDroTipVolts, "torch tip volts"},
-    {pendant::kDroLoadPosition[0], "load position X"},
-    {pendant::kDroLoadPosition[1], "load position Y"},
-    {pendant::kDroLoadPosition[2], "load position Z"},
-};
 
 }  // namespace
 
@@ -151,9 +138,16 @@ std::vector<std::string> SettingKeyNames() {
 }
 
 std::string DroName(int dro) {
-    for (const auto& d : kDros) {
-        if (d.dro == dro) {
-            return std::string(d.name);
+    const auto& load = pendant::kDroLoadPosition;
+    if (dro == pendant::kDroRefZHeight) {
+        return "Z height of " + CatalogueName(pendant::kRefXY);
+    }
+    if (dro == pendant::kDroTipVolts) {
+        return "torch tip volts";
+    }
+    for (std::size_t i = 0; i < load.size(); ++i) {
+        if (dro == load[i]) {
+            return "load position " + AxisLetter(i);
         }
     }
     return {};

@@ -2,7 +2,8 @@
 
 #include <iterator>
 
-#include "pendant/controller.h"
+#include "pendant/own_functions.h"
+#include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/script/script.h"
 
@@ -15,7 +16,7 @@ using P = SyntaxPart;
 // clang-format off
 constexpr Command kCommands[] = {
     {"press", ParsePress, P::kPendant,
-     "  press NAME [lower|upper]   a keypad button by name (Ref X, Zero Y, Load Material,\n"
+     "  press NAME [lower|upper]   a keypad button by name (@REF_X@, @ZERO_Y@, @LOAD_MATERIAL@,\n"
      "                             ...) on the pendant's lower page (default) or upper page\n"
      "  press CODE                 a keypad button by its pendant code, 1 to 31\n"},
     {"release", ParseRelease, P::kPendant,
@@ -73,8 +74,8 @@ constexpr Command kCommands[] = {
     {"config", ParseConfig, P::kConfiguration,
      "  config open                the host's Config call: the configuration dialog opens\n"
      "  config click CONTROL       click a control of the dialog shown, by its text\n"
-     "                             (Run, Ref X, Reset Defaults, Connection..., Reverse dir 2,\n"
-     "                             Plasma Torch, RX4400 (A series only), ...) or number\n"
+     "                             (@RUN@, @REF_X@, @RESET_DEFAULTS@, @CONNECTION@, @REVERSE_2@,\n"
+     "                             @PLASMA_TORCH@, @CONNECTION_0@, ...) or number\n"
      "  config pick NAME           in the picker: select the command of that catalogue name\n"
      "  config axis SLOT AXIS      stick slot 1 to 4 drives axis X, Y, Z, A, B or C\n"
      "  config ok | config cancel  close the dialog shown with OK or Cancel\n"},
@@ -111,12 +112,38 @@ A code put on the pendant's lines stays there until another line changes it;
 
 )";
 
+// The product's names the syntax shows as examples, each read from the dialog templates or the
+// catalogue, by its mark in the text above.
+std::vector<std::pair<std::string_view, std::string>> ExampleNames() {
+    auto control = [](int dialog, int id) {
+        for (const DialogControl& c : DialogControls()) {
+            if (c.dialog == dialog && c.control == id) {
+                return c.name;
+            }
+        }
+        return std::string("?");
+    };
+    auto key = [](int id) { return std::string(ConfigControl(id).text); };
+    return {
+        {"@RUN@", key(ZDL_IDC_KEY_RUN)},
+        {"@REF_X@", key(ZDL_IDC_KEY_REF_X)},
+        {"@ZERO_Y@", key(ZDL_IDC_KEY_ZERO_Y)},
+        {"@LOAD_MATERIAL@", key(ZDL_IDC_KEY_LOAD_MATERIAL)},
+        {"@RESET_DEFAULTS@", control(kConfigDialog, ZDL_IDC_RESET_DEFAULTS)},
+        {"@CONNECTION@", control(kConfigDialog, ZDL_IDC_CONNECTION)},
+        {"@REVERSE_2@", control(kConfigDialog, dialogs::kReverseIds[1])},
+        {"@PLASMA_TORCH@", control(kLayoutDialog, ZDL_IDC_PLASMA_TORCH)},
+        {"@CONNECTION_0@", control(kConnectionDialog, dialogs::ConnectionChoiceId(0))},
+        {"@PICK@", CatalogueName(pendant::kTorchUp)},
+    };
+}
+
 constexpr std::string_view kExample = R"(
 Example
-  0.5s  press Ref X for 200ms
+  0.5s  press @REF_X@ for 200ms
   1s    stick 1+ 16 for 2s
   +3s   config open
-        config click Ref X
+        config click @REF_X@
         config pick @PICK@
         config ok
         config ok
@@ -163,11 +190,15 @@ std::string ScriptSyntax() {
             }
         }
     }
-    // The example picks one of the plug-in's own functions by its catalogue name.
-    std::string example(kExample);
-    constexpr std::string_view kPick = "@PICK@";
-    example.replace(example.find(kPick), kPick.size(), CatalogueName(pendant::kTorchUp));
-    return text + example;
+    text += kExample;
+    // The examples name the dialogs' controls and the catalogue as the plug-in has them.
+    for (const auto& [mark, name] : ExampleNames()) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+            text.replace(at, mark.size(), name);
+            at += name.size();
+        }
+    }
+    return text;
 }
 
 }  // namespace pendant_sim
