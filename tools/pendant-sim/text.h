@@ -36,6 +36,22 @@ inline std::string Quote(std::string_view text) {
     return "'" + Cut(text) + "'";
 }
 
+// A word for a POSIX shell: in single quotes where it needs them.
+inline std::string ShellQuoted(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("/._-+=:,@").find(c) != std::string_view::npos;
+    });
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 // The file name of a path, without its folders.
 inline std::string BaseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
