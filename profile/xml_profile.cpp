@@ -2,52 +2,16 @@
 #include "profile/xml_profile.h"
 
 #include <charconv>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "profile/key_text.h"
+
 namespace profile {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A key's text as a number: leading blanks skipped, one optional sign, then decimal digits up to
-// the first other character. Text without digits there holds no number; a number beyond the
-// 32-bit range reads as the nearest 32-bit value.
-std::optional<std::int32_t> ParseLenient(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    constexpr std::int64_t kMaxMagnitude =
-        -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
-    const std::size_t digits = i;
-    std::int64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > kMaxMagnitude) {
-            magnitude = kMaxMagnitude;
-        }
-    }
-    if (i == digits) {
-        return std::nullopt;
-    }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 // A value as a key holds it: decimal, a minus sign when negative, no leading zeros or blanks.
 std::string Formatted(std::int32_t value) {

@@ -52,6 +52,15 @@ bad '1s press Ref X upper for 200ms\n2s expect profile key BUTTON21 1022\n' \
 bad '0.5s press Ref X for 200ms\n1s expect DoButton 1022\n2s expect DoButton 1022\n' \
   "3: expect DoButton 1022: failed, no DoButton call since 1 s"
 
+# A check at the millisecond of the press it checks runs before that millisecond's Update: warned
+# of when the script is read, and when it fails, told the moment from which it would hold.
+bad '0.5s press Ref X for 200ms\n     expect DoButton Ref X\n' \
+  "2: expect DoButton Ref X: failed, no DoButton call since 0 s; it would hold at 0.501 s, after 'DoButton(1022)  Ref X' at 0.500 s"
+grep -qF "$dir/bad.txt:2: warning: this check runs at 0.500 s, before the host's Update of that millisecond" "$dir/err" ||
+  fail "no warning when the script is read: $(cat "$dir/err")"
+bad '1s stick 1+ 16 for 1s\n2s expect stop all\n' \
+  "2: expect stop all: failed, no stop request for XYZABC since 0 s; it would hold at 2.041 s, after 'C stop request' at 2.040 s"
+
 # A reviewed timeline: the same run passes, a changed line is named with both versions.
 "$sim" --json "$dir/good.txt" >"$dir/golden.jsonl"
 "$sim" --check "$dir/golden.jsonl" "$dir/good.txt" >/dev/null 2>"$dir/err" || fail "--check of the same run failed: $(cat "$dir/err")"

@@ -53,7 +53,8 @@ printf '1s stick 1+ 16\n2s host pause for 1s\n3.5s centre\n' >"$dir/s.txt"
 grep -A1 'jog timer stopped' "$dir/out" >"$dir/stop" || fail "no line for the jog timer's end: $(sed -n '/pause/,$p' "$dir/out")"
 grep -qE '^ +2\.340 +16 +jog timer stopped: no Update for 440 ms, the plug-in asked every axis to stop$' "$dir/stop" ||
   fail "the timer's end is not explained: $(cat "$dir/stop")"
-grep -qE 'X stop request$' "$dir/stop" || fail "the stop requests do not follow the reason: $(cat "$dir/stop")"
+# The six stop requests of the moment stand as one line with the axes.
+grep -qE '^ +2\.340 +16 +stop requests X, Y, Z, A, B, C$' "$dir/stop" || fail "the stop requests do not follow the reason: $(cat "$dir/stop")"
 grep -qE '^ +3\.000 .*the jog timer starts again with this Update$' "$dir/out" || fail "the timer's restart is not shown"
 # The host's restart: StopPlug, then InitControl and SetProName, each in the timeline, in order.
 printf '1s stick 1+ 16\n2s host restart\n3s end\n' >"$dir/s.txt"
@@ -61,6 +62,6 @@ printf '1s stick 1+ 16\n2s host restart\n3s end\n' >"$dir/s.txt"
 calls="$(sed -n '/the host starts again/,$p' "$dir/out" | grep -oE '> (StopPlug|InitControl|SetProName)\(' | tr -d '>( ' | tr '\n' ' ')"
 [ "$calls" = "StopPlug InitControl SetProName StopPlug " ] || fail "the restart's calls: '$calls'"
 grep -qE '^ +2\.000 .*jog timer ended by StopPlug' "$dir/out" || fail "the timer's end at the restart is not shown"
-grep -qE '^ +2\.000 .*X stop request$' "$dir/out" || fail "StopPlug does not stop the stick's jog"
+grep -qE '^ +2\.000 .*stop requests X, Y, Z, A, B, C$' "$dir/out" || fail "StopPlug does not stop the stick's jog"
 
 echo "explanations: every ignored code has its reason"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The interactive screen in an 80 x 24 terminal under tmux: the input lines as lamps with their
 # port and pin, a push of the stick starts a jog on X, centring it stops the jog, a button acts,
-# a host pause is shown, too small a terminal is told, quitting puts the terminal back into line
-# mode, and the session's recording replays to the same timeline.
+# a host pause is shown, too small a terminal is told and pauses the session, quitting puts the
+# terminal back into line mode, and the session's recording replays to the live timeline.
 # Exits 77 (skipped) where tmux is not installed.
 set -euo pipefail
 sim="$1"
@@ -78,9 +78,17 @@ tmux send-keys -t "$session" p
 wait_for 'the host calls no Update for 1000 ms'
 wait_for 'the host calls Update again'
 
-# Too small a terminal is told; back to a larger one, the screen is whole again.
+# Too small a terminal is told and pauses the session and the host: a key is not taken, and the
+# virtual clock stands (the time told before and after the key is the same). Back to a larger
+# one, the screen is whole again and the session goes on.
 tmux resize-window -t "$session" -x 70 -y 20
 wait_for '^terminal too small: 70 x 20; pendant-sim needs 80 x 24'
+wait_for '^the session and the host are paused at [0-9]+\.[0-9]{3} s'
+paused="$(tmux capture-pane -p -t "$session" | grep -oE 'paused at [0-9.]+ s')"
+tmux send-keys -t "$session" e
+wait_for "^key 'e' not taken while paused"
+screen="$(tmux capture-pane -p -t "$session")"
+grep -qF "$paused" <<<"$screen" || fail "the clock ran on while paused: $paused before the key"
 tmux resize-window -t "$session" -x 90 -y 30
 wait_for '^pendant-sim  zdl_pendant'
 wait_for 'DoButton\(1022\)  Ref X'
@@ -92,14 +100,18 @@ modes="$(modes_after_exit)"
 grep -qE '(^| )icanon( |$)' <<<"$modes" || fail "the terminal was left without line mode: $modes"
 grep -qE '(^| )echo( |$)' <<<"$modes" || fail "the terminal was left without echo: $modes"
 
-# The recording replays to the same timeline: what the plug-in and the host did, to the
-# millisecond (the operator's own lines are worded as a script's).
+# The recording replays to the live timeline, event for event, the operator's own included: its
+# header's check command, run as it stands, passes. The key taken while paused is not in it.
 [ -s "$dir/rec.txt" ] || fail "no recording was written"
-"$sim" --keypad --json "$dir/rec.txt" >"$dir/replay.jsonl" || fail "the recording does not replay: $(cat "$dir/rec.txt")"
-hosts_part() { grep -v '"event":"\(pendant\|host\|session\)"' "$1"; }
-diff <(hosts_part "$dir/live.jsonl") <(hosts_part "$dir/replay.jsonl") >"$dir/diff" ||
-  fail "the replay differs from the live session: $(head -20 "$dir/diff"); recording: $(cat "$dir/rec.txt")"
-grep -q '"event":"jog-start"' "$dir/replay.jsonl" || fail "the replay has no jog"
+grep -q '"event":"pendant","action":"stick"' "$dir/live.jsonl" || fail "the live timeline lacks the operator's steps"
+! grep -q '"source":"[0-9]*ms press Ref Y' "$dir/live.jsonl" || fail "the key pressed while paused was taken"
+replay="$(sed -n 's/^# Replay: //p' "$dir/rec.txt")"
+check="$(sed -n '/^# Check it against the live timeline/{n;s/^#   //p}' "$dir/rec.txt")"
+[ -n "$replay" ] && [ -n "$check" ] || fail "the recording's header lacks its commands: $(head -5 "$dir/rec.txt")"
+(cd "$dir" && PATH="$(dirname "$sim"):$PATH" eval "$check") >"$dir/replay.out" 2>"$dir/replay.err" ||
+  fail "the replay does not check against the live timeline: $(cat "$dir/replay.err"); recording: $(cat "$dir/rec.txt")"
+grep -q 'events as reviewed' "$dir/replay.err" || fail "the check said nothing: $(cat "$dir/replay.err")"
+grep -q '"event":"jog-start"' "$dir/live.jsonl" || fail "the live session has no jog"
 
 # Ctrl-C ends the screen the same way and restores the terminal.
 tmux kill-session -t "$session"

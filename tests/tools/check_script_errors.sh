@@ -41,7 +41,7 @@ check '\n\n1s stick 1+\n' \
   "3: expected a deflection after 'stick 1+'"
 # All mistakes at once, each with its line.
 check '1s press Ref Q\n2s dro 54\n3s release\n4s stick 9+ 3\n' \
-  "1: expected a keypad button name or a pendant code 1 to 31, got 'Ref Q'; the buttons are Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y, Zero Z, Spindle, Load Material, Stop, Reset/Estop" \
+  "1: expected a keypad button name or a pendant code 1 to 31, got 'Ref Q'; did you mean 'Ref X'? the buttons are Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y, Zero Z, Spindle, Load Material, Stop, Reset/Estop" \
   "2: expected the DRO value after 'dro 54'" \
   "4: expected a stick slot and direction (1+ to 4-), got '9+'"
 # A command name the plug-in's catalogue does not have is found before the session runs.
@@ -65,6 +65,17 @@ grep -qxF "pendant-sim: cannot read the session script $dir/folder: Is a directo
 refused /dev/zero
 grep -qxF "pendant-sim: the session script /dev/zero is larger than 1024 KiB: a session script is at most that long" "$dir/err" ||
   fail "no bound for /dev/zero: $(cat "$dir/err")"
+
+# A refused script leaves none of the files it would have written.
+printf '1s jump\n' >"$dir/bad.txt"
+refused --json-file "$dir/t.jsonl" --report "$dir/r.html" "$dir/bad.txt"
+[ ! -e "$dir/t.jsonl" ] && [ ! -e "$dir/r.html" ] || fail "a refused script left the files it names"
+
+# A script that a Windows shell wrote as UTF-16 is told to be saved as UTF-8.
+printf '0.5s press Ref X for 200ms\n' | iconv -f UTF-8 -t UTF-16 >"$dir/utf16.txt"
+refused "$dir/utf16.txt"
+grep -qxF "$dir/utf16.txt:1: the script is UTF-16 text (as some Windows shells write it): save it as UTF-8" "$dir/err" ||
+  fail "no word on UTF-16: $(cat -v "$dir/err")"
 
 # A script saved with a byte-order mark runs.
 printf '\xef\xbb\xbf0.5s press Ref X for 200ms\n1s end\n' >"$dir/bom.txt"

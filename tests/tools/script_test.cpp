@@ -8,6 +8,7 @@
 #include "dialogs/control_ids.h"
 #include "tools/pendant-sim/script/script.h"
 #include "tools/pendant-sim/session/recorder.h"
+#include "tools/pendant-sim/session/script_warnings.h"
 
 namespace pendant_sim {
 namespace {
@@ -25,6 +26,16 @@ struct ErrorCase {
     const char* script;
     const char* message;
 };
+
+// Each script is refused with its one error, by file and line.
+template <std::size_t N>
+void ExpectOneErrorEach(const ErrorCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        const ParsedScript result = ParseScript(c.script, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u) << c.name;
+        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
+    }
+}
 
 // Each bad script is refused with its error, by file and line.
 TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
@@ -67,15 +78,23 @@ TEST(SessionScript, ErrorsNameFileLineAndWhatWasExpected) {
          "s.txt:2: steps inside an open configuration take the time of 'config open' on line "
          "1: write them without a time"},
         {"after end", "1s end\n2s press 5\n", "s.txt:2: nothing may follow 'end'"},
+        {"increment beyond a move's time", "1s increment 1e308\n2s step 1+\n",
+         "s.txt:1: expected the step increment from -1000000000 to 1000000000 (a move to a "
+         "farther one takes longer than any session), got '1e308'"},
+        {"position beyond a move's time", "position Z -2e9\n",
+         "s.txt:1: expected the position from -1000000000 to 1000000000 (a move to a farther "
+         "one takes longer than any session), got '-2e9'"},
+        {"DRO beyond a move's time", "dro 1017 1e10\n",
+         "s.txt:1: expected the DRO value from -1000000000 to 1000000000 (a move to a farther "
+         "one takes longer than any session), got '1e10'"},
+        {"limit beyond a move's time", "limit X -1e300 5\n",
+         "s.txt:1: expected the lower limit from -1000000000 to 1000000000 (a move to a farther "
+         "one takes longer than any session), got '-1e300'"},
         {"host what", "1s host sleep\n",
          "s.txt:1: expected 'pause' or 'restart' after 'host', got 'sleep'"},
         {"restart for", "1s host restart for 1s\n", "s.txt:1: 'host restart' takes no duration"},
     };
-    for (const auto& c : cases) {
-        const ParsedScript result = ParseScript(c.script, "s.txt");
-        ASSERT_EQ(result.errors.size(), 1u) << c.name;
-        EXPECT_EQ(result.errors[0].Text(), c.message) << c.name;
-    }
+    ExpectOneErrorEach(cases);
 }
 
 // Every mistake of a script is told in one run, each once: a mistake inside a configuration
@@ -137,6 +156,107 @@ TEST(SessionScript, ByteOrderMarkLongLinesAndCommandNames) {
               "s.txt:6: expected a command name of the catalogue, got 'Torch Upp'; did you mean "
               "'Torch Up'?");
     EXPECT_TRUE(ParseScript(pick, "s.txt").Ok());  // without the names: checked when it runs
+}
+
+// Every name of a line is checked before the session, with the nearest one when it is misspelt:
+// commands, buttons, pages, host buttons, profile keys, the forms of a check, any choice.
+TEST(SessionScript, NamesAreCheckedWithTheNearest) {
+    const ErrorCase cases[] = {
+        {"command", "1s pres Ref X\n",
+         "s.txt:1: unknown command 'pres': did you mean 'press'? expected press, release, "
+         "centre, run, reset, flag, step, code, stick, deflect, engine, dro, position, "
+         "increment, host, limit, expect, config or end"},
+        {"page", "press Ref X uper\n",
+         "s.txt:1: expected 'lower' or 'upper' after 'press Ref X', got 'uper'; did you mean "
+         "'upper'?"},
+        {"button", "press Zero Zz lower\n",
+         "s.txt:1: expected a keypad button name or a pendant code 1 to 31, got 'Zero Zz'; did "
+         "you mean 'Zero Z'? the buttons are Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref "
+         "X, Ref Y, Ref Z, Output 2, Zero X, Zero Y, Zero Z, Spindle, Load Material, Stop, "
+         "Reset/Estop"},
+        {"host button after no", "expect no DoButton Reff X\n",
+         "s.txt:1: expected a host button's code or catalogue name, got 'Reff X'; did you mean "
+         "'Ref X'?"},
+        {"own function", "expect DoButton torch up\n",
+         "s.txt:1: 'Torch Up' is one of the plug-in's own functions: it calls no DoButton "
+         "(expect the G-code lines or the DRO it sends)"},
+        {"no function", "expect DoButton None\n",
+         "s.txt:1: expected a host button's code or catalogue name, got 'None'"},
+        {"key's case", "expect profile key button4 0\n",
+         "s.txt:1: expected one of the 42 keys of the section ZdlVrk420 (BUTTON0 to "
+         "DEFAULT_LAYOUT), got 'button4'; did you mean 'BUTTON4'?"},
+        {"no such key", "expect profile key HARDWARE_CONECTION 1\n",
+         "s.txt:1: expected one of the 42 keys of the section ZdlVrk420 (BUTTON0 to "
+         "DEFAULT_LAYOUT), got 'HARDWARE_CONECTION'; did you mean 'HARDWARE_CONNECTION'?"},
+        {"form", "expect DoButon 1022\n",
+         "s.txt:1: expected what to expect: DoButton, gcode, jog, stop, key, nothing, position, "
+         "velocity, dro, flag or profile key, got 'DoButon'; did you mean 'DoButton'?"},
+        {"choice", "engine bussy\n",
+         "s.txt:1: expected 'busy' or 'idle' after 'engine', got 'bussy'; did you mean 'busy'?"},
+        {"key letter", "expect key UP\n", "s.txt:1: expected one key letter after 'key', got 'UP'"},
+        {"control", "config open\nconfig click Conection...\nconfig ok\n",
+         "s.txt:2: expected a control of the dialog 'Zandrel VRK-420 Config', got "
+         "'Conection...'; did you mean 'Connection...'?"},
+    };
+    ExpectOneErrorEach(cases);
+    // A host button by name is checked by its code: the timeline names only the codes it knows.
+    const Script s = Parse("expect DoButton feed LOWER\n");
+    EXPECT_EQ(std::get<ExpectAction>(s.steps[0].action).expectation.number, 109);
+}
+
+// A check of what the plug-in did, at the millisecond of a press, a push or a release before it,
+// runs before that millisecond's Update: it is warned of when the script is read, with the moment
+// from which it can see the plug-in's answer. A check before the press, one of a value, or one at
+// the mere end of a button's hold is no such check.
+TEST(SessionScript, ChecksAtTheMomentOfAPressAreWarnedOf) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<int> warned;
+    };
+    const Case cases[] = {
+        {"press then check", "0.5s press Ref X\nexpect DoButton Ref X\n", {2}},
+        {"push then check", "1s stick 1+ 16\nexpect jog X\nexpect no stop\n", {2, 3}},
+        {"centre then check", "1s stick 1+ 16\n2s centre\nexpect stop all\n", {3}},
+        {"end of a stick's hold", "1s stick 1+ 16 for 1s\n2s expect stop X\n", {2}},
+        {"end of a button's hold", "1s press Ref X for 1s\n2s expect DoButton Ref X\n", {}},
+        {"check before the press", "1s expect nothing\npress Ref X\n", {}},
+        {"check of a value", "1s press Ref X\nexpect position X 1\n", {}},
+        {"a millisecond later", "1s press Ref X\n1.001s expect DoButton Ref X\n", {}},
+    };
+    for (const auto& c : cases) {
+        const Script s = Parse(c.script);
+        std::vector<int> warned;
+        for (const auto& w : SameMomentWarnings(s, UpdateSchedule(10))) {
+            warned.push_back(w.line);
+        }
+        EXPECT_EQ(warned, c.warned) << c.name;
+    }
+    const auto w =
+        SameMomentWarnings(Parse("0.55s press Ref X\nexpect gcode\n"), UpdateSchedule(10));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].Text(),
+              "s.txt:2: warning: this check runs at 0.550 s, before the host's Update of that "
+              "millisecond: it sees nothing yet of what the plug-in does with line 1; written for "
+              "0.601 s or later (after the Update at 0.600 s) it can");
+}
+
+// A script saved as UTF-16 (with a byte-order mark of either order, or without one) is told so
+// once, instead of a mistake on every line.
+TEST(SessionScript, Utf16IsToldToBeSavedAsUtf8) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "\xFF\xFE"s + "1\0s\0 \0e\0n\0d\0\n\0"s,
+        "\xFE\xFF"s + "\0001\0s\0 \0e\0n\0d\0\n"s,
+        "1\0s\0 \0e\0n\0d\0\n\0"s,
+    };
+    for (const auto& text : texts) {
+        const ParsedScript result = ParseScript(text, "s.txt");
+        ASSERT_EQ(result.errors.size(), 1u);
+        EXPECT_EQ(result.errors[0].Text(),
+                  "s.txt:1: the script is UTF-16 text (as some Windows shells write it): save it "
+                  "as UTF-8");
+    }
 }
 
 // Relative times count from the line before; a line without a time happens with it; a hold's end

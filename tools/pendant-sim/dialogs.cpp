@@ -79,6 +79,18 @@ const std::vector<DialogControl>& DialogControls() {
     return controls;
 }
 
+std::vector<std::string> ChoiceNames(int dialog) {
+    std::vector<std::string> names;
+    if (const platform::DialogTemplate* t = TemplateOf(dialog)) {
+        for (const platform::ControlTemplate& c : t->controls) {
+            if (c.kind == platform::ControlKind::AutoRadioButton) {
+                names.emplace_back(c.text);
+            }
+        }
+    }
+    return names;
+}
+
 std::string_view DialogTitle(int dialog) {
     const platform::DialogTemplate* t = TemplateOf(dialog);
     return t != nullptr ? t->title : "dialog";

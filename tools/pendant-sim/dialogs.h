@@ -112,6 +112,10 @@ struct DialogControl {
 // a dialog share is numbered in their order ("Reverse dir 2").
 const std::vector<DialogControl>& DialogControls();
 
+// The texts of a dialog's radio buttons in the template's order: the choices it offers by number
+// (the connections, the factory layouts).
+std::vector<std::string> ChoiceNames(int dialog);
+
 // The dialog's own title, for the timeline.
 std::string_view DialogTitle(int dialog);
 

@@ -1,14 +1,10 @@
 #include "tools/pendant-sim/interactive.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -18,82 +14,13 @@
 #include "pendant/code_space.h"
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/explain.h"
+#include "tools/pendant-sim/raw_terminal.h"
+#include "tools/pendant-sim/script/script.h"
+#include "tools/pendant-sim/session/steps.h"
 
 namespace pendant_sim {
 
 namespace {
-
-// Set by the signal handler; the screen's loop ends at its next turn.
-volatile std::sig_atomic_t g_quit = 0;
-
-extern "C" void OnQuitSignal(int) {
-    g_quit = 1;
-}
-
-// The terminal in character mode with the screen of its own, for as long as the object lives.
-// Ctrl-C and the termination signals end the loop instead of the program, so that the
-// destructor always runs and puts the terminal back.
-class RawTerminal {
-  public:
-    RawTerminal() {
-        if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
-            return;
-        }
-        termios raw = saved_;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
-        if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
-            return;
-        }
-        active_ = true;
-        struct sigaction sa {};
-        sa.sa_handler = OnQuitSignal;
-        sigemptyset(&sa.sa_mask);
-        for (std::size_t i = 0; i < kSignals.size(); ++i) {
-            sigaction(kSignals[i], &sa, &savedActions_[i]);
-        }
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGTSTP, &ignore, &savedStop_);
-        // The screen of its own, cursor hidden.
-        Write("\x1b[?1049h\x1b[?25l\x1b[2J");
-    }
-    ~RawTerminal() {
-        if (!active_) {
-            return;
-        }
-        Write("\x1b[0m\x1b[?25h\x1b[?1049l");
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-        for (std::size_t i = 0; i < kSignals.size(); ++i) {
-            sigaction(kSignals[i], &savedActions_[i], nullptr);
-        }
-        sigaction(SIGTSTP, &savedStop_, nullptr);
-    }
-    RawTerminal(const RawTerminal&) = delete;
-    RawTerminal& operator=(const RawTerminal&) = delete;
-
-    bool Active() const { return active_; }
-
-    static void Write(std::string_view text) {
-        while (!text.empty()) {
-            const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-            if (n <= 0) {
-                return;
-            }
-            text.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
-
-  private:
-    static constexpr std::array<int, 4> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    termios saved_{};
-    bool active_ = false;
-    std::array<struct sigaction, 4> savedActions_{};
-    struct sigaction savedStop_ {};
-};
 
 // Keys of the keypad, row by row as on the pendant.
 constexpr std::string_view kButtonKeys = "1234qwerasdfzxcv";
@@ -107,6 +34,14 @@ constexpr std::uint64_t kButtonHoldMs = 300;
 constexpr std::uint64_t kPauseMs = 1000;
 // The rows of the screen besides the log.
 constexpr int kFixedRows = 18;
+
+bool TooSmall(int columns, int rows) {
+    return columns < kMinColumns || rows < kMinRows;
+}
+
+bool IsQuitKey(unsigned char key) {
+    return key == 27 || key == 3 || key == 4;
+}
 
 std::string Fit(std::string text, std::size_t width) {
     text.resize(width, ' ');
@@ -130,7 +65,8 @@ class Screen {
           schedule_(schedule),
           hand_(host, schedule),
           captions_(std::move(captions)),
-          recorder_(recorder) {}
+          recorder_(recorder),
+          taker_(host, hand_, pause_) {}
 
     void OnEvent(const Event& e) {
         // The keys' own effect on the lines shows in the code line; the rest is the host's.
@@ -155,6 +91,11 @@ class Screen {
 
     // A key of the terminal; it acts at the next millisecond of the host.
     void Key(unsigned char key) { keys_.push_back(key); }
+    // A key that comes while the session is paused: told, not taken.
+    void Ignore(unsigned char key) {
+        ignored_ = key;
+        dirty_ = true;
+    }
 
     // One millisecond of the host, in the order a session script runs: the jog timer's tick, the
     // keys, the end of a button's hold, the stick's move to its deflection, the host's Update.
@@ -168,10 +109,12 @@ class Screen {
             keys_.pop_front();
         }
         keys_.clear();
+        if (quit) {
+            End();
+        }
         if (!quit && releaseAt_ && now >= *releaseAt_) {
             releaseAt_.reset();
-            hand_.Release(0);
-            Record(now, "release");
+            Act(now, "release", ReleaseAction{0});
         }
         hand_.Tick(now);
         const bool updates = pause_.Allows(host_, now);
@@ -188,11 +131,17 @@ class Screen {
 
     std::string Render(int columns, int rows) {
         dirty_ = false;
-        if (columns < kMinColumns || rows < kMinRows) {
+        if (TooSmall(columns, rows)) {
             return "\x1b[H\x1b[2J" + std::string("terminal too small: ") + std::to_string(columns) +
                    " x " + std::to_string(rows) + "; pendant-sim needs " +
-                   std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) + " (Esc quits)";
+                   std::to_string(kMinColumns) + " x " + std::to_string(kMinRows) +
+                   "\r\nthe session and the host are paused at " + Timeline::Seconds(host_.Now()) +
+                   " s (Esc quits)" +
+                   (ignored_ ? "\r\nkey '" + std::string(1, static_cast<char>(*ignored_)) +
+                                   "' not taken while paused"
+                             : std::string());
         }
+        ignored_.reset();
         const auto width = static_cast<std::size_t>(columns);
         std::vector<std::string> out;
         const std::uint64_t now = host_.Now();
@@ -224,16 +173,26 @@ class Screen {
         return text;
     }
 
+    // The session ends at this millisecond, as a recording's "end" line ends it.
+    void End() {
+        const pendant_sim::Step step{host_.Now(), 0, ScriptRecorder::Line(host_.Now(), "end"),
+                                     EndAction{}};
+        taker_.Take(step);
+    }
+
   private:
-    void Record(std::uint64_t now, std::string command) {
+    // A step of the operator's as a script's line would take it, told in the timeline with the
+    // line the recording holds for it.
+    void Act(std::uint64_t now, const std::string& command, Action action) {
+        const pendant_sim::Step step{now, 0, ScriptRecorder::Line(now, command), std::move(action)};
+        taker_.Take(step);
         if (recorder_ != nullptr) {
-            recorder_->Add(now, std::move(command));
+            recorder_->Add(now, command);
         }
     }
 
     void Present(int code, std::uint64_t now) {
-        hand_.Present(code, 0);
-        Record(now, ScriptRecorder::PressCommand(code));
+        Act(now, ScriptRecorder::PressCommand(code), CodeAction(code));
     }
 
     bool OnKey(unsigned char key, std::uint64_t now) {
@@ -252,9 +211,10 @@ class Screen {
             const bool back = kStickBack[static_cast<std::size_t>(slot - 1)] == k;
             if (forward || back) {
                 if (!(hand_.StickHeld() && hand_.Slot() == slot && hand_.Backward() == back)) {
-                    hand_.PushStick(slot, back, slow_, deflection_, 0);
-                    Record(now, "stick " + std::to_string(slot) + (back ? "-" : "+") +
-                                    (slow_ ? " slow " : " ") + std::to_string(deflection_));
+                    Act(now,
+                        "stick " + std::to_string(slot) + (back ? "-" : "+") +
+                            (slow_ ? " slow " : " ") + std::to_string(deflection_),
+                        StickAction{slot, back, slow_, deflection_});
                 }
                 releaseAt_.reset();
                 return true;
@@ -269,8 +229,7 @@ class Screen {
             case '=':
                 deflection_ = std::clamp(deflection_ + (key == '-' ? -5 : 5), 1, 31);
                 if (hand_.StickHeld()) {
-                    hand_.Deflect(deflection_);
-                    Record(now, "deflect " + std::to_string(deflection_));
+                    Act(now, "deflect " + std::to_string(deflection_), DeflectAction{deflection_});
                 }
                 return true;
             case 'g':
@@ -278,16 +237,13 @@ class Screen {
                 return true;
             case 'p':
                 if (!pause_.Paused()) {
-                    pause_.Start(now, kPauseMs);
-                    host_.Note("host", "the host calls no Update for 1000 ms",
-                               {{"pause_ms", static_cast<long long>(kPauseMs)}});
-                    Record(now, "host pause for 1s");
+                    Act(now, "host pause for " + std::to_string(kPauseMs) + "ms",
+                        HostPauseAction{kPauseMs});
                 }
                 return true;
             case ' ':
-                hand_.Release(0);
                 releaseAt_.reset();
-                Record(now, "release");
+                Act(now, "release", ReleaseAction{0});
                 return true;
             case 127:
             case 8:
@@ -402,81 +358,70 @@ class Screen {
     KeypadCaptions captions_;
     ScriptRecorder* recorder_;
     UpdatePause pause_;
+    StepTaker taker_;
     bool upper_ = false;
     bool slow_ = false;
     int deflection_ = 16;
     std::optional<std::uint64_t> releaseAt_;
     std::deque<unsigned char> keys_;
+    std::optional<unsigned char> ignored_;
     std::deque<std::string> log_;
     bool dirty_ = true;
 };
 
-// The terminal's size now.
-void TerminalSize(int& columns, int& rows) {
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        columns = ws.ws_col;
-        rows = ws.ws_row;
-    } else {
-        columns = kMinColumns;
-        rows = kMinRows;
-    }
-}
-
-// The terminal's keys for the screen; an escape sequence (an arrow or function key) is none of
-// ours.
-void ReadKeys(Screen& screen) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, 5) <= 0 || (in.revents & POLLIN) == 0) {
-        return;
-    }
-    unsigned char buf[64];
-    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    for (ssize_t i = 0; i < n; ++i) {
-        if (buf[i] == 27 && i + 1 < n) {
-            ++i;
-            while (i + 1 < n && !(buf[i] >= 0x40 && buf[i] <= 0x7e && buf[i] != '[')) {
-                ++i;
-            }
-            continue;
-        }
-        screen.Key(buf[i]);
-    }
-}
-
-// The screen's loop until the user quits: keys, the virtual clock following the wall clock a
-// millisecond at a time (keys act at the next millisecond), and the screen drawn when it changed,
-// the terminal's size changed, or every 100 ms.
-void RunScreen(SimHost& host, Screen& screen) {
-    g_quit = 0;
-    screen.Begin();
+// The screen's loop until the user quits. The virtual clock follows the wall clock, a
+// millisecond at a time, keys acting at the next millisecond; while the terminal is too small to
+// show the screen, the session stands still (the host calls nothing) and only quitting is taken.
+void RunScreen(Screen& screen, SimHost& host) {
     using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
     const auto start = Clock::now();
     const std::uint64_t base = host.Now();
+    milliseconds paused{0};
+    Clock::time_point smallSince{};  // while the terminal is too small
+    bool wasSmall = false;
     auto lastDraw = Clock::now() - std::chrono::seconds(1);
     int lastColumns = 0;
     int lastRows = 0;
     for (bool running = true; running;) {
-        if (g_quit != 0) {
+        int columns = 0;
+        int rows = 0;
+        TerminalSize(columns, rows, kMinColumns, kMinRows);
+        const bool small = TooSmall(columns, rows);
+        if (small && !wasSmall) {
+            smallSince = Clock::now();
+        } else if (!small && wasSmall) {
+            paused += std::chrono::duration_cast<milliseconds>(Clock::now() - smallSince);
+        }
+        wasSmall = small;
+        bool quit = QuitRequested();
+        for (const unsigned char key : ReadKeys()) {
+            quit = quit || IsQuitKey(key);
+            if (small && !IsQuitKey(key)) {
+                screen.Ignore(key);
+            } else {
+                screen.Key(key);
+            }
+        }
+        if (quit) {
             screen.Key(3);
         }
-        ReadKeys(screen);
+        const auto now = small ? smallSince : Clock::now();
         const auto elapsed = static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+            std::chrono::duration_cast<milliseconds>(now - start - paused).count());
         while (running && host.Now() < base + elapsed) {
             running = screen.Step();
         }
-        int columns = 0;
-        int rows = 0;
-        TerminalSize(columns, rows);
+        if (running && quit) {
+            running = screen.Step();  // the quit key's millisecond, paused or not
+        }
         const bool resized = columns != lastColumns || rows != lastRows;
         if (resized) {
             RawTerminal::Write("\x1b[2J");
             lastColumns = columns;
             lastRows = rows;
         }
-        if (running && (resized || screen.Dirty() ||
-                        Clock::now() - lastDraw > std::chrono::milliseconds(100))) {
+        if (running && (resized || screen.Dirty() || Clock::now() - lastDraw > milliseconds(100))) {
             RawTerminal::Write(screen.Render(columns, rows));
             lastDraw = Clock::now();
         }
@@ -503,7 +448,9 @@ int RunInteractive(SimHost& host, Timeline& timeline, const UpdateSchedule& sche
             timeline.SetListener({});
             return 1;
         }
-        RunScreen(host, screen);
+        ResetQuitRequest();
+        screen.Begin();
+        RunScreen(screen, host);
     }
     host.Stop();
     timeline.SetListener({});

@@ -1,32 +1,27 @@
 // pendant-sim: a host of our own for the pendant plug-in. It loads the native plug-in library by
 // file name, drives it through its exports as the host does, and shows what the host receives.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 #include "tools/pendant-sim/catalogue_probe.h"
 #include "tools/pendant-sim/demo_data.h"
-#include "tools/pendant-sim/dialogs.h"
-#include "tools/pendant-sim/host/sim_host.h"
-#include "tools/pendant-sim/interactive.h"
-#include "tools/pendant-sim/keypad_view.h"
-#include "tools/pendant-sim/names.h"
+#include "tools/pendant-sim/host/profile_check.h"
 #include "tools/pendant-sim/options.h"
-#include "tools/pendant-sim/report.h"
+#include "tools/pendant-sim/run.h"
 #include "tools/pendant-sim/script/script.h"
-#include "tools/pendant-sim/session/checks.h"
-#include "tools/pendant-sim/session/session.h"
+#include "tools/pendant-sim/session/reviewed.h"
+#include "tools/pendant-sim/session/script_warnings.h"
 #include "tools/pendant-sim/temp_dir.h"
+#include "tools/pendant-sim/text.h"
 #include "tools/pendant-sim/timeline.h"
 #include "tools/settings-file/profile_settings.h"
 #include "tools/settings-file/settings_text.h"
@@ -34,83 +29,77 @@
 #ifndef ZDL_PENDANT_PLUGIN_PATH
 #define ZDL_PENDANT_PLUGIN_PATH "zdl_pendant.so"
 #endif
+#ifndef ZDL_PENDANT_PLUGIN_NAME
+#define ZDL_PENDANT_PLUGIN_NAME "zdl_pendant.so"
+#endif
 
 namespace pendant_sim {
 namespace {
 
-// The run's JSON timeline as --json writes it: the keypad, the events, the summary.
-std::string RunJson(const SimHost& host, const Timeline& timeline, const KeypadCaptions* keypad) {
-    std::ostringstream run;
-    if (keypad != nullptr) {
-        PrintKeypad(run, *keypad, Format::kJson);
+namespace fs = std::filesystem;
+
+// The plug-in loaded unless --plugin names another: the one installed beside the simulator (in
+// the lib folder of its prefix), or in the build tree the one built with it.
+std::string DefaultPlugin() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const fs::path installed =
+            self.parent_path().parent_path() / "lib" / ZDL_PENDANT_PLUGIN_NAME;
+        if (fs::is_regular_file(installed, error)) {
+            return installed.string();
+        }
     }
-    for (const auto& e : timeline.Events()) {
-        run << Timeline::JsonLine(e) << '\n';
-    }
-    run << timeline.SummaryJson(host.Now(), host.UpdateCount()) << '\n';
-    return run.str();
+    return ZDL_PENDANT_PLUGIN_PATH;
 }
 
-// Whether a file can be written (it is created empty); says why not.
+// Whether a file can be written, without making it: it is there and may be written, or its
+// folder may be written into. Says why not.
 bool CanWrite(const std::string& path, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) {
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    const fs::path folder = fs::path(path).parent_path();
+    const std::string where = exists ? path : (folder.empty() ? std::string(".") : folder.string());
+    if (exists && S_ISDIR(st.st_mode)) {
+        error = "cannot write " + path + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    if (access(where.c_str(), exists ? W_OK : W_OK | X_OK) != 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     return true;
 }
 
-// The files a session leaves besides its output: the report and the JSON timeline.
-bool WriteOutputs(const Options& o, const SimHost& host, const Timeline& timeline,
-                  const KeypadCaptions* keypad, const std::string& session) {
-    bool ok = true;
-    std::string error;
-    if (!o.report.empty()) {
-        ReportInput in;
-        in.session = session;
-        in.host = host.DisplayName();
-        in.rate = o.rate;
-        in.durationMs = host.Now();
-        in.updates = host.UpdateCount();
-        in.keypad = keypad;
-        in.events = &timeline.Events();
-        in.codes = &host.CodeHistory();
-        in.motion = &host.MachineState().History();
-        if (!WriteReport(o.report, in, error)) {
-            std::cerr << "pendant-sim: " << error << '\n';
-            ok = false;
-        }
-    }
-    if (!o.jsonFile.empty()) {
-        std::ofstream out(o.jsonFile, std::ios::binary | std::ios::trunc);
-        out << RunJson(host, timeline, keypad);
-        out.close();
-        if (!out) {
-            std::cerr << "pendant-sim: cannot write " << o.jsonFile << ": " << std::strerror(errno)
-                      << '\n';
-            ok = false;
-        }
-    }
-    return ok;
-}
-
-// The command line's combinations that make no sense, and files that cannot be written: told
-// before anything runs. Returns the exit status for a mistake, 0 for none.
+// The command line's combinations that make no sense, a reviewed timeline that is not there and
+// files that cannot be written: told before anything runs. Returns the exit status for a mistake,
+// 0 for none.
 int CheckCommandLine(const Options& o) {
-    if (o.interactive && (!o.script.empty() || o.json || !o.check.empty())) {
-        std::cerr << "pendant-sim: --interactive runs the live screen; it takes no script, no "
-                     "--json and no --check\n";
+    const auto refuse = [](const char* text) {
+        std::cerr << "pendant-sim: " << text << '\n';
         return 2;
+    };
+    if (o.interactive && (!o.script.empty() || o.json || !o.check.empty() || !o.update.empty())) {
+        return refuse(
+            "--interactive runs the live screen; it takes no script, no --json, no "
+            "--check and no --update");
     }
     if (!o.record.empty() && !o.interactive) {
-        std::cerr << "pendant-sim: --record records the interactive screen: it needs "
-                     "--interactive\n";
-        return 2;
+        return refuse("--record records the interactive screen: it needs --interactive");
     }
-    // The files to write are checked before the session, so that it is not run for nothing.
+    if (!o.check.empty() && !o.update.empty()) {
+        return refuse(
+            "--check compares the run with a reviewed timeline, --update writes one: "
+            "give one of them");
+    }
+    if (!o.check.empty()) {
+        if (const auto problem = ReviewedFileProblem(o.check)) {
+            std::cerr << *problem << '\n';
+            return 2;
+        }
+    }
     std::string error;
-    for (const std::string* file : {&o.record, &o.report, &o.jsonFile}) {
+    for (const std::string* file : {&o.record, &o.report, &o.jsonFile, &o.update}) {
         if (!file->empty() && !CanWrite(*file, error)) {
             std::cerr << "pendant-sim: " << error << '\n';
             return 2;
@@ -121,7 +110,7 @@ int CheckCommandLine(const Options& o) {
 
 // The whole script read and checked before anything of the session runs: the demo's without a
 // SCRIPT. Mistakes go to standard error; nothing then.
-std::optional<Script> ReadScript(const Options& o, bool demo) {
+std::optional<Script> ReadScript(const Options& o, bool demo, Warnings& warnings) {
     std::string text;
     std::string name = o.script;
     std::string error;
@@ -143,8 +132,8 @@ std::optional<Script> ReadScript(const Options& o, bool demo) {
                              error)) {
             parsed = ParseScript(text, name, context);
         } else {
-            std::cerr << "pendant-sim: the names of 'config pick' lines are not checked: " << error
-                      << '\n';
+            warnings.Tell("pendant-sim: the names of 'config pick' lines are not checked: " +
+                          error);
         }
     }
     if (!parsed.Ok()) {
@@ -156,105 +145,57 @@ std::optional<Script> ReadScript(const Options& o, bool demo) {
         }
         return std::nullopt;
     }
-    for (const auto& w : ShortPressWarnings(parsed.script, UpdateSchedule(o.rate))) {
-        std::cerr << w.Text() << '\n';
+    for (const auto& w : ScriptWarnings(parsed.script, UpdateSchedule(o.rate))) {
+        warnings.Tell(w.Text());
     }
     return std::move(parsed.script);
 }
 
-// The live screen, then the files it leaves.
-int RunLive(const Options& o, PluginLibrary& library, const std::string& profile) {
-    // The timeline feeds the screen's list of host calls instead of the terminal.
-    std::ostringstream sink;
-    Timeline timeline(sink, Format::kText);
-    timeline.SetEcho(false);
-    SimHost host(library, timeline);
-    host.SetButtonNames(KnownButtonNames());
-    std::optional<ScriptRecorder> recorder;
-    if (!o.record.empty()) {
-        recorder.emplace(o.rate);
+// The profile the host names: the user's, or a temporary copy of the built-in one. Under --check
+// and --update a temporary copy of either, under the same file name, so that the run leaves the
+// profile as it was and every run starts from the same file.
+bool PrepareProfile(const Options& o, TempDir& temp, RunSetup& setup) {
+    const bool reviewing = !o.check.empty() || !o.update.empty();
+    setup.profileName = o.profile.empty() ? kDemoProfileName : BaseName(o.profile);
+    setup.profileShown = o.profile.empty() ? "a temporary copy of the built-in profile" : o.profile;
+    if (!o.profile.empty() && !reviewing) {
+        setup.profile = o.profile;
+        return true;
     }
-    KeypadCaptions keypad;
-    const int status = RunInteractive(host, timeline, UpdateSchedule(o.rate), profile,
-                                      recorder ? &*recorder : nullptr, keypad);
-    if (status != 0) {
-        return status;
+    if (!temp.Ok()) {
+        std::cerr << "pendant-sim: cannot make a temporary folder for the profile\n";
+        return false;
     }
-    bool ok = WriteOutputs(o, host, timeline, &keypad, "the interactive session");
-    if (recorder) {
-        std::ofstream out(o.record, std::ios::binary | std::ios::trunc);
-        out << recorder->Text(host.Now());
-        out.close();
-        if (!out) {
-            std::cerr << "pendant-sim: cannot write the recording " << o.record << ": "
-                      << std::strerror(errno) << '\n';
-            ok = false;
+    if (o.profile.empty()) {
+        setup.profile = temp.Write(kDemoProfileName, kDemoProfile);
+    } else {
+        setup.profileShown = "a temporary copy of " + o.profile + " (which stays as it is)";
+        setup.profile = temp.Path() + "/" + setup.profileName;
+        std::error_code error;
+        // A profile that is not there is not there in the copy either.
+        if (fs::exists(o.profile, error) && !fs::copy_file(o.profile, setup.profile, error)) {
+            std::cerr << "pendant-sim: cannot copy the profile " << o.profile << ": "
+                      << error.message() << '\n';
+            return false;
         }
     }
-    return ok ? 0 : 1;
+    if (setup.profile.empty()) {
+        std::cerr << "pendant-sim: cannot write the temporary profile\n";
+        return false;
+    }
+    return true;
 }
 
-// The host's start, told once the keypad is known (read when it is to be shown).
-KeypadCaptions StartHost(SimHost& host, Timeline& timeline, const std::string& profile,
-                         bool readKeypad, Format format) {
-    timeline.SetEcho(false);
-    std::vector<Event> start;
-    timeline.SetListener([&](const Event& e) { start.push_back(e); });
-    host.Start(profile);
-    KeypadCaptions keypad;
-    if (readKeypad) {
-        keypad = host.ReadKeypad();
+// --check-profile: what the plug-in cannot use in a profile, one line each.
+int CheckProfile(const std::string& path) {
+    const ProfileLook look = LookAtProfile(path);
+    for (const ProfileFinding& f : look.findings) {
+        std::cout << path << ": " << f.text << '\n';
     }
-    timeline.SetListener({});
-    timeline.SetEcho(true);
-    if (readKeypad) {
-        PrintKeypad(std::cout, keypad, format);
+    if (look.findings.empty()) {
+        std::cout << path << ": the plug-in can use every setting of the section\n";
     }
-    timeline.WriteHeader("Timeline, host " + host.DisplayName());
-    for (auto& e : start) {
-        std::cout << (format == Format::kJson ? Timeline::JsonLine(e) : Timeline::TextLine(e))
-                  << '\n';
-    }
-    return keypad;
-}
-
-// A script's session (the demo's without one), then its checks and the files it leaves.
-int RunScripted(const Options& o, PluginLibrary& library, const std::string& profile,
-                const Script& script, bool demo) {
-    const Format format = o.json ? Format::kJson : Format::kText;
-    Timeline timeline(std::cout, format);
-    SimHost host(library, timeline);
-    host.SetButtonNames(KnownButtonNames());
-    const std::string session = demo ? "the built-in demo session" : script.file;
-    if (format == Format::kText) {
-        std::cout << "pendant-sim: " << session << " on " << library.Path() << ", " << o.rate
-                  << " Update calls a second\n\n";
-    }
-    const bool showKeypad = demo || o.keypad || !o.report.empty();
-    const KeypadCaptions keypad = StartHost(host, timeline, profile, showKeypad, format);
-    const KeypadCaptions* shown = showKeypad ? &keypad : nullptr;
-
-    const SessionResult result = RunSession(host, script, UpdateSchedule(o.rate));
-    host.Stop();
-    timeline.WriteSummary(host.Now(), host.UpdateCount());
-    std::cout.flush();
-    int status = 0;
-    for (const auto& f : result.failures) {
-        std::cerr << f.Text() << '\n';
-        status = 1;
-    }
-    if (!WriteOutputs(o, host, timeline, shown, session)) {
-        status = 1;
-    }
-    if (!o.check.empty()) {
-        std::string report;
-        const bool same = CompareWithGolden(o.check, RunJson(host, timeline, shown), report);
-        std::cerr << report << '\n';
-        if (!same) {
-            status = 1;
-        }
-    }
-    return status;
+    return look.findings.empty() ? 0 : 1;
 }
 
 // A settings file given with --settings, read through the one reader of the format; its findings
@@ -291,25 +232,30 @@ bool StartFromSettings(const pendant::Settings& settings, const std::string& fil
 
 int Main(int argc, char** argv) {
     Options o;
-    o.plugin = ZDL_PENDANT_PLUGIN_PATH;
+    o.plugin = DefaultPlugin();
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) {
         std::cerr << "pendant-sim: " << error << '\n';
         return 2;
     }
     if (o.help || o.version || o.printDemo || o.printProfile) {
-        std::cout << (o.help      ? UsageText(ZDL_PENDANT_PLUGIN_PATH)
+        std::cout << (o.help      ? UsageText(DefaultPlugin())
                       : o.version ? "pendant-sim " + std::string(ZDL_VERSION) + "\n"
                                   : std::string(o.printDemo ? kDemoSession : kDemoProfile));
         return 0;
     }
+    if (!o.checkProfile.empty()) {
+        return CheckProfile(o.checkProfile);
+    }
     if (const int mistake = CheckCommandLine(o); mistake != 0) {
         return mistake;
     }
-    const bool demo = o.script.empty() && !o.interactive;
+    Warnings warnings;
+    RunSetup setup;
+    setup.demo = o.script.empty() && !o.interactive;
     std::optional<Script> script;
     if (!o.interactive) {
-        script = ReadScript(o, demo);
+        script = ReadScript(o, setup.demo, warnings);
         if (!script) {
             return 2;
         }
@@ -324,35 +270,35 @@ int Main(int argc, char** argv) {
     }
 
     TempDir temp;
-    std::string profile = o.profile;
-    if (profile.empty()) {
-        if (!temp.Ok()) {
-            std::cerr << "pendant-sim: cannot make a temporary folder for the profile\n";
-            return 1;
-        }
-        profile = temp.Write(kDemoProfileName, kDemoProfile);
-        if (profile.empty()) {
-            std::cerr << "pendant-sim: cannot write the temporary profile\n";
-            return 1;
-        }
+    if (!PrepareProfile(o, temp, setup)) {
+        return 1;
     }
-
+    setup.pluginVersion = o.plugin == DefaultPlugin() ? ZDL_VERSION : "";
     auto library = PluginLibrary::Open(o.plugin, error);
     if (!library) {
         std::cerr << "pendant-sim: " << error << '\n';
         return 1;
     }
     sim::Reset();
-    if (settings && !StartFromSettings(*settings, o.settings, profile)) {
+    if (settings && !StartFromSettings(*settings, o.settings, setup.profile)) {
         return 1;
     }
-    return o.interactive ? RunLive(o, *library, profile)
-                         : RunScripted(o, *library, profile, *script, demo);
+    int status = o.interactive ? RunLive(o, setup, *library, warnings)
+                               : RunScripted(o, setup, *library, *script, warnings);
+    if (o.strict && warnings.Count() > 0 && status == 0) {
+        std::cerr << "pendant-sim: --strict: " << warnings.Count() << " warning"
+                  << (warnings.Count() == 1 ? "" : "s") << ", the run fails\n";
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace
 }  // namespace pendant_sim
 
 int main(int argc, char** argv) {
+    // A file-size limit ends a write with an error the writer tells (the profile's save: "the
+    // disk is full"), not the whole session.
+    std::signal(SIGXFSZ, SIG_IGN);
     return pendant_sim::Main(argc, argv);
 }

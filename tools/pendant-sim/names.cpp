@@ -1,5 +1,6 @@
 #include "tools/pendant-sim/names.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string_view>
@@ -10,10 +11,14 @@
 #include "pendant/own_functions.h"
 #include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/axes.h"
+#include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
 
 namespace {
+
+// The button-map value of no function (the catalogue's "None").
+constexpr std::int32_t kNoFunction = 0;
 
 const dialogs::CommandCatalog& Catalogue() {
     static const dialogs::CommandCatalog catalogue;
@@ -58,6 +63,42 @@ std::string CatalogueName(int code) {
     return name ? std::string(*name) : std::string();
 }
 
+std::vector<std::string> HostButtonNames() {
+    std::vector<std::string> names;
+    for (const auto& [code, name] : Catalogue()) {
+        if (IsHostButton(code)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::optional<int> CatalogueCode(std::string_view name) {
+    for (const auto& [code, known] : Catalogue()) {
+        if (SameName(known, name)) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsOwnFunction(int code) {
+    return std::any_of(std::begin(pendant::kOwnFunctions), std::end(pendant::kOwnFunctions),
+                       [code](const pendant::OwnFunction& own) { return own.value == code; });
+}
+
+std::vector<std::string> OwnFunctionNames() {
+    std::vector<std::string> names;
+    for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
+        names.emplace_back(own.name);
+    }
+    return names;
+}
+
+bool IsHostButton(int code) {
+    return code != kNoFunction && !IsOwnFunction(code);
+}
+
 const char* SettingsSection() {
     return pendant::kSettingsSection;
 }
@@ -78,6 +119,22 @@ std::string ReverseKey(int slot) {
     return KeyOf([slot](pendant::Settings& s) -> std::int32_t& {
         return s.axisNeg[static_cast<std::size_t>(slot - 1)];
     });
+}
+
+std::string ConnectionKey() {
+    return KeyOf([](pendant::Settings& s) -> std::int32_t& { return s.hardwareConnection; });
+}
+
+std::string LayoutKey() {
+    return KeyOf([](pendant::Settings& s) -> std::int32_t& { return s.defaultLayout; });
+}
+
+std::vector<std::string> SettingKeyNames() {
+    std::vector<std::string> names;
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        names.emplace_back(key.name);
+    }
+    return names;
 }
 
 std::string DroName(int dro) {

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pendant_sim {
 
@@ -15,6 +18,16 @@ std::map<int, std::string> KnownButtonNames();
 // The catalogue name of a code; "" for a code the catalogue does not hold.
 std::string CatalogueName(int code);
 
+// The catalogue names of the host's buttons (what a DoButton call may name), and of the plug-in's
+// own functions (which call no DoButton).
+std::vector<std::string> HostButtonNames();
+std::vector<std::string> OwnFunctionNames();
+// The code of a catalogue name (case aside); whether a code is one of the plug-in's own
+// functions, or a host button (neither own nor "None").
+std::optional<int> CatalogueCode(std::string_view name);
+bool IsOwnFunction(int code);
+bool IsHostButton(int code);
+
 // The profile's section of the pendant's settings.
 const char* SettingsSection();
 // The profile key of button-map entry 0 to 31, of stick slot 1 to 4's axis and of its reverse
@@ -22,6 +35,11 @@ const char* SettingsSection();
 std::string ButtonKey(int entry);
 std::string AxisKey(int slot);
 std::string ReverseKey(int slot);
+// The keys of the hardware connection and of the factory layout chosen last.
+std::string ConnectionKey();
+std::string LayoutKey();
+// Every key of the section, in the order a new section holds them.
+std::vector<std::string> SettingKeyNames();
 
 // What a host DRO that the plug-in reads or writes holds ("load position X"); "" for others.
 std::string DroName(int dro);

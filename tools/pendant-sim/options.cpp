@@ -34,6 +34,15 @@ bool SetRate(Options& o, const std::string& v, std::string& error) {
     return true;
 }
 
+bool SetOnly(Options& o, const std::string& v, std::string& error) {
+    if (v != "host") {
+        error = "expected 'host' after --only, got '" + v + "'";
+        return false;
+    }
+    o.onlyHost = true;
+    return true;
+}
+
 // clang-format off
 constexpr OptionSpec kOptions[] = {
     {"--profile", "", "FILE", "a profile file",
@@ -55,11 +64,36 @@ constexpr OptionSpec kOptions[] = {
     {"--json", "", "", "",
      "the timeline as JSON lines, one event per line",
      [](Options& o, const std::string&, std::string&) { o.json = true; return true; }},
-    {"--check", "", "FILE", "a reviewed JSON timeline",
-     "compare the run's JSON timeline (as --json writes it) with\n"
-     "a reviewed one; a difference names the line, what the file\n"
-     "expects and what the run has, and the exit status is 1",
+    {"--check", "", "FILE", "a reviewed timeline",
+     "run the session on a copy of the profile and compare its\n"
+     "timeline with the reviewed one (as --update wrote it); a\n"
+     "difference shows the first differing events as a diff and\n"
+     "the script line, and the exit status is 1; no FILE: 2",
      [](Options& o, const std::string& v, std::string&) { o.check = v; return true; }},
+    {"--update", "", "FILE", "a file name",
+     "run the session on a copy of the profile and write its\n"
+     "timeline as the reviewed one, to review once and keep\n"
+     "(no script line numbers, no folders: it holds wherever the\n"
+     "files are and whatever comments the script gains)",
+     [](Options& o, const std::string& v, std::string&) { o.update = v; return true; }},
+    {"--strict", "", "", "",
+     "every warning fails the run (exit status 1): a short press,\n"
+     "a check before its Update, a profile that is missing, has\n"
+     "findings or could not be saved",
+     [](Options& o, const std::string&, std::string&) { o.strict = true; return true; }},
+    {"--check-profile", "", "FILE", "a profile file",
+     "list what the plug-in cannot use in a profile's settings\n"
+     "(keys out of range or unreadable, a key or the section\n"
+     "twice) and exit: 0 none, 1 some",
+     [](Options& o, const std::string& v, std::string&) { o.checkProfile = v; return true; }},
+    {"--only", "", "WHAT", "what to show ('host')",
+     "--only host: the timeline shows only what the host\n"
+     "received from the plug-in",
+     SetOnly},
+    {"--quiet", "-q", "", "",
+     "no keypad and no timeline: the warnings, the failed checks\n"
+     "and the summary only",
+     [](Options& o, const std::string&, std::string&) { o.quiet = true; return true; }},
     {"--report", "", "FILE", "a file name",
      "write a session report: one HTML file with the keypad of\n"
      "both pages, plots over time of the code on the lines and of\n"
@@ -113,8 +147,9 @@ With no SCRIPT it runs the built-in demo session on a temporary copy of the
 built-in profile (factory plasma layout) and first prints the keypad of both
 pages as the configuration dialog captions it. Exit status: 0 done, 1 the
 plug-in or the profile could not be set up, a check failed (an "expect" line,
---check) or a file could not be written, 2 a mistake in the command line or the script (nothing of the session
-runs then).
+--check), a file could not be written or, with --strict, a warning was told;
+2 a mistake in the command line or the script, or no reviewed timeline for
+--check (nothing of the session runs then).
 
 )";
 
@@ -136,7 +171,10 @@ constexpr std::size_t kOptionColumn = 19;
 
 // One row of the options: the left column, then the help's lines under one another.
 std::string Row(const std::string& left, std::string_view help) {
-    std::string row = "  " + left + std::string(kOptionColumn - left.size(), ' ');
+    // A left column too wide for its place has the help on the lines below it.
+    std::string row = "  " + left +
+                      (left.size() < kOptionColumn ? std::string(kOptionColumn - left.size(), ' ')
+                                                   : "\n" + std::string(2 + kOptionColumn, ' '));
     for (std::size_t from = 0;;) {
         const std::size_t eol = help.find('\n', from);
         row += std::string(help.substr(from, eol - from)) + "\n";

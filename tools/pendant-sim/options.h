@@ -19,7 +19,12 @@ struct Options {
     bool printProfile = false;
     bool help = false;
     bool version = false;
+    bool strict = false;
+    bool quiet = false;
+    bool onlyHost = false;
     std::string check;
+    std::string update;
+    std::string checkProfile;
     std::string report;
     std::string record;
     std::string jsonFile;

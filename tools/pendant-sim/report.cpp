@@ -272,6 +272,8 @@ constexpr const char* kStyle = R"(
 body { font: 14px/1.4 "DejaVu Sans", "Liberation Sans", Arial, sans-serif; margin: 24px; color: #222; }
 h1 { font-size: 22px; margin: 0 0 4px; } h2 { font-size: 17px; margin: 28px 0 8px; }
 .meta { color: #555; margin-bottom: 12px; }
+table.settings th { width: 1%; padding-right: 12px; }
+table.settings td { overflow-wrap: anywhere; }
 svg { display: block; margin: 6px 0 14px; background: #fff; height: auto; }
 svg.plot { width: 100%; max-width: 1200px; }
 .keypad { display: flex; flex-wrap: wrap; column-gap: 28px; }
@@ -362,6 +364,13 @@ std::string ReportHtml(const ReportInput& in) {
            " events. Checks: <span class=\"ok\">" + std::to_string(passed) +
            " passed</span>, <span class=\"" + (failed ? "bad" : "ok") + "\">" +
            std::to_string(failed) + " failed</span>.</div>\n";
+    if (!in.settings.empty()) {
+        out += "<h2>Settings</h2>\n<table class=\"settings\">\n";
+        for (const auto& [label, value] : in.settings) {
+            out += "<tr><th>" + Html(label) + "</th><td>" + Html(value) + "</td></tr>\n";
+        }
+        out += "</table>\n";
+    }
     if (in.keypad != nullptr) {
         out +=
             "<h2>Keypad</h2>\n<div class=\"meta\">Each button's function as the configuration "

@@ -24,6 +24,9 @@ struct ReportInput {
     const std::vector<Event>* events = nullptr;
     const std::vector<std::pair<std::uint64_t, int>>* codes = nullptr;  // (time, code) changes
     const std::vector<MotionSample>* motion = nullptr;
+    // The settings at the end (and at the start where they differ), the profile, the plug-in's
+    // version and the date, as (label, value) rows.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 std::string ReportHtml(const ReportInput& input);

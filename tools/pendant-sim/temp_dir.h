@@ -32,6 +32,7 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     bool Ok() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; }
     // Writes a file into the folder and returns its path, or "" on failure.
     std::string Write(const std::string& name, const std::string& content) {
         const std::string path = path_ + "/" + name;

@@ -24,6 +24,22 @@ inline bool SameName(std::string_view a, std::string_view b) {
 using tools_common::Cut;
 using tools_common::Quote;
 
+// A word for a POSIX shell: in single quotes where it needs them.
+inline std::string ShellQuoted(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("/._-+=:,@").find(c) != std::string_view::npos;
+    });
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 // The file name of a path, without its folders.
 inline std::string BaseName(const std::string& path) {
     const auto slash = path.find_last_of('/');

@@ -147,7 +147,8 @@ std::string Timeline::TextLine(const Event& event) {
 }
 
 void Timeline::WriteHeader(const std::string& title) {
-    if (format_ == Format::kText && echo_) {
+    Flush();
+    if (format_ == Format::kText && echo_ && shown_ != Shown::kNone) {
         out_ << title << "\n\n"
              << "     time  code  (> the operator and the host; indented: what the plug-in did)\n";
     }
@@ -163,13 +164,56 @@ void Timeline::Add(Event event) {
             ++perAxis_["do-button " + name];
         }
     }
-    if (echo_) {
-        out_ << (format_ == Format::kJson ? JsonLine(event) : TextLine(event)) << '\n';
+    if (Written(event)) {
+        Write(event);
     }
     if (listener_) {
         listener_(event);
     }
     events_.push_back(std::move(event));
+}
+
+bool Timeline::Written(const Event& event) const {
+    switch (shown_) {
+        case Shown::kNone:
+            return false;
+        case Shown::kHost:
+            return echo_ && !event.fromScript && !IsRemark(event);
+        default:
+            return echo_;
+    }
+}
+
+void Timeline::Write(const Event& event) {
+    if (format_ == Format::kJson) {
+        out_ << JsonLine(event) << '\n';
+        return;
+    }
+    const bool stop = event.kind == "stop-request";
+    if (!stops_.empty() &&
+        (!stop || stops_.front().timeMs != event.timeMs || stops_.front().lines != event.lines)) {
+        Flush();
+    }
+    if (stop) {
+        stops_.push_back(event);
+        return;
+    }
+    out_ << TextLine(event) << '\n';
+}
+
+void Timeline::Flush() {
+    if (stops_.size() == 1) {
+        out_ << TextLine(stops_.front()) << '\n';
+    } else if (!stops_.empty()) {
+        // A release asks every axis to stop at once: one line with the axes.
+        Event all = stops_.front();
+        all.text = "stop requests";
+        for (std::size_t i = 0; i < stops_.size(); ++i) {
+            all.text += (i == 0 ? " " : ", ") + TextOf(stops_[i], "axis");
+        }
+        out_ << TextLine(all) << '\n';
+    }
+    stops_.clear();
 }
 
 std::vector<std::pair<std::string, long long>> Timeline::Details(std::string_view kind) const {
@@ -218,6 +262,7 @@ std::string Timeline::SummaryJson(std::uint64_t durationMs, long long updates) c
 void Timeline::WriteSummary(std::uint64_t durationMs, long long updates) {
     auto count = [&](std::string_view kind) { return Count(kind); };
     auto details = [&](std::string_view kind) { return Details(kind); };
+    Flush();
     if (format_ == Format::kJson) {
         out_ << SummaryJson(durationMs, updates) << '\n';
         return;

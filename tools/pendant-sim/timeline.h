@@ -41,6 +41,10 @@ struct EventNote {
 
 enum class Format { kText, kJson };
 
+// Which events are written: all, only what the host received from the plug-in, or none (the
+// summary is written all the same).
+enum class Shown { kAll, kHost, kNone };
+
 // Collects events; each is written at once, and counted for the summary.
 class Timeline {
   public:
@@ -48,12 +52,22 @@ class Timeline {
 
     // Events are written only while enabled; they are counted either way.
     void SetEcho(bool echo) { echo_ = echo; }
+    void SetShown(Shown shown) { shown_ = shown; }
     // Called for each event as it happens (the interactive screen keeps the last ones).
     void SetListener(std::function<void(const Event&)> listener) {
         listener_ = std::move(listener);
     }
 
     void Add(Event event);
+    // Writes an event that was added while the timeline did not echo, as Add would have.
+    void WriteEvent(const Event& event) {
+        if (Written(event)) {
+            Write(event);
+        }
+    }
+    // Writes what is held back: the stop requests of one moment, which the text shows as one
+    // line.
+    void Flush();
     void WriteHeader(const std::string& title);
     // The summary of the session: counts by kind and by axis.
     void WriteSummary(std::uint64_t durationMs, long long updates);
@@ -76,9 +90,14 @@ class Timeline {
     long long Count(std::string_view kind) const;
     std::vector<std::pair<std::string, long long>> Details(std::string_view kind) const;
 
+    bool Written(const Event& event) const;
+    void Write(const Event& event);
+
     std::ostream& out_;
     Format format_;
     bool echo_ = true;
+    Shown shown_ = Shown::kAll;
+    std::vector<Event> stops_;  // the stop requests of one moment, not written yet
     std::function<void(const Event&)> listener_;
     std::map<std::string, long long> counts_;
     std::map<std::string, long long> perAxis_;  // "X jog-start" -> n

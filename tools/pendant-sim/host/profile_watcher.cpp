@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/text.h"
@@ -86,16 +87,33 @@ void WrittenNotes(const std::string& file, const ProfileSection& before,
 
 }  // namespace
 
-ProfileSection ReadProfileSection(const std::string& path) {
+ProfileFile ReadProfileFile(const std::string& path) {
+    ProfileFile file;
+    std::error_code error;
+    file.exists = std::filesystem::exists(path, error);
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) {
-        return {};
+    if (!file.exists || !doc.load_file(path.c_str()) || !doc.document_element()) {
+        return file;
     }
+    file.readable = true;
+    const pugi::xml_node root = doc.document_element();
+    for (pugi::xml_node s = root.child(SettingsSection()); s;
+         s = s.next_sibling(SettingsSection())) {
+        ++file.sections;
+    }
+    for (const pugi::xml_node key : root.child(SettingsSection()).children()) {
+        if (key.type() == pugi::node_element) {
+            file.keys.emplace_back(key.name(), TextOf(key));
+        }
+    }
+    return file;
+}
+
+ProfileSection ReadProfileSection(const std::string& path) {
     ProfileSection section;
-    const pugi::xml_node element = doc.document_element().child(SettingsSection());
-    for (const pugi::xml_node key : element.children()) {
-        if (key.type() == pugi::node_element && Find(section, key.name()) == nullptr) {
-            section.emplace_back(key.name(), TextOf(key));
+    for (auto& [key, text] : ReadProfileFile(path).keys) {
+        if (Find(section, key) == nullptr) {
+            section.emplace_back(std::move(key), std::move(text));
         }
     }
     return section;

@@ -12,6 +12,7 @@
 #include "platform/sim/sim_dialogs.h"
 #include "tools/common/host_records.h"
 #include "tools/pendant-sim/dialogs.h"
+#include "tools/pendant-sim/host/profile_check.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/text.h"
 #include "tools/settings-file/profile_settings.h"
@@ -125,6 +126,8 @@ void SimHost::InitAndName() {
          std::string("InitControl(engine, setup, planner, view) -> ") + (ok ? "true" : "false"),
          {{"name", std::string("InitControl")}, {"result", ok}});
     Observe();
+    // What the plug-in cannot use in the profile it is about to load, told after the load.
+    std::vector<EventNote> findings = FindingNotes(LookAtProfile(profilePath_));
     const host::HostString name = strings_.Make(profilePath_);
     const char* shown = lib_.setProName(name);
     displayName_ = shown != nullptr ? shown : "";
@@ -132,6 +135,7 @@ void SimHost::InitAndName() {
          {{"name", std::string("SetProName")},
           {"profile", BaseName(profilePath_)},
           {"result", displayName_}});
+    Note(std::move(findings), true);
     Observe();
     ObserveProfile();
 }

@@ -167,14 +167,20 @@ const Command* FindCommand(std::string_view name) {
     return nullptr;
 }
 
-std::string CommandNames() {
-    std::vector<std::string_view> names;
+std::vector<std::string> CommandList() {
+    std::vector<std::string> names;
     for (const Command& command : kCommands) {
         if (!command.syntax.empty()) {
-            names.push_back(command.name);
+            names.emplace_back(command.name);
         }
     }
-    return ListOf(names);
+    return names;
+}
+
+std::string CommandNames() {
+    const std::vector<std::string> names = CommandList();
+    const std::vector<std::string_view> words(names.begin(), names.end());
+    return ListOf(words);
 }
 
 std::string ScriptSyntax() {

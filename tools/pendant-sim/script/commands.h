@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/pendant-sim/script/parser.h"
 #include "tools/pendant-sim/script/words.h"
@@ -33,6 +34,8 @@ std::span<const Command> Commands();
 const Command* FindCommand(std::string_view name);
 // "press, release, ... or end": the commands with rows of their own, in the table's order.
 std::string CommandNames();
+// The same as a list, for the nearest name to a misspelt one.
+std::vector<std::string> CommandList();
 
 // The families of commands, each in a file of its own.
 // The pendant's lines (pendant_commands.cpp).

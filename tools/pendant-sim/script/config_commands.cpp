@@ -64,11 +64,8 @@ void CheckCommandName(const std::string& name, const ScriptContext& context) {
             return;
         }
     }
-    std::string message = "expected a command name of the catalogue, got " + Quote(name);
-    if (const auto near = NearestName(name, names)) {
-        message += "; did you mean '" + *near + "'?";
-    }
-    throw LineError{message};
+    throw LineError{"expected a command name of the catalogue, got " + Quote(name) +
+                    DidYouMean(name, names)};
 }
 
 void Pick(Words& words, ScriptBuilder& script) {
@@ -125,6 +122,22 @@ std::optional<Target> FindTarget(const DialogFrame& top, const std::string& name
     return std::nullopt;
 }
 
+// The names a click may give in the dialog shown.
+std::vector<std::string> ControlNames(const DialogFrame& top) {
+    std::vector<std::string> names;
+    if (top.dialog == kConfigDialog) {
+        for (const KeypadButton& b : kKeypad) {
+            names.emplace_back(b.name);
+        }
+    }
+    for (const DialogControl& c : DialogControls()) {
+        if (c.dialog == top.dialog) {
+            names.push_back(c.name);
+        }
+    }
+    return names;
+}
+
 // What a click leaves open: the page switched, or a dialog more.
 void Follow(ScriptBuilder& script, ClickEffect effect) {
     auto& dialogs = script.Dialogs();
@@ -151,7 +164,8 @@ void Click(Words& words, ScriptBuilder& script) {
     const DialogFrame& top = script.Dialogs().back();
     const auto target = FindTarget(top, name);
     if (!target) {
-        throw LineError{"expected a control of the dialog " + Title(top) + ", got " + Quote(name)};
+        throw LineError{"expected a control of the dialog " + Title(top) + ", got " + Quote(name) +
+                        DidYouMean(name, ControlNames(top))};
     }
     if (target->effect == ClickEffect::kClosesOk || target->effect == ClickEffect::kClosesCancel) {
         Close(script, target->effect == ClickEffect::kClosesOk);

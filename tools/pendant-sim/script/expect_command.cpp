@@ -1,4 +1,5 @@
 // The "expect" command: a check of the session, in one of its forms.
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <string>
@@ -25,6 +26,23 @@ void ReadTolerance(Words& words, Expectation& e) {
     }
 }
 
+// The code of a name that DoButton may be called with: a host button of the catalogue. The
+// plug-in's own functions act by G-code lines and DROs, never by DoButton.
+long long HostButtonCode(const std::string& name) {
+    if (const auto code = CatalogueCode(name); code && IsHostButton(*code)) {
+        return *code;
+    }
+    for (const auto& own : OwnFunctionNames()) {
+        if (SameName(own, name)) {
+            throw LineError{"'" + own +
+                            "' is one of the plug-in's own functions: it calls no DoButton "
+                            "(expect the G-code lines or the DRO it sends)"};
+        }
+    }
+    throw LineError{"expected a host button's code or catalogue name, got " + Quote(name) +
+                    DidYouMean(name, HostButtonNames())};
+}
+
 void ReadDoButton(Words& words, Expectation& e) {
     if (words.Done()) {
         return;
@@ -33,7 +51,8 @@ void ReadDoButton(Words& words, Expectation& e) {
     if (const auto n = WholeNumber(rest)) {
         e.number = *n;
     } else {
-        e.text = rest;
+        // By its code: the timeline names only the codes it knows.
+        e.number = HostButtonCode(rest);
     }
 }
 
@@ -65,7 +84,11 @@ void ReadStop(Words& words, Expectation& e) {
 
 void ReadKey(Words& words, Expectation& e) {
     if (!words.Done()) {
-        e.text = std::string(words.Take("a key letter"));
+        const std::string_view letter = words.Take("a key letter");
+        if (letter.size() != 1) {
+            throw LineError{"expected one key letter after 'key', got " + Quote(letter)};
+        }
+        e.text = std::string(letter);
     }
 }
 
@@ -95,6 +118,13 @@ void ReadFlag(Words& words, Expectation& e) {
 void ReadProfileKey(Words& words, Expectation& e) {
     words.OneOf("'key'", std::array<std::string_view, 1>{"key"});
     e.text = std::string(words.Take("a profile key such as " + ButtonKey(27)));
+    // Keys are spelt as the profile holds them: an element's name has its case.
+    const auto keys = SettingKeyNames();
+    if (std::find(keys.begin(), keys.end(), e.text) == keys.end()) {
+        throw LineError{"expected one of the " + std::to_string(keys.size()) + " keys of the " +
+                        "section " + SettingsSection() + " (" + keys.front() + " to " +
+                        keys.back() + "), got " + Quote(e.text) + DidYouMean(e.text, keys)};
+    }
     e.number = words.Int("the key's value", INT32_MIN, INT32_MAX);
 }
 
@@ -134,6 +164,17 @@ std::string FormNames(bool afterNo) {
     return ListOf(names);
 }
 
+// The words of the forms, for the nearest one to a misspelt word.
+std::vector<std::string> FormWords(bool afterNo) {
+    std::vector<std::string> words;
+    for (const Form& f : kForms) {
+        if (f.mayBeNone || !afterNo) {
+            words.emplace_back(f.word);
+        }
+    }
+    return words;
+}
+
 const Form* FindForm(std::string_view word) {
     const Form* found = nullptr;
     for (const Form& f : kForms) {
@@ -158,7 +199,7 @@ void ParseExpect(Words& words, ScriptBuilder& script) {
     if (form == nullptr || (e.none && !form->mayBeNone)) {
         throw LineError{"expected " + what +
                         (e.none ? " (after 'no': " + FormNames(true) + ")" : std::string()) +
-                        ", got " + Quote(word)};
+                        ", got " + Quote(word) + DidYouMean(word, FormWords(e.none))};
     }
     e.kind = form->kind;
     form->read(words, e);

@@ -19,20 +19,20 @@ void ParseEngine(Words& words, ScriptBuilder& script) {
 
 void ParseDro(Words& words, ScriptBuilder& script) {
     const int dro = static_cast<int>(words.Int("a DRO number", 0, INT32_MAX));
-    const double value = words.Real("the DRO value");
+    const double value = words.MachineNumber("the DRO value");
     words.End();
     script.Add(DroAction{dro, value});
 }
 
 void ParsePosition(Words& words, ScriptBuilder& script) {
     const int axis = words.Axis();
-    const double value = words.Real("the position");
+    const double value = words.MachineNumber("the position");
     words.End();
     script.Add(PositionAction{axis, value});
 }
 
 void ParseIncrement(Words& words, ScriptBuilder& script) {
-    const double value = words.Real("the step increment");
+    const double value = words.MachineNumber("the step increment");
     words.End();
     script.Add(IncrementAction{value});
 }
@@ -65,8 +65,8 @@ void ParseLimit(Words& words, ScriptBuilder& script) {
         script.Add(LimitAction{axis, true, 0, 0});
         return;
     }
-    const double low = words.Real("the lower limit");
-    const double high = words.Real("the upper limit");
+    const double low = words.MachineNumber("the lower limit");
+    const double high = words.MachineNumber("the upper limit");
     words.End();
     if (low > high) {
         throw LineError{"the lower limit " + Timeline::Number(low) + " lies above the upper " +

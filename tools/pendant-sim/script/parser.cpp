@@ -179,7 +179,20 @@ class Parser {
     bool afterEndTold_ = false;
 };
 
+// Whether a text is UTF-16, as some Windows shells write a redirected output: a byte-order mark
+// of either order, or a NUL byte in the first character's two bytes.
+bool IsUtf16(std::string_view text) {
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+           (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'));
+}
+
 ParsedScript Parser::Run(std::string_view text) {
+    if (IsUtf16(text)) {
+        Report(1, "the script is UTF-16 text (as some Windows shells write it): save it as UTF-8");
+        ParsedScript out;
+        out.errors = std::move(errors_);
+        return out;
+    }
     // Editors on Windows start a UTF-8 file with a byte-order mark.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -238,7 +251,10 @@ void Parser::ParseLine(std::string_view raw) {
     const std::string_view name = words[first];
     const Command* command = FindCommand(name);
     if (command == nullptr) {
-        throw LineError{"unknown command " + Quote(name) + ": expected " + CommandNames()};
+        const auto near = NearestName(name, CommandList());
+        throw LineError{"unknown command " + Quote(name) + ": " +
+                        (near ? "did you mean '" + *near + "'? " : "") + "expected " +
+                        CommandNames()};
     }
     CheckConfiguration(SameName(name, "config"), at.has_value());
     if (at) {

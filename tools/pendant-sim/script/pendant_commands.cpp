@@ -2,6 +2,7 @@
 // stick.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "pendant/code_space.h"
 #include "tools/pendant-sim/dialogs.h"
@@ -19,11 +20,11 @@ std::string PressText(int index, bool upper) {
 }
 
 // A command of one fixed code: the words before "for" must be used up.
-void PutFixed(Words& words, ScriptBuilder& script, int code, const char* what) {
+void PutFixed(Words& words, ScriptBuilder& script, const LinesAction& action) {
     std::size_t end = 0;
     const auto hold = TakeHold(words, end);
     words.EndAt(end);
-    script.PutCode(code, what, hold);
+    script.PutCode(action.code, action.what, hold);
 }
 
 // The words of a button name, without a last word "upper" or "lower".
@@ -43,16 +44,52 @@ ButtonName ReadButtonName(const Words& words, std::size_t end) {
     return b;
 }
 
-std::string ButtonList() {
-    std::string names;
+std::vector<std::string> ButtonNames() {
+    std::vector<std::string> names;
     for (const auto& b : kKeypad) {
-        names += names.empty() ? "" : ", ";
-        names += b.name;
+        names.emplace_back(b.name);
     }
     return names;
 }
 
+std::string ButtonList() {
+    std::string list;
+    for (const auto& name : ButtonNames()) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    return list;
+}
+
+// A name that is not a button: a button with a misspelt page after it, or a misspelt button.
+[[noreturn]] void RefuseButton(const Words& words, std::size_t end, const std::string& name,
+                               const std::string& what) {
+    const auto& all = words.All();
+    if (end > words.Position() + 1 && FindKeypadButton(Join(all, words.Position(), end - 1))) {
+        constexpr std::array<std::string_view, 2> kPages = {"lower", "upper"};
+        throw LineError{
+            "expected 'lower' or 'upper' after " + Quote(Join(all, words.Position() - 1, end - 1)) +
+            ", got " + Quote(all[end - 1]) +
+            DidYouMean(all[end - 1], std::vector<std::string>(kPages.begin(), kPages.end()))};
+    }
+    const std::string near = DidYouMean(name, ButtonNames());
+    throw LineError{"expected " + what + ", got " + Quote(name) + (near.empty() ? ";" : near) +
+                    " the buttons are " + ButtonList()};
+}
+
 }  // namespace
+
+LinesAction CodeAction(int code) {
+    if (code >= codes::kFirstKey && code <= codes::kLastKey) {
+        return {code, PressText(code % kUpperPageOffset, code >= kUpperPageOffset)};
+    }
+    if (code == codes::kRun) {
+        return {code, "run code"};
+    }
+    if (code == codes::kReset) {
+        return {code, "reset code"};
+    }
+    return {code, "code " + std::to_string(code)};
+}
 
 void ParsePress(Words& words, ScriptBuilder& script) {
     std::size_t end = 0;
@@ -64,14 +101,13 @@ void ParsePress(Words& words, ScriptBuilder& script) {
     if (end == words.Position() + 1 && WholeNumber(words.All()[end - 1])) {
         const int code =
             static_cast<int>(words.Int("a pendant code", codes::kFirstKey, codes::kLastKey));
-        script.PutCode(code, PressText(code % kUpperPageOffset, code >= kUpperPageOffset), hold);
+        script.PutCode(code, CodeAction(code).what, hold);
         return;
     }
     const ButtonName button = ReadButtonName(words, end);
     const auto index = FindKeypadButton(button.name);
     if (button.name.empty() || !index) {
-        throw LineError{"expected " + what + ", got " + Quote(button.name) + "; the buttons are " +
-                        ButtonList()};
+        RefuseButton(words, end, button.name, what);
     }
     script.PutCode(*index + (button.upper ? kUpperPageOffset : 0), PressText(*index, button.upper),
                    hold);
@@ -84,11 +120,11 @@ void ParseRelease(Words& words, ScriptBuilder& script) {
 }
 
 void ParseRun(Words& words, ScriptBuilder& script) {
-    PutFixed(words, script, codes::kRun, "run code");
+    PutFixed(words, script, CodeAction(codes::kRun));
 }
 
 void ParseReset(Words& words, ScriptBuilder& script) {
-    PutFixed(words, script, codes::kReset, "reset code");
+    PutFixed(words, script, CodeAction(codes::kReset));
 }
 
 void ParseFlag(Words& words, ScriptBuilder& script) {

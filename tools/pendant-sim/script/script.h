@@ -19,6 +19,10 @@ struct LinesAction {
     std::string what;  // for the timeline: "press Ref X (lower page)"
 };
 
+// The step that a code put on the lines by itself is read as, worded as the script's press, run,
+// reset or code line that ScriptRecorder::PressCommand writes for it.
+LinesAction CodeAction(int code);
+
 // The end of a hold written with "for": the lines go back to 0, unless another line has taken
 // them over since.
 struct ReleaseAction {

@@ -65,6 +65,11 @@ std::string ListOf(std::span<const std::string_view> items, std::string_view quo
     return list;
 }
 
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& names) {
+    const auto near = NearestName(name, names);
+    return near ? "; did you mean '" + *near + "'?" : std::string();
+}
+
 std::optional<long long> WholeNumber(std::string_view word) {
     long long value = 0;
     const auto* end = word.data() + word.size();
@@ -138,6 +143,17 @@ double Words::Real(const std::string& what) {
         throw LineError{"expected a number for " + what + ", got " + Quote(word)};
     }
     return *value;
+}
+
+double Words::MachineNumber(const std::string& what) {
+    const double value = Real(what);
+    if (std::fabs(value) > kLargestMachineNumber) {
+        const std::string most = std::to_string(static_cast<long long>(kLargestMachineNumber));
+        throw LineError{"expected " + what + " from -" + most + " to " + most +
+                        " (a move to a farther one takes longer than any session), got " +
+                        Quote(words_[next_ - 1])};
+    }
+    return value;
 }
 
 int Words::Axis() {

@@ -27,6 +27,8 @@ std::string ListOf(std::span<const std::string_view> items, std::string_view quo
 
 // The name of the list nearest to a misspelt one (a few letters off, case aside), if any.
 using tools_common::NearestName;
+// "; did you mean 'Ref X'?" for the nearest name, or "" when none is near.
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& names);
 
 // A decimal whole number, the whole word.
 std::optional<long long> WholeNumber(std::string_view word);
@@ -34,6 +36,8 @@ std::optional<long long> WholeNumber(std::string_view word);
 std::optional<double> RealNumber(std::string_view word);
 // A time or duration, 1.5s or 1500ms, of whole milliseconds up to `most`.
 std::optional<std::uint64_t> Milliseconds(std::string_view word, std::uint64_t most);
+
+inline constexpr double kLargestMachineNumber = 1e9;
 
 // A mistake inside one line; the parser adds file and line.
 struct LineError {
@@ -67,6 +71,10 @@ class Words {
     std::string_view Take(const std::string& what);
     long long Int(const std::string& what, long long low, long long high);
     double Real(const std::string& what);
+    // A number the machine moves by (a position, an increment, a DRO, a limit): at most
+    // kLargestMachineNumber either way, so that every move between such numbers has a duration
+    // the session can count.
+    double MachineNumber(const std::string& what);
     // An axis letter X, Y, Z, A, B or C.
     int Axis();
     // A stick slot and direction, 1+ to 4-.
@@ -82,7 +90,8 @@ class Words {
             }
         }
         throw LineError{"expected " + ListOf(choices, "'") + " after " +
-                        Quote(Join(words_, first_, next_ - 1)) + ", got " + Quote(word)};
+                        Quote(Join(words_, first_, next_ - 1)) + ", got " + Quote(word) +
+                        DidYouMean(word, std::vector<std::string>(choices.begin(), choices.end()))};
     }
 
     // The rest of the line as one name.

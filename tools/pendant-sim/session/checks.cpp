@@ -1,8 +1,7 @@
 #include "tools/pendant-sim/session/checks.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/machine.h"
@@ -14,6 +13,10 @@ namespace {
 
 std::string Seconds(std::uint64_t ms) {
     return Timeline::Number(static_cast<double>(ms) / 1000.0) + " s";
+}
+
+std::size_t End(const CheckView& view) {
+    return std::min(view.to, view.events->size());
 }
 
 // Whether an event is one the expectation is about.
@@ -42,17 +45,23 @@ bool Matches(const Expectation& e, const Event& ev) {
     }
 }
 
-// The events of the same kind as the expectation, as the timeline words them: the first few cut
-// short for a line of the terminal, or all of them in full.
-std::string Listed(const Expectation& e, const CheckView& view, bool whole) {
+// The expectation of any event of its kind.
+Expectation AnyOfKind(const Expectation& e) {
     Expectation any = e;
     any.number.reset();
     any.text.clear();
     any.axis.reset();
     any.direction.reset();
+    return any;
+}
+
+// The events of the same kind as the expectation, as the timeline words them: the first few cut
+// short for a line of the terminal, or all of them in full.
+std::string Listed(const Expectation& e, const CheckView& view, bool whole) {
+    const Expectation any = AnyOfKind(e);
     std::string list;
     int n = 0;
-    for (std::size_t i = view.from; i < view.events->size(); ++i) {
+    for (std::size_t i = view.from; i < End(view); ++i) {
         const Event& ev = (*view.events)[i];
         if (!Matches(any, ev)) {
             continue;
@@ -108,7 +117,7 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
             one.text.clear();
             one.axis = a;
             bool found = false;
-            for (std::size_t i = view.from; i < view.events->size() && !found; ++i) {
+            for (std::size_t i = view.from; i < End(view) && !found; ++i) {
                 found = Matches(one, (*view.events)[i]);
             }
             if (!found) {
@@ -118,7 +127,7 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
         return {missing.empty(), "no stop request for " + missing + " " + since};
     }
     bool found = false;
-    for (std::size_t i = view.from; i < view.events->size() && !found; ++i) {
+    for (std::size_t i = view.from; i < End(view) && !found; ++i) {
         found = Matches(e, (*view.events)[i]);
     }
     const bool wantNone = e.none || e.kind == K::kNothing;
@@ -139,30 +148,28 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
     return {false, say(false), say(true)};
 }
 
-bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report) {
-    std::ifstream in(goldenPath, std::ios::binary);
-    if (!in) {
-        report = goldenPath + ": cannot read the reviewed timeline";
-        return false;
+std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after) {
+    using K = Expectation::Kind;
+    const bool ofEvents = e.kind == K::kDoButton || e.kind == K::kGcode || e.kind == K::kJog ||
+                          e.kind == K::kStop || e.kind == K::kKey;
+    if (!ofEvents || e.none) {
+        return std::nullopt;
     }
-    std::istringstream seen(run);
-    std::string want;
-    std::string got;
-    for (int line = 1;; ++line) {
-        const bool haveWant = static_cast<bool>(std::getline(in, want));
-        const bool haveGot = static_cast<bool>(std::getline(seen, got));
-        if (!haveWant && !haveGot) {
-            report = goldenPath + ": " + std::to_string(line - 1) + " events as reviewed";
-            return true;
-        }
-        if (haveWant && haveGot && want == got) {
+    // The check changes only with an event of its kind: a few of them are looked at.
+    constexpr int kLookAhead = 64;
+    const Expectation any = AnyOfKind(e);
+    int looked = 0;
+    for (std::size_t j = after; j < view.events->size() && looked < kLookAhead; ++j) {
+        if (!Matches(any, (*view.events)[j])) {
             continue;
         }
-        report = goldenPath + ":" + std::to_string(line) + ": the run differs from the reviewed " +
-                 "timeline\n  expected: " + (haveWant ? want : "(the end of the timeline)") +
-                 "\n  seen:     " + (haveGot ? got : "(the end of the run)");
-        return false;
+        ++looked;
+        view.to = j + 1;
+        if (Evaluate(e, view).ok) {
+            return j;
+        }
     }
+    return std::nullopt;
 }
 
 }  // namespace pendant_sim

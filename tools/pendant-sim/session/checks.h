@@ -1,8 +1,9 @@
 // Checks of a session: the "expect" lines of a script, judged against what the host received
-// and the state it is in, and the comparison of a run's JSON timeline with a reviewed one.
+// and the state it is in.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ namespace pendant_sim {
 struct CheckView {
     const std::vector<Event>* events = nullptr;
     std::size_t from = 0;       // the first event of the window
+    std::size_t to = SIZE_MAX;  // the end of the window (all events so far unless less)
     std::uint64_t sinceMs = 0;  // the window's start, for the message
     std::array<double, 6> position{};
     std::array<std::int32_t, 6> jogVelocity{};
@@ -40,8 +42,8 @@ struct CheckResult {
 
 CheckResult Evaluate(const Expectation& e, const CheckView& view);
 
-// Compares the lines of a run's JSON timeline with a reviewed file. On a difference says where,
-// what the file expects and what the run has, and returns false.
-bool CompareWithGolden(const std::string& goldenPath, const std::string& run, std::string& report);
+// For a check of what the plug-in did that failed: the first event after the check's own (at
+// `after`) with which it would have held, if any.
+std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after);
 
 }  // namespace pendant_sim

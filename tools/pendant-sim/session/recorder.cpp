@@ -23,16 +23,20 @@ std::string ScriptRecorder::PressCommand(int code) {
     return "code " + std::to_string(code);
 }
 
+std::string ScriptRecorder::Line(std::uint64_t timeMs, const std::string& command) {
+    return std::to_string(timeMs) + "ms " + command;
+}
+
 std::string ScriptRecorder::Text(std::uint64_t endMs) const {
     std::string out = "# Recorded by pendant-sim --interactive at " + std::to_string(rate_) +
-                      " Update calls a second.\n"
-                      "# Replay: pendant-sim --keypad --rate " +
-                      std::to_string(rate_) +
-                      " THIS-FILE (the screen read the keypad at its start)\n";
+                      " Update calls a second.\n";
+    out += !replay_.empty() ? replay_
+                            : "# Replay: pendant-sim --keypad --rate " + std::to_string(rate_) +
+                                  " THIS-FILE (the screen read the keypad at its start)\n";
     for (const auto& [ms, command] : lines_) {
-        out += std::to_string(ms) + "ms " + command + "\n";
+        out += Line(ms, command) + "\n";
     }
-    out += std::to_string(endMs) + "ms end\n";
+    out += Line(endMs, "end") + "\n";
     return out;
 }
 

@@ -9,53 +9,10 @@
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/session/checks.h"
 #include "tools/pendant-sim/session/config_driver.h"
+#include "tools/pendant-sim/session/steps.h"
+#include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
-
-// ---- presses shorter than the Update period -----------------------------------------------------
-
-std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule) {
-    std::vector<ScriptError> warnings;
-    const std::uint64_t period = 1000 / static_cast<std::uint64_t>(schedule.PerSecond());
-    struct Press {
-        int line;
-        std::uint64_t from;
-    };
-    std::optional<Press> press;
-    auto ends = [&](std::uint64_t at) {
-        if (!press || at - press->from >= period) {
-            return;
-        }
-        const std::uint64_t next = schedule.NextAtOrAfter(press->from);
-        const bool seen = next < at;
-        warnings.push_back(
-            ScriptError{script.file, press->line,
-                        "warning: the press lasts " + std::to_string(at - press->from) +
-                            " ms, less than the host's Update period of " + std::to_string(period) +
-                            " ms (--rate " + std::to_string(schedule.PerSecond()) +
-                            "): the plug-in sees it only when an Update call falls inside it" +
-                            (seen ? "" : ", and in this run none does")});
-    };
-    for (const auto& step : script.steps) {
-        if (const auto* lines = std::get_if<LinesAction>(&step.action)) {
-            ends(step.timeMs);
-            press.reset();
-            if (lines->code != 0) {
-                press = Press{step.line, step.timeMs};
-            }
-        } else if (const auto* release = std::get_if<ReleaseAction>(&step.action)) {
-            if (press && (release->ofLine == 0 || release->ofLine == press->line)) {
-                ends(step.timeMs);
-                press.reset();
-            }
-        } else if (std::holds_alternative<StickAction>(step.action)) {
-            ends(step.timeMs);
-            press.reset();
-        }
-    }
-    ends(script.endMs);
-    return warnings;
-}
 
 // ---- the steps ------------------------------------------------------------------------------
 
@@ -79,49 +36,50 @@ std::string WithoutTime(const std::string& text) {
     return rest == std::string::npos ? text : text.substr(rest);
 }
 
-std::string SlotText(int slot, bool backward) {
-    return std::to_string(slot) + (backward ? "-" : "+");
-}
-
 // The session, a millisecond at a time; each kind of step has its own function.
 class StepRunner {
   public:
     StepRunner(SimHost& host, const Script& script, const UpdateSchedule& schedule)
-        : host_(host), script_(script), schedule_(schedule), hand_(host, schedule) {}
+        : host_(host),
+          script_(script),
+          schedule_(schedule),
+          hand_(host, schedule),
+          taker_(host, hand_, pause_) {}
 
     SessionResult Run();
 
   private:
     void Take(const Step& step);
-    void Do(const LinesAction& a);
-    void Do(const ReleaseAction& a);
-    void Do(const StickAction& a);
-    void Do(const DeflectAction& a);
-    void Do(const EngineAction& a);
-    void Do(const DroAction& a);
-    void Do(const PositionAction& a);
-    void Do(const IncrementAction& a);
-    void Do(const HostPauseAction& a);
-    void Do(const HostRestartAction& a);
-    void Do(const LimitAction& a);
     void Do(const ConfigOpenAction& a);
     void Do(const ConfigLoadAction& a);
     void Do(const ExpectAction& a);
-    void Do(const EndAction& a);
-    // Dialog steps are taken by the Config call of their "config open".
+    // The others are the taker's; dialog steps are taken by the Config call of their "config
+    // open".
     template <typename A>
     void Do(const A&) {}
 
     // An event of the step being taken, with its script line and text.
     void Note(const std::string& kind, const std::string& text, std::vector<EventField> fields);
-    CheckResult Check(const Expectation& e) const;
+    CheckView View() const;
+    // Each failed check of what the plug-in did gets the moment from which it would have held,
+    // when the session shows one.
+    void AddHints();
 
     SimHost& host_;
     const Script& script_;
     const UpdateSchedule& schedule_;
     PendantHand hand_;
     UpdatePause pause_;
+    StepTaker taker_;
     SessionResult result_;
+    // A failed check, with its window and the events so far.
+    struct Failed {
+        std::size_t failure;
+        const Expectation* expectation;
+        CheckView view;
+        std::size_t after;
+    };
+    std::vector<Failed> failed_;
     std::uint64_t t_ = 0;
     std::size_t next_ = 0;
     const Step* step_ = nullptr;
@@ -151,12 +109,27 @@ SessionResult StepRunner::Run() {
         }
         host_.AdvanceClock(1);
     }
+    AddHints();
     return std::move(result_);
+}
+
+void StepRunner::AddHints() {
+    const auto& events = host_.Events();
+    for (const Failed& f : failed_) {
+        if (const auto at = WouldHoldAt(*f.expectation, f.view, f.after)) {
+            const Event& e = events[*at];
+            result_.failures[f.failure].message +=
+                "; it would hold at " + Timeline::Seconds(e.timeMs + 1) + " s, after '" +
+                Cut(e.text, 60) + "' at " + Timeline::Seconds(e.timeMs) + " s";
+        }
+    }
 }
 
 void StepRunner::Take(const Step& step) {
     step_ = &step;
-    std::visit([this](const auto& a) { Do(a); }, step.action);
+    if (!taker_.Take(step)) {
+        std::visit([this](const auto& a) { Do(a); }, step.action);
+    }
 }
 
 void StepRunner::Note(const std::string& kind, const std::string& text,
@@ -164,92 +137,6 @@ void StepRunner::Note(const std::string& kind, const std::string& text,
     fields.push_back({"line", static_cast<long long>(step_->line)});
     fields.push_back({"source", step_->text});
     host_.Note(kind, "line " + std::to_string(step_->line) + ": " + text, std::move(fields));
-}
-
-void StepRunner::Do(const LinesAction& a) {
-    hand_.Present(a.code, step_->line);
-    auto parts = CodeFields(a.code);
-    parts.push_back({"text", a.what});
-    parts.push_back({"code", static_cast<long long>(a.code)});
-    Note("pendant", a.what + " -> code " + std::to_string(a.code), std::move(parts));
-}
-
-void StepRunner::Do(const ReleaseAction& a) {
-    if (hand_.Release(a.ofLine)) {
-        const bool release = a.ofLine == 0;
-        Note("pendant", release ? "release -> code 0" : "hold ends -> code 0",
-             {{"action", std::string(release ? "release" : "hold-end")}, {"code", 0LL}});
-    }
-}
-
-void StepRunner::Do(const StickAction& a) {
-    hand_.PushStick(a.slot, a.backward, a.slow, a.deflection, step_->line);
-    Note("pendant",
-         "stick " + SlotText(a.slot, a.backward) + (a.slow ? " slow" : "") + ", deflection " +
-             std::to_string(a.deflection) + " -> code " + std::to_string(host_.Lines()),
-         {{"action", std::string("stick")},
-          {"slot", static_cast<long long>(a.slot)},
-          {"direction", std::string(a.backward ? "-" : "+")},
-          {"slow", a.slow},
-          {"deflection", static_cast<long long>(a.deflection)},
-          {"code", static_cast<long long>(host_.Lines())}});
-}
-
-void StepRunner::Do(const DeflectAction& a) {
-    hand_.Deflect(a.deflection);
-    Note(
-        "pendant", "deflection " + std::to_string(a.deflection),
-        {{"action", std::string("deflect")}, {"deflection", static_cast<long long>(a.deflection)}});
-}
-
-void StepRunner::Do(const EngineAction& a) {
-    host_.SetEngineBusy(a.busy);
-    Note("host", a.busy ? "engine busy" : "engine idle",
-         {{"engine", std::string(a.busy ? "busy" : "idle")}});
-}
-
-void StepRunner::Do(const DroAction& a) {
-    host_.SetDro(a.dro, a.value);
-    const std::string name = DroName(a.dro);
-    Note("host",
-         "DRO " + std::to_string(a.dro) + (name.empty() ? "" : " (" + name + ")") + " = " +
-             Timeline::Number(a.value),
-         {{"dro", static_cast<long long>(a.dro)}, {"value", a.value}});
-}
-
-void StepRunner::Do(const PositionAction& a) {
-    host_.SetPosition(a.axis, a.value);
-    Note("host", AxisLetter(a.axis) + " position " + Timeline::Number(a.value),
-         {{"axis_position", AxisLetter(a.axis)}, {"value", a.value}});
-}
-
-void StepRunner::Do(const IncrementAction& a) {
-    host_.SetStepIncrement(a.value);
-    Note("host", "step increment " + Timeline::Number(a.value), {{"increment", a.value}});
-}
-
-void StepRunner::Do(const HostPauseAction& a) {
-    pause_.Start(t_, a.ms);
-    Note("host", "the host calls no Update for " + std::to_string(a.ms) + " ms",
-         {{"pause_ms", static_cast<long long>(a.ms)}});
-}
-
-void StepRunner::Do(const HostRestartAction&) {
-    Note("host", "the host starts again", {{"restart", true}});
-    host_.Restart();
-}
-
-void StepRunner::Do(const LimitAction& a) {
-    const std::string letter = AxisLetter(a.axis);
-    if (a.off) {
-        host_.ClearLimits(a.axis);
-        Note("host", letter + " has no soft limits", {{"limit_axis", letter}});
-        return;
-    }
-    host_.SetLimits(a.axis, a.low, a.high);
-    Note("host",
-         letter + " soft limits " + Timeline::Number(a.low) + " to " + Timeline::Number(a.high),
-         {{"limit_axis", letter}, {"low", a.low}, {"high", a.high}});
 }
 
 void StepRunner::Do(const ConfigOpenAction&) {
@@ -270,7 +157,7 @@ void StepRunner::Do(const ConfigLoadAction& a) {
     host_.RestartWithSettings(a.settings);
 }
 
-CheckResult StepRunner::Check(const Expectation& e) const {
+CheckView StepRunner::View() const {
     CheckView view;
     view.events = &host_.Events();
     view.from = windowFrom_;
@@ -282,7 +169,7 @@ CheckResult StepRunner::Check(const Expectation& e) const {
     view.flag = host_.Records().flag;
     view.dro = [this](int dro) { return host_.Dro(dro); };
     view.profileKey = [this](const std::string& key) { return host_.ProfileKey(key); };
-    return Evaluate(e, view);
+    return view;
 }
 
 void StepRunner::Do(const ExpectAction& a) {
@@ -294,7 +181,8 @@ void StepRunner::Do(const ExpectAction& a) {
         }
         windowAt_ = t_;
     }
-    const CheckResult r = Check(a.expectation);
+    const CheckView view = View();
+    const CheckResult r = Evaluate(a.expectation, view);
     ++result_.checks;
     const std::string check = WithoutTime(step_->text);
     Note(r.ok ? "check" : "check-failed", check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
@@ -302,12 +190,10 @@ void StepRunner::Do(const ExpectAction& a) {
     if (!r.ok) {
         result_.failures.push_back(
             ScriptError{script_.file, step_->line, check + ": failed, " + r.seen});
+        failed_.push_back(
+            {result_.failures.size() - 1, &a.expectation, view, host_.Events().size()});
     }
     windowNext_ = host_.Events().size();
-}
-
-void StepRunner::Do(const EndAction&) {
-    Note("session", "end", {});
 }
 
 }  // namespace

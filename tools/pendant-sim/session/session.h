@@ -10,10 +10,6 @@
 
 namespace pendant_sim {
 
-// A press that is gone again before the host's next Update may never reach the plug-in: each
-// press shorter than the Update period, with whether an Update call falls inside it in this run.
-std::vector<ScriptError> ShortPressWarnings(const Script& script, const UpdateSchedule& schedule);
-
 // What the checks of a session found.
 struct SessionResult {
     int checks = 0;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# For long sessions: --only host shows only what the host received from the plug-in (none of the
+# operator's and the host's own lines, no remark of the simulator's), --quiet shows no keypad and
+# no timeline but the summary; neither changes the JSON timeline that --json-file keeps.
+set -euo pipefail
+sim="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$sim" --json-file "$dir/all.jsonl" >"$dir/all.txt"
+"$sim" --only host --json-file "$dir/host.jsonl" >"$dir/host.txt"
+"$sim" --only host --json >"$dir/host.json"
+"$sim" --quiet --json-file "$dir/quiet.jsonl" >"$dir/quiet.txt"
+"$sim" --quiet --json >"$dir/quiet.json"
+
+cmp -s "$dir/all.jsonl" "$dir/host.jsonl" && cmp -s "$dir/all.jsonl" "$dir/quiet.jsonl" ||
+  fail "--only or --quiet changed the JSON timeline kept"
+grep -q 'DoButton(1022)  Ref X' "$dir/host.txt" || fail "--only host lacks a DoButton call"
+! grep -qE '^ +[0-9]+\.[0-9]{3} +[0-9]+  > ' "$dir/host.txt" || fail "--only host shows the operator's or the host's lines: $(grep -m3 '  > ' "$dir/host.txt")"
+! grep -qE 'nothing done with code|jog timer stopped' "$dir/host.txt" || fail "--only host shows the simulator's remarks"
+! grep -q '"source"' "$dir/host.json" && ! grep -q '"event":"ignored"' "$dir/host.json" ||
+  fail "--only host --json shows events that are not the plug-in's"
+[ "$(grep -c '"event":"do-button"' "$dir/host.json")" = "$(grep -c '"event":"do-button"' "$dir/all.jsonl")" ] ||
+  fail "--only host --json lost DoButton calls"
+
+! grep -qE 'Keypad as|^Timeline|DoButton\(' "$dir/quiet.txt" || fail "--quiet shows the keypad or the timeline"
+grep -q '^Summary: ' "$dir/quiet.txt" && grep -q '^Settings at the end of the session$' "$dir/quiet.txt" ||
+  fail "--quiet lacks the summary: $(cat "$dir/quiet.txt")"
+[ "$(wc -l <"$dir/quiet.json")" = 1 ] && grep -q '"event":"summary"' "$dir/quiet.json" ||
+  fail "--quiet --json is not the summary alone: $(head -3 "$dir/quiet.json")"
+echo "long sessions: --only host and --quiet"
