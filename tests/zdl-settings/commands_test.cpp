@@ -244,7 +244,9 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
     const Ran checked = RunTool({"check", profile});
     EXPECT_EQ(checked.status, zdl_settings::kExitFound);
     EXPECT_EQ(checked.out,
-              profile + ": AXIS2: [stick] slot 2: 9 is no axis (X, Y, Z, A, B, C)\n" + profile +
+              profile +
+                  ": BUTTON6: [lower page] Ref Y: 4242 is no function of the command catalogue\n" +
+                  profile + ": AXIS2: [stick] slot 2: 9 is no axis (X, Y, Z, A, B, C)\n" + profile +
                   ": HARDWARE_CONNECTION: [pendant] connection: 5 is no connection ('RX4400 (A "
                   "series only)', 'RX4400-B series, Tandem Rack, Link2 Board')\n" +
                   profile +
@@ -253,15 +255,15 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
     const std::string file = dir.File("p.ini");
     const Ran exported = RunTool({"export", profile, "-o", file});
     EXPECT_EQ(exported.status, zdl_settings::kExitOk);
-    EXPECT_EQ(Lines(exported.err).size(), 3u) << exported.err;
-    // Values in range without a name are numbers: a host button code that the catalogue does
-    // not list, a reverse flag other than 1.
+    EXPECT_EQ(Lines(exported.err).size(), 4u) << exported.err;
+    // Values without a name are numbers: out of range, and a reverse flag other than 1 (in its
+    // range: nonzero reverses).
     const std::string text = *ReadFile(file);
     EXPECT_NE(text.find("\nRef Y = 4242\n"), std::string::npos);
     EXPECT_NE(text.find("\nslot 3 reversed = 2\n"), std::string::npos);
     EXPECT_NE(text.find("\nslot 2 = 9\n"), std::string::npos);
     EXPECT_NE(text.find("\nconnection = 5\n"), std::string::npos);
-    EXPECT_EQ(Lines(RunTool({"check", file}).out).size(), 3u);
+    EXPECT_EQ(Lines(RunTool({"check", file}).out).size(), 4u);
     // Compared as they are, never copied into another profile.
     const std::string other = dir.File("other.xml");
     WriteFile(other, kSmallProfile);

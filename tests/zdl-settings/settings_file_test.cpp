@@ -233,8 +233,10 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
         {"numbers out of range",
          {{"stick", "slot 3", "slot 3 = 6"},
           {"pendant", "default layout", "default layout = 2"},
-          {"pendant", "connection", "connection = -1"}},
-         {{0, "6 is no axis" + axes},
+          {"pendant", "connection", "connection = -1"},
+          {"lower page", "Ref Y", "Ref Y = 102"}},
+         {{3, "102 is no function of the command catalogue"},
+          {0, "6 is no axis" + axes},
           {2,
            "-1 is no connection ('RX4400 (A series only)', 'RX4400-B series, Tandem Rack, "
            "Link2 Board')"},
@@ -352,9 +354,7 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
 TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     pendant::Settings expected;
     expected.buttonMap[5] = 1023;
-    // Numbers the plug-in means something by without a name: a host button code the catalogue
-    // does not list, a reverse flag other than 1.
-    expected.buttonMap[21] = 4242;
+    // A number the plug-in means something by without a name: a reverse flag other than 1.
     expected.axisNeg[1] = 2;
     std::string text = WriteSettingsText(expected, {});
     std::string crlf = "\xEF\xBB\xBF";

@@ -134,7 +134,12 @@ std::span<const Setting> AllSettings() {
     return settings;
 }
 
+// A button's function is one the catalogue offers: the plug-in would hand any other number to the
+// host as a button, one the host may not know (pendant-sim's look at a profile says the same).
 bool InRange(const Setting& setting, std::int32_t value) {
+    if (setting.holds == Holds::kButton && !NameOfValue(setting.holds, value)) {
+        return false;
+    }
     return setting.key->range.Holds(value);
 }
 

@@ -37,7 +37,8 @@ struct Setting {
 // Every key of the plug-in's section, in the product's order.
 std::span<const Setting> AllSettings();
 
-// Whether a value lies in the setting's range: one the plug-in means something by.
+// Whether a value lies in the setting's range (the product's table of keys), and a button's in
+// the command catalogue.
 bool InRange(const Setting& setting, std::int32_t value);
 
 // The name of a value, or nothing when the value has none.
