@@ -36,7 +36,8 @@ XmlProfile::XmlProfile(std::string location, bool ntFamily)
     }
     // No file (or no location) is an empty profile that the close may create; a file that is
     // there but did not load must survive the close unchanged.
-    mayReplaceFile_ = document_->Load(location_) != platform::XmlDocument::LoadResult::kUnparseable;
+    found_ = document_->Load(location_);
+    mayReplaceFile_ = found_ != platform::XmlDocument::LoadResult::kUnparseable;
     if (!mayReplaceFile_) {
         loadFailure_ = document_->LoadFailure();
     }
@@ -188,6 +189,15 @@ const platform::ProfileSave& XmlProfile::Close() noexcept {
     }
     document_.reset();
     return outcome_;
+}
+
+bool XmlProfile::Discard() noexcept {
+    if (closed_) {
+        return false;
+    }
+    closed_ = true;
+    document_.reset();
+    return changed_;
 }
 
 // The close's save. Nothing changed: the file is left as it is. A change that cannot reach the

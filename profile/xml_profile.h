@@ -59,6 +59,18 @@ class XmlProfile {
     // profile. Later calls return the same; reads and writes after the close change nothing.
     const platform::ProfileSave& Close() noexcept;
 
+    // Closes the store without touching the file: nothing is saved and nothing is told to the
+    // platform, whatever was read or written. True when Close() would have written the document
+    // (something changed since the open), so that a caller can say what a save would do.
+    bool Discard() noexcept;
+
+    // What the open found at the location: a profile it loaded, no file, or something that did
+    // not load as a profile (kUnparseable also when the XML component could not be created).
+    platform::XmlDocument::LoadResult Found() const { return found_; }
+    // Why the open found no profile it could load (kUnparseable), in words for the operator;
+    // empty otherwise.
+    const std::string& LoadFailure() const { return loadFailure_; }
+
   private:
     using Node = platform::XmlDocument::Node;
 
@@ -85,6 +97,7 @@ class XmlProfile {
     // and loadFailure_ says why.
     bool mayReplaceFile_ = false;
     std::string loadFailure_;
+    platform::XmlDocument::LoadResult found_ = platform::XmlDocument::LoadResult::kUnparseable;
     // Whether the document differs from the file as loaded.
     bool changed_ = false;
     bool closed_ = false;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the release of the plug-in into dist/ (of this checkout, from any folder):
 #   zdl_pendant-<version>-setup.exe   the installer (NSIS)
-#   zdl_pendant-<version>-win32.zip   the stripped DLL, its debug information, the operator's
-#                                     guide as one HTML page, LICENSE, the third-party notices and
-#                                     CHANGELOG.md
+#   zdl_pendant-<version>-win32.zip   the stripped DLL, its debug information, zdl-settings.exe
+#                                     (the settings as a file), the operator's guide as one HTML
+#                                     page, LICENSE, the third-party notices and CHANGELOG.md
 #   SHA256SUMS                        of both
 # The version is the project's (CMakeLists.txt). The same commit gives the same bytes, wherever
 # and whenever it is built: every time written is the last commit's (SOURCE_DATE_EPOCH, when it is
@@ -43,7 +43,7 @@ stage="$build/zdl_pendant-$version"
 dist=dist
 rm -rf "$build" "$dist"
 cmake --preset release >&2
-cmake --build --preset release --target zdl_pendant >&2
+cmake --build --preset release --target zdl_pendant zdl-settings >&2
 mkdir -p "$stage" "$dist"
 
 # The DLL without its debug information, which goes into a file of its own that a debugger finds
@@ -54,14 +54,17 @@ dll="$build/bin/zdl_pendant.dll"
 "$objcopy" --strip-all --add-gnu-debuglink="$stage/zdl_pendant.dll.debug" "$dll" \
   "$stage/zdl_pendant.dll"
 
+# The settings tool, a console program beside the DLL.
+"$objcopy" --strip-all "$build/bin/zdl-settings.exe" "$stage/zdl-settings.exe"
+
 bash packaging/guide.sh docs/operator-guide.md "zdl_pendant $version" >"$stage/operator-guide.html"
 bash packaging/notices.sh >"$stage/THIRD-PARTY-NOTICES.txt"
 cp LICENSE CHANGELOG.md "$stage/"
 
 # The zip: the files in a fixed order, each with the release's time and mode 644, no extra fields
 # (owners, other times), no folder entries.
-zip_files=(zdl_pendant.dll zdl_pendant.dll.debug operator-guide.html LICENSE THIRD-PARTY-NOTICES.txt
-  CHANGELOG.md)
+zip_files=(zdl_pendant.dll zdl_pendant.dll.debug zdl-settings.exe operator-guide.html LICENSE
+  THIRD-PARTY-NOTICES.txt CHANGELOG.md)
 chmod 644 "$stage"/*
 touch -d "@$SOURCE_DATE_EPOCH" "$stage"/*
 zip_name="zdl_pendant-$version-win32.zip"

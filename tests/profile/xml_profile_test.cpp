@@ -302,6 +302,53 @@ TEST(XmlProfileTest, EmptyLocationOrNonNtSystemReadsNothingAndWritesNothing) {
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
+// What the open found, and a store discarded instead of closed: whatever was read or written,
+// the file stays byte for byte and nothing is told; the result says whether a close would write.
+struct DiscardCase {
+    const char* what;
+    const char* before;  // nullptr: no file
+    bool write;          // write key A = 3
+    platform::XmlDocument::LoadResult found;
+    bool wouldWrite;
+};
+
+TEST(XmlProfileTest, DiscardedStoreLeavesTheFileAndSaysWhetherACloseWouldWrite) {
+    using Found = platform::XmlDocument::LoadResult;
+    const DiscardCase cases[] = {
+        {"nothing changed", "<profile><ZdlVrk420><A>3</A></ZdlVrk420></profile>", true,
+         Found::kLoaded, false},
+        {"a new value", "<profile><ZdlVrk420><A>4</A></ZdlVrk420></profile>", true, Found::kLoaded,
+         true},
+        {"an empty key read", "<profile><ZdlVrk420><A></A></ZdlVrk420></profile>", false,
+         Found::kLoaded, true},
+        {"no file", nullptr, true, Found::kNoFile, true},
+        {"no profile", "<profile>", true, Found::kUnparseable, true},
+    };
+    sim::RecordProfileSaves(true);
+    for (const DiscardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::string path = dir.File("p.xml");
+        if (c.before != nullptr) {
+            WriteFile(path, c.before);
+        }
+        XmlProfile store(path, true);
+        EXPECT_EQ(store.Found(), c.found);
+        store.ReadInt(kSection, "A", 0);
+        if (c.write) {
+            store.WriteInt(kSection, "A", 3);
+        }
+        EXPECT_EQ(store.Discard(), c.wouldWrite);
+        EXPECT_FALSE(store.Discard()) << "a discarded store is closed";
+        EXPECT_EQ(store.Close().outcome, platform::ProfileSave::Outcome::kUnchanged);
+        EXPECT_EQ(ReadFile(path),
+                  c.before == nullptr ? std::nullopt : std::optional<std::string>(c.before));
+        EXPECT_EQ(dir.EntryCount(), c.before == nullptr ? 0u : 1u);
+    }
+    EXPECT_TRUE(sim::TakeProfileSaves().empty());
+    sim::RecordProfileSaves(false);
+}
+
 // A save that cannot be made costs the store its changes, never the host its profile.
 TEST(XmlProfileTest, FailedSaveLeavesTheProfileAsItWas) {
     ScratchDir dir;

@@ -2,7 +2,7 @@
 # The release, made as a user makes it: scripts/release.sh in two clones of the last commit, in
 # folders of different names and depths, one after the other (so at different times), the second
 # with another time zone, locale and umask. Their dist/ files must be the same bytes, and
-# complete: the installer, the zip with its six files, SHA256SUMS.
+# complete: the installer, the zip with its seven files, SHA256SUMS.
 # Then a release of the same commit under an older version number, for the installer's upgrade
 # test. Leaves both in OUT: OUT/current and OUT/previous (each a dist/ folder).
 #   tests/release/check_release.sh OUT
@@ -69,9 +69,9 @@ unpacked="$work/unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && unzip -q "$first/dist/$zip")
 folder="$unpacked/zdl_pendant-$version"
-check "the zip holds the DLL, its debug information, the guide, the licence, the notices, the changelog" \
+check "the zip holds the DLL, its debug information, zdl-settings, the guide, the licence, the notices, the changelog" \
   equal "$(printf "zdl_pendant-$version/%s\n" zdl_pendant.dll zdl_pendant.dll.debug \
-    operator-guide.html LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md)" \
+    zdl-settings.exe operator-guide.html LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md)" \
   "$(unzip -Z1 "$first/dist/$zip")"
 
 objdump=i686-w64-mingw32-objdump
@@ -96,6 +96,10 @@ check "the debug information is a file of its own" \
 check "the DLL's time stamp is the last commit's" \
   equal "$(date -u -d "@$(git -C "$first" log -1 --format=%ct)" '+%a %b %e %H:%M:%S %Y')" \
   "$(time_stamp "$folder/zdl_pendant.dll")"
+no_debug_information() { ! grep -q '^\.debug' <<<"$(sections "$1")"; }
+check "zdl-settings.exe is stripped" no_debug_information "$folder/zdl-settings.exe"
+check "zdl-settings.exe's time stamp is the last commit's" \
+  equal "$(time_stamp "$folder/zdl_pendant.dll")" "$(time_stamp "$folder/zdl-settings.exe")"
 check "no file of the release names the folder it was built in" names_no_build_folder
 check "LICENSE is the repository's" same_bytes "$repo/LICENSE" "$folder/LICENSE"
 check "CHANGELOG.md is the repository's" same_bytes "$repo/CHANGELOG.md" "$folder/CHANGELOG.md"

@@ -22,6 +22,9 @@
 #include "tools/pendant-sim/session/script_warnings.h"
 #include "tools/pendant-sim/temp_dir.h"
 #include "tools/pendant-sim/text.h"
+#include "tools/pendant-sim/timeline.h"
+#include "tools/settings-file/profile_settings.h"
+#include "tools/settings-file/settings_text.h"
 
 #ifndef ZDL_PENDANT_PLUGIN_PATH
 #define ZDL_PENDANT_PLUGIN_PATH "zdl_pendant.so"
@@ -195,6 +198,38 @@ int CheckProfile(const std::string& path) {
     return look.findings.empty() ? 0 : 1;
 }
 
+// A settings file given with --settings, read through the one reader of the format; its findings
+// are told as a script's mistakes are.
+std::optional<pendant::Settings> ReadSettings(const std::string& file) {
+    std::string error;
+    const std::optional<settings_file::SettingsRead> read =
+        settings_file::ReadSettingsFile(file, error);
+    if (!read) {
+        std::cerr << "pendant-sim: cannot read the settings file " << file << ": " << error << '\n';
+        return std::nullopt;
+    }
+    for (const settings_file::Finding& finding : read->findings) {
+        std::cerr << finding.Text() << '\n';
+    }
+    if (!read->Ok()) {
+        return std::nullopt;
+    }
+    return read->settings;
+}
+
+// The profile the host names starts with the settings, written as zdl-settings apply writes them.
+bool StartFromSettings(const pendant::Settings& settings, const std::string& file,
+                       const std::string& profile) {
+    const settings_file::ApplyResult applied =
+        settings_file::ApplyToProfile(profile, settings, false);
+    if (applied.status == settings_file::ApplyResult::Status::kNotWritten) {
+        std::cerr << "pendant-sim: the settings of " << file << " could not go into the profile "
+                  << profile << ": " << applied.reason << '\n';
+        return false;
+    }
+    return true;
+}
+
 int Main(int argc, char** argv) {
     Options o;
     o.plugin = DefaultPlugin();
@@ -225,6 +260,15 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
+
+    std::optional<pendant::Settings> settings;
+    if (!o.settings.empty()) {
+        settings = ReadSettings(o.settings);
+        if (!settings) {
+            return 2;
+        }
+    }
+
     TempDir temp;
     if (!PrepareProfile(o, temp, setup)) {
         return 1;
@@ -236,6 +280,9 @@ int Main(int argc, char** argv) {
         return 1;
     }
     sim::Reset();
+    if (settings && !StartFromSettings(*settings, o.settings, setup.profile)) {
+        return 1;
+    }
     int status = o.interactive ? RunLive(o, setup, *library, warnings)
                                : RunScripted(o, setup, *library, *script, warnings);
     if (o.strict && warnings.Count() > 0 && status == 0) {

@@ -50,6 +50,11 @@ constexpr OptionSpec kOptions[] = {
      "rewrites it as it would the host's (default: a temporary\n"
      "copy of the built-in profile)",
      [](Options& o, const std::string& v, std::string&) { o.profile = v; return true; }},
+    {"--settings", "", "FILE", "a settings file",
+     "start from a settings file (as zdl-settings export writes\n"
+     "one): it goes into the profile before the host starts, as\n"
+     "zdl-settings apply writes it",
+     [](Options& o, const std::string& v, std::string&) { o.settings = v; return true; }},
     {"--plugin", "", "PATH", "the plug-in library's path",
      "the plug-in library (default: the one built with this\n"
      "program: @PLUGIN@)",

@@ -9,6 +9,7 @@ namespace pendant_sim {
 struct Options {
     std::string script;
     std::string profile;
+    std::string settings;
     std::string plugin;
     int rate = 10;
     bool json = false;

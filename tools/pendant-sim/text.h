@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/messages.h"
+
 namespace pendant_sim {
 
 // Case-insensitive comparison of two names.
@@ -18,23 +20,9 @@ inline bool SameName(std::string_view a, std::string_view b) {
                                               [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-// A text from the user for a message: at most `most` bytes, cut with "..." when longer.
-inline std::string Cut(std::string_view text, std::size_t most = 40) {
-    if (text.size() <= most) {
-        return std::string(text);
-    }
-    std::size_t end = most;
-    // Not inside a character of several bytes.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return std::string(text.substr(0, end)) + "...";
-}
-
-// The same in single quotes.
-inline std::string Quote(std::string_view text) {
-    return "'" + Cut(text) + "'";
-}
+// A text from the user for a message, cut short ("..."), and the same in single quotes.
+using tools_common::Cut;
+using tools_common::Quote;
 
 // A word for a POSIX shell: in single quotes where it needs them.
 inline std::string ShellQuoted(const std::string& word) {

@@ -15,6 +15,7 @@
 #include "tools/pendant-sim/host/profile_check.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/text.h"
+#include "tools/settings-file/profile_settings.h"
 
 namespace pendant_sim {
 
@@ -140,6 +141,25 @@ void SimHost::InitAndName() {
 }
 
 void SimHost::Restart() {
+    StopForRestart();
+    InitAndName();
+}
+
+void SimHost::RestartWithSettings(const pendant::Settings& settings) {
+    StopForRestart();
+    const settings_file::ApplyResult applied =
+        settings_file::ApplyToProfile(profilePath_, settings, false);
+    std::vector<platform::ProfileSave> saves = sim::TakeProfileSaves();
+    if (saves.empty()) {
+        // Refused before any write: no profile there, or none that loads.
+        saves.push_back({profilePath_, platform::ProfileSave::Outcome::kFailed, applied.reason});
+    }
+    // The host's own doing, not the plug-in's.
+    Note(ProfileSaveNotes(saves, profilePath_, profile_), true);
+    InitAndName();
+}
+
+void SimHost::StopForRestart() {
     const bool timerRan = sim::RunningTimerCount() > 0;
     lib_.stopPlug();
     Note("call", "StopPlug()", {{"name", std::string("StopPlug")}});
@@ -156,7 +176,6 @@ void SimHost::Restart() {
     ObserveProfile();
     // The plug-in keeps its reading of the pendant across the restart; only its settings are
     // loaded again.
-    InitAndName();
 }
 
 void SimHost::EngineCycle() {

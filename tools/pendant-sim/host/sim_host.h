@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pendant/own_functions.h"
+#include "pendant/pendant_settings.h"
 #include "plugin/exports.h"
 #include "plugin/lifecycle.h"
 #include "tools/common/heap_string_manager.h"
@@ -83,6 +84,9 @@ class SimHost {
     // The host starts again without unloading the plug-in: StopPlug, then InitControl with the
     // same records and SetProName on the same profile.
     void Restart();
+    // The same, with the settings written into the profile while the host is stopped, as
+    // zdl-settings apply writes them; the timeline shows what became of the profile.
+    void RestartWithSettings(const pendant::Settings& settings);
 
     // The six input lines: the pendant presents a code.
     void SetLines(int code);
@@ -141,6 +145,8 @@ class SimHost {
 
     // InitControl with the records and SetProName with the profile, each shown as it is made.
     void InitAndName();
+    // StopPlug, and what it left of the jog timer and the profile, each shown.
+    void StopForRestart();
     RecordSnapshot Snapshot() const;
     // The machine's part of a millisecond, the jog timer's life, and the reasons why the plug-in
     // did nothing with a code (see explain.h).

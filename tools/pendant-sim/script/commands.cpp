@@ -78,7 +78,10 @@ constexpr Command kCommands[] = {
      "                             @PLASMA_TORCH@, @CONNECTION_0@, ...) or number\n"
      "  config pick NAME           in the picker: select the command of that catalogue name\n"
      "  config axis SLOT AXIS      stick slot 1 to 4 drives axis X, Y, Z, A, B or C\n"
-     "  config ok | config cancel  close the dialog shown with OK or Cancel\n"},
+     "  config ok | config cancel  close the dialog shown with OK or Cancel\n"
+     "  config load FILE           the host stops, the settings file FILE (as zdl-settings\n"
+     "                             export writes one) goes into its profile as zdl-settings\n"
+     "                             apply writes it, and the host starts again\n"},
     {"end", ParseEnd, P::kSession,
      "  end                        the session ends here (otherwise 1s after the last line)\n"},
 };

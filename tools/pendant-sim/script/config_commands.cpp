@@ -5,6 +5,7 @@
 
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/script/commands.h"
+#include "tools/settings-file/settings_text.h"
 
 namespace pendant_sim {
 
@@ -21,6 +22,30 @@ void Open(Words& words, ScriptBuilder& script) {
     }
     script.Dialogs().push_back(DialogFrame{kConfigDialog, script.Line()});
     script.Add(ConfigOpenAction{});
+}
+
+// A settings file, read through the one reader of the format when the script is read: a file
+// that cannot be read or has findings is a mistake of this line.
+void Load(Words& words, ScriptBuilder& script) {
+    const std::string file = words.Rest("a settings file");
+    if (!script.Dialogs().empty()) {
+        throw LineError{"'config load' needs the configuration closed: the host stops for it"};
+    }
+    std::string error;
+    const std::optional<settings_file::SettingsRead> read =
+        settings_file::ReadSettingsFile(file, error);
+    if (!read) {
+        throw LineError{"cannot read the settings file " + Quote(file) + ": " + error};
+    }
+    if (!read->Ok()) {
+        std::string message = "the settings file has findings: " + read->findings[0].Text();
+        if (read->findings.size() > 1) {
+            message += " (and " + std::to_string(read->findings.size() - 1) +
+                       " more; zdl-settings check names them all)";
+        }
+        throw LineError{message};
+    }
+    script.Add(ConfigLoadAction{file, read->settings});
 }
 
 void Close(ScriptBuilder& script, bool ok) {
@@ -166,8 +191,9 @@ struct Verb {
     void (*parse)(Words& words, ScriptBuilder& script);
 };
 
-constexpr std::array<Verb, 6> kVerbs = {{
+constexpr std::array<Verb, 7> kVerbs = {{
     {"open", Open},
+    {"load", Load},
     {"click", Click},
     {"pick", Pick},
     {"axis", Axis},
@@ -187,7 +213,8 @@ constexpr auto kVerbWords = [] {
 
 void ParseConfig(Words& words, ScriptBuilder& script) {
     const auto verb = words.OneOf("a configuration step", kVerbWords);
-    if (verb != kVerbs[0].word && script.Dialogs().empty()) {
+    // "open" and "load" are steps of the host; every other one is the operator's in a dialog.
+    if (verb != kVerbs[0].word && verb != kVerbs[1].word && script.Dialogs().empty()) {
         throw LineError{"'config " + std::string(verb) +
                         "' needs an open configuration: expected 'config open' before it"};
     }

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/script/expectation.h"
 
 namespace pendant_sim {
@@ -97,6 +98,13 @@ struct ConfigCloseAction {
     bool ok = false;
 };
 
+// The host stops, a settings file goes into its profile as zdl-settings apply writes it, and the
+// host starts again: what an integrator does to copy a pendant set-up to the machine.
+struct ConfigLoadAction {
+    std::string file;
+    pendant::Settings settings;
+};
+
 // A check of the session at this moment (see expectation.h).
 struct ExpectAction {
     Expectation expectation;
@@ -108,7 +116,7 @@ using Action =
     std::variant<LinesAction, ReleaseAction, StickAction, DeflectAction, EngineAction, DroAction,
                  PositionAction, IncrementAction, HostPauseAction, HostRestartAction, LimitAction,
                  ConfigOpenAction, ConfigClickAction, ConfigPickAction, ConfigAxisAction,
-                 ConfigCloseAction, ExpectAction, EndAction>;
+                 ConfigCloseAction, ConfigLoadAction, ExpectAction, EndAction>;
 
 struct Step {
     std::uint64_t timeMs = 0;

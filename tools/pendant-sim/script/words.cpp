@@ -16,29 +16,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-// The number of single-letter edits (case aside) from a to b, one row of the table at a time.
-std::size_t EditDistance(std::string_view a, std::string_view b, std::vector<std::size_t>& row) {
-    row.resize(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t change = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 }  // namespace
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
@@ -86,21 +63,6 @@ std::string ListOf(std::span<const std::string_view> items, std::string_view quo
         list += std::string(quote) + std::string(items[i]) + std::string(quote);
     }
     return list;
-}
-
-std::optional<std::string> NearestName(std::string_view name,
-                                       const std::vector<std::string>& names) {
-    std::optional<std::string> best;
-    std::size_t bestDistance = std::max<std::size_t>(2, name.size() / 4) + 1;
-    std::vector<std::size_t> row;
-    for (const auto& known : names) {
-        const std::size_t distance = EditDistance(name, known, row);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = known;
-        }
-    }
-    return best;
 }
 
 std::string DidYouMean(std::string_view name, const std::vector<std::string>& names) {

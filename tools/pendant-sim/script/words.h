@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/common/messages.h"
 #include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
@@ -25,8 +26,7 @@ std::string_view Trim(std::string_view text);
 std::string ListOf(std::span<const std::string_view> items, std::string_view quote = "");
 
 // The name of the list nearest to a misspelt one (a few letters off, case aside), if any.
-std::optional<std::string> NearestName(std::string_view name,
-                                       const std::vector<std::string>& names);
+using tools_common::NearestName;
 // "; did you mean 'Ref X'?" for the nearest name, or "" when none is near.
 std::string DidYouMean(std::string_view name, const std::vector<std::string>& names);
 

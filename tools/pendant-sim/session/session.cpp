@@ -51,6 +51,7 @@ class StepRunner {
   private:
     void Take(const Step& step);
     void Do(const ConfigOpenAction& a);
+    void Do(const ConfigLoadAction& a);
     void Do(const ExpectAction& a);
     // The others are the taker's; dialog steps are taken by the Config call of their "config
     // open".
@@ -147,6 +148,13 @@ void StepRunner::Do(const ConfigOpenAction&) {
     Note("call", "Config()", {{"name", std::string("Config")}});
     ConfigDriver driver(host_, std::move(block));
     host_.Config([&driver](sim::OpenDialog& d) { driver(d); });
+}
+
+void StepRunner::Do(const ConfigLoadAction& a) {
+    Note("host",
+         "the host stops, the settings of " + a.file + " go into its profile, and it starts again",
+         {{"settings_file", a.file}});
+    host_.RestartWithSettings(a.settings);
 }
 
 CheckView StepRunner::View() const {

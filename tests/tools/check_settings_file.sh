@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The simulator on a settings file, read through the same reader as zdl-settings: --settings
+# starts the host from it, a script's "config load" puts it into the profile during the session
+# (the host stops and starts again), and a file with a finding is a mistake told with its line,
+# with nothing of the session run.
+#   check_settings_file.sh PENDANT_SIM ZDL_SETTINGS
+set -euo pipefail
+sim="$1"
+tool="$2"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# run STATUS ARGS...: the simulator's exit status must be STATUS; its output is in out and err.
+run() {
+  local want="$1"
+  shift
+  set +e
+  "$sim" "$@" >out 2>err
+  local status=$?
+  set -e
+  [ "$status" = "$want" ] || fail "exit status $status, not $want, for $*: $(head -c 600 err)"
+}
+
+# The built-in profile's settings, with the lower page's Ref X running Zero Y.
+"$sim" --print-profile >built-in.xml
+"$tool" export built-in.xml -o factory.ini
+sed 's/^Ref X = Ref X$/Ref X = Zero Y/' factory.ini >mine.ini
+cmp -s factory.ini mine.ini && fail "the settings file has no lower-page Ref X = Ref X line"
+
+cat >press.txt <<'SCRIPT'
+0.5s press Ref X for 200ms
+1s   expect DoButton Zero Y
+     expect profile key BUTTON5 1009
+2s   end
+SCRIPT
+run 1 press.txt
+run 0 --settings mine.ini press.txt
+
+cat >load.txt <<'SCRIPT'
+0.5s press Ref X for 200ms
+1s   expect DoButton Ref X
+2s   config load mine.ini
+3s   press Ref X for 200ms
+3.5s expect DoButton Zero Y
+     expect profile key BUTTON5 1009
+4s   end
+SCRIPT
+run 0 load.txt
+grep -q 'the host stops, the settings of mine.ini go into its profile, and it starts again' out ||
+  fail "no word of the settings file in the timeline: $(grep -n 'mine.ini' out | head -3)"
+grep -q 'profile written (keys BUTTON5' out || fail "no profile write of the settings: $(grep -n profile out)"
+grep -A2 'go into its profile' out | grep -q 'StopPlug' || fail "the host did not stop for it"
+
+# A misspelt function: refused with the file's line, and the nearest name.
+sed 's/^Ref X = Ref X$/Ref X = Zero Yy/' factory.ini >typo.ini
+line=$(grep -n '^Ref X = Zero Yy$' typo.ini | cut -d: -f1)
+finding="typo.ini:$line: 'Zero Yy' is no function of the command catalogue; did you mean 'Zero Y'?"
+run 2 --settings typo.ini press.txt
+[ "$(cat err)" = "$finding" ] || fail "--settings with a typo: $(cat err)"
+[ ! -s out ] || fail "the session ran despite the settings file's finding"
+printf '1s press Ref X\n2s config load typo.ini\n3s config open\nconfig load mine.ini\nconfig cancel\n' >bad.txt
+run 2 bad.txt
+printf '%s\n' "bad.txt:2: the settings file has findings: $finding" \
+  "bad.txt:4: 'config load' needs the configuration closed: the host stops for it" >want
+diff want err >/dev/null || fail "config load mistakes: $(cat err)"
+run 2 --settings missing.ini press.txt
+grep -q '^pendant-sim: cannot read the settings file missing.ini: No such file or directory$' err ||
+  fail "no reason for a missing settings file: $(cat err)"
+echo "settings files: started from, loaded in a session, mistakes refused"

@@ -1,0 +1,61 @@
+// What each of the plug-in's settings keys holds, and the names its values go by, read from the
+// product's own tables: the key table (which setting each key holds and its range), the command
+// catalogue (the functions' names), the axis letters, the connections, the configuration
+// dialog's template (the keypad's legends) and the layout dialog's choices.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "dialogs/control_ids.h"
+#include "pendant/code_space.h"
+#include "pendant/pendant_settings.h"
+
+namespace settings_file {
+
+// What a key holds.
+enum class Holds {
+    kButton,        // the function of a button-map entry
+    kSlotAxis,      // the axis a stick slot drives
+    kSlotReversed,  // whether a stick slot is reversed
+    kConnection,    // the hardware the pendant is connected through
+    kLayout,        // the factory layout chosen last
+};
+
+struct Setting {
+    const pendant::SettingKey* key;  // the product's row: name, accessor and range
+    Holds holds;
+    int index;  // the button-map entry (0 to 31) or the stick slot (1 to 4); 0 for the others
+
+    std::int32_t& Of(pendant::Settings& settings) const { return key->value(settings); }
+    std::int32_t Of(const pendant::Settings& settings) const;
+};
+
+// Every key of the plug-in's section, in the product's order.
+std::span<const Setting> AllSettings();
+
+// Whether a value lies in the setting's range (the product's table of keys), and a button's in
+// the command catalogue.
+bool InRange(const Setting& setting, std::int32_t value);
+
+// The name of a value, or nothing when the value has none.
+std::optional<std::string_view> NameOfValue(Holds holds, std::int32_t value);
+
+// The value a name stands for (the exact name, case and all), or nothing.
+std::optional<std::int32_t> ValueNamed(Holds holds, std::string_view name);
+
+// Every name a setting's values go by, in the order of their values.
+std::vector<std::string_view> ValueNames(Holds holds);
+
+// What the values of a setting are, for messages: "function of the command catalogue", "axis".
+std::string_view ValueNoun(Holds holds);
+
+// The keypad buttons of a page, row by row, by the legends of the configuration dialog's keypad.
+inline constexpr int kKeypadButtons = pendant::codes::kPageSize;
+static_assert(dialogs::kKeypadIds.size() == kKeypadButtons);
+std::string_view KeypadLegend(int position);
+
+}  // namespace settings_file

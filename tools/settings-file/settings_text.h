@@ -1,0 +1,73 @@
+// The pendant's settings as a small text file that people read, review and keep under version
+// control: INI style, one setting a line by names (see WriteSettingsText for the layout), read
+// back exactly as written. The one reader and writer of the format for every tool.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pendant/pendant_settings.h"
+#include "tools/settings-file/setting_names.h"
+
+namespace settings_file {
+
+// Where a setting stands in the file: its section and its name there.
+struct Place {
+    std::string_view section;  // "lower page", "upper page", "stick", "pendant"
+    std::string name;          // "Ref X", "slot 2 reversed", "connection"
+};
+Place PlaceOf(const Setting& setting);
+
+// A setting's value as the file writes it: its name, or its number when it has none.
+std::string ValueText(const Setting& setting, std::int32_t value);
+
+// What is wrong with a value outside a setting's range: "9 is no axis (X, Y, Z, A, B, C)".
+std::string OutOfRange(Holds holds, std::int32_t value);
+
+// One finding: where (a file and line, or a profile and key) and what is wrong there.
+struct Finding {
+    std::string where;
+    std::string message;
+    int line = 0;  // in a settings file: the line; 0 elsewhere
+
+    std::string Text() const { return where + ": " + message; }
+};
+
+struct SettingsRead {
+    pendant::Settings settings;
+    std::vector<Finding> findings;  // in the order of the file
+
+    bool Ok() const { return findings.empty(); }
+};
+
+// The text of a settings file: a header comment (its first lines say what the file is; origin
+// adds lines that say where it came from), then the sections [lower page] and [upper page] with
+// each keypad button by its legend and its function's catalogue name, [stick] with each slot's
+// axis letter and reverse flag, and [pendant] with the connection and the factory layout by the
+// names their dialogs give them.
+std::string WriteSettingsText(const pendant::Settings& settings,
+                              const std::vector<std::string>& origin);
+
+// Reads a settings file's text; file names it in the findings ("file:line: ..."). Every name is
+// checked against the keypad, the catalogue and the dialogs (with the nearest name for a
+// misspelling), every value against its range, and the whole for a setting missing or given
+// twice. A UTF-8
+// byte-order mark and CRLF line ends are read as any other text.
+SettingsRead ParseSettingsText(std::string_view text, const std::string& file);
+
+// Reads and parses a settings file ("-": standard input) of at most kMaxFileBytes. Nothing
+// when it cannot be read; error then says why.
+std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error);
+
+// The settings in which b differs from a, one line each in the file's order:
+// "[stick] slot 2: Y -> Z".
+std::vector<std::string> Differences(const pendant::Settings& a, const pendant::Settings& b);
+
+// The largest settings file read (one is some two kilobytes).
+inline constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+}  // namespace settings_file

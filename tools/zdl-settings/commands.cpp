@@ -1,0 +1,313 @@
+#include "tools/zdl-settings/commands.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+#include "tools/settings-file/profile_settings.h"
+#include "tools/settings-file/settings_text.h"
+
+namespace zdl_settings {
+
+const char* const kUsage =
+    "usage: zdl-settings export PROFILE [-o FILE]\n"
+    "       zdl-settings check FILE|PROFILE\n"
+    "       zdl-settings diff A B\n"
+    "       zdl-settings apply [--dry-run] FILE PROFILE...\n"
+    "\n"
+    "The pendant's settings (button map, stick slots, connection, factory layout) as a small\n"
+    "text file, moved between the host's profiles through the plug-in's own profile store.\n"
+    "\n"
+    "  export   writes the settings of a host profile as a settings file (to standard output,\n"
+    "           or to FILE)\n"
+    "  check    checks every name and value of a settings file, or the values a profile stores;\n"
+    "           each finding is one line with the file and line (or the profile and key)\n"
+    "  diff     the settings in which B differs from A, one line each; A and B are settings\n"
+    "           files or profiles, in any mix\n"
+    "  apply    writes the settings of FILE (a settings file, or a profile to copy from) into\n"
+    "           each PROFILE: one line each, \"written\", \"unchanged\" or \"not written: why\";\n"
+    "           a profile that fails is left as it was and the others go on. --dry-run writes\n"
+    "           nothing and shows what would change\n"
+    "\n"
+    "A file whose name ends in .xml, or whose text begins with '<', is a host profile; any other\n"
+    "is a settings file. \"-\" reads standard input (or, after -o, writes standard output).\n"
+    "Exit status: 0 done (nothing found, no difference); 1 findings, differences or a profile\n"
+    "not written; 2 a wrong command line, a file that cannot be read, or findings in what diff\n"
+    "or apply read (a profile's values out of range are only compared by diff, never copied).\n";
+
+namespace {
+
+using settings_file::Finding;
+
+bool EndsWithXml(const std::string& path) {
+    constexpr std::string_view kXml = ".xml";
+    if (path.size() < kXml.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kXml.size(); ++i) {
+        const char c = path[path.size() - kXml.size() + i];
+        if ((c | 0x20) != kXml[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a file holds a host profile: named so, or XML text (after white space and a UTF-8
+// byte-order mark), or text of 16 or 32 bits a character (a byte-order mark, or NUL bytes).
+bool IsProfile(const std::string& path) {
+    if (EndsWithXml(path)) {
+        return true;
+    }
+    if (path == "-") {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    char head[64] = {};
+    in.read(head, sizeof head);
+    std::string_view text(head, static_cast<std::size_t>(in.gcount()));
+    if (text.find('\0') != std::string_view::npos || text.starts_with("\xFF\xFE") ||
+        text.starts_with("\xFE\xFF")) {
+        return true;
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '<';
+}
+
+// The settings of a settings file or a profile.
+struct Source {
+    bool read = false;
+    bool isProfile = false;
+    pendant::Settings settings;
+    std::vector<Finding> findings;
+};
+
+Source ReadSource(const std::string& path, std::ostream& err) {
+    Source source;
+    source.isProfile = IsProfile(path);
+    if (source.isProfile) {
+        settings_file::ProfileSettings profile = settings_file::ReadProfile(path);
+        if (!profile.read) {
+            err << "zdl-settings: cannot read the profile " << path << ": " << profile.error
+                << "\n";
+            return source;
+        }
+        source.settings = profile.settings;
+        source.findings = std::move(profile.findings);
+    } else {
+        std::string error;
+        std::optional<settings_file::SettingsRead> parsed =
+            settings_file::ReadSettingsFile(path, error);
+        if (!parsed) {
+            err << "zdl-settings: cannot read the settings file " << path << ": " << error << "\n";
+            return source;
+        }
+        source.settings = parsed->settings;
+        source.findings = std::move(parsed->findings);
+    }
+    source.read = true;
+    return source;
+}
+
+// What a command may do with the values of a profile that lie outside their ranges.
+enum class OutOfRange {
+    kCompared,  // diff: they are what the plug-in loads, and show as numbers
+    kRefused,   // apply: they are not copied into other profiles
+};
+
+// A source that diff and apply can use: read, and without findings (a profile's findings aside
+// where they may be compared).
+std::optional<pendant::Settings> UsableSource(const std::string& path, OutOfRange outOfRange,
+                                              std::ostream& err) {
+    Source source = ReadSource(path, err);
+    if (!source.read) {
+        return std::nullopt;
+    }
+    const bool compared = source.isProfile && outOfRange == OutOfRange::kCompared;
+    if (!compared && !source.findings.empty()) {
+        for (const Finding& finding : source.findings) {
+            err << finding.Text() << "\n";
+        }
+        err << "zdl-settings: " << path << " has findings (see zdl-settings check)\n";
+        return std::nullopt;
+    }
+    return source.settings;
+}
+
+int Usage(std::ostream& err, const std::string& why) {
+    err << "zdl-settings: " << why << "\n" << kUsage;
+    return kExitUsage;
+}
+
+int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string profile;
+    std::string output = "-";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            if (i + 1 == args.size()) {
+                return Usage(err, "-o needs a file name");
+            }
+            output = args[++i];
+        } else if (profile.empty()) {
+            profile = args[i];
+        } else {
+            return Usage(err, "export takes one profile");
+        }
+    }
+    if (profile.empty()) {
+        return Usage(err, "export needs a profile");
+    }
+    const settings_file::ProfileSettings read = settings_file::ReadProfile(profile);
+    if (!read.read) {
+        err << "zdl-settings: cannot read the profile " << profile << ": " << read.error << "\n";
+        return kExitUsage;
+    }
+    for (const Finding& finding : read.findings) {
+        err << "warning: " << finding.Text() << "\n";
+    }
+    const std::string text =
+        settings_file::WriteSettingsText(read.settings, {"from the host profile " + profile});
+    if (output == "-") {
+        out << text;
+        return out ? kExitOk : kExitUsage;
+    }
+    // A settings file in place of a host profile would cost the user the profile.
+    if (IsProfile(output) && std::ifstream(output)) {
+        err << "zdl-settings: " << output
+            << " is a host profile; a settings file does not overwrite it\n";
+        return kExitUsage;
+    }
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        err << "zdl-settings: cannot write " << output << ": " << std::strerror(errno) << "\n";
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) {
+        return Usage(err, "check takes one settings file or profile");
+    }
+    const Source source = ReadSource(args[0], err);
+    if (!source.read) {
+        return kExitUsage;
+    }
+    for (const Finding& finding : source.findings) {
+        out << finding.Text() << "\n";
+    }
+    if (!source.findings.empty()) {
+        return kExitFound;
+    }
+    out << args[0] << ": ok\n";
+    return kExitOk;
+}
+
+int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) {
+        return Usage(err, "diff takes two settings files or profiles");
+    }
+    const std::optional<pendant::Settings> a = UsableSource(args[0], OutOfRange::kCompared, err);
+    const std::optional<pendant::Settings> b =
+        a ? UsableSource(args[1], OutOfRange::kCompared, err) : std::nullopt;
+    if (!a || !b) {
+        return kExitUsage;
+    }
+    const std::vector<std::string> lines = settings_file::Differences(*a, *b);
+    for (const std::string& line : lines) {
+        out << line << "\n";
+    }
+    return lines.empty() ? kExitOk : kExitFound;
+}
+
+int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool dryRun = false;
+    std::vector<std::string> paths;
+    for (const std::string& arg : args) {
+        if (arg == "--dry-run") {
+            dryRun = true;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.size() < 2) {
+        return Usage(err, "apply takes a settings file and one or more profiles");
+    }
+    const std::optional<pendant::Settings> settings =
+        UsableSource(paths[0], OutOfRange::kRefused, err);
+    if (!settings) {
+        err << "zdl-settings: no profile was written\n";
+        return kExitUsage;
+    }
+    using Status = settings_file::ApplyResult::Status;
+    int status = kExitOk;
+    for (std::size_t i = 1; i < paths.size(); ++i) {
+        const settings_file::ApplyResult result =
+            settings_file::ApplyToProfile(paths[i], *settings, dryRun);
+        out << paths[i] << ": ";
+        switch (result.status) {
+            case Status::kWritten:
+                if (!dryRun) {
+                    out << "written\n";
+                } else if (result.changes.empty()) {
+                    out << "would be written (no setting changes; its keys are written anew)\n";
+                } else {
+                    out << "would be written\n";
+                }
+                break;
+            case Status::kUnchanged:
+                out << "unchanged\n";
+                break;
+            case Status::kNotWritten:
+                out << "not written: " << result.reason << "\n";
+                status = kExitFound;
+                break;
+        }
+        if (dryRun && result.status == Status::kWritten) {
+            for (const std::string& change : result.changes) {
+                out << "  " << change << "\n";
+            }
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        return Usage(err, "which command?");
+    }
+    const std::string& command = args[0];
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h") {
+        out << kUsage;
+        return kExitOk;
+    }
+    if (command == "--version") {
+        out << "zdl-settings " ZDL_VERSION "\n";
+        return kExitOk;
+    }
+    if (command == "export") {
+        return Export(rest, out, err);
+    }
+    if (command == "check") {
+        return Check(rest, out, err);
+    }
+    if (command == "diff") {
+        return Diff(rest, out, err);
+    }
+    if (command == "apply") {
+        return Apply(rest, out, err);
+    }
+    return Usage(err, "unknown command '" + command + "'");
+}
+
+}  // namespace zdl_settings
