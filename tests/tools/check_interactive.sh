@@ -24,9 +24,9 @@ fail() {
   exit 1
 }
 
-# Waits up to ten seconds for a pattern on the screen.
+# Waits up to thirty seconds for a pattern on the screen (a bound for a busy machine, not a pace).
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if tmux capture-pane -p -t "$session" | grep -qE "$1"; then
       return 0
     fi
@@ -113,9 +113,13 @@ check="$(sed -n '/^# Check it against the live timeline/{n;s/^#   //p}' "$dir/re
 grep -q 'events as reviewed' "$dir/replay.err" || fail "the check said nothing: $(cat "$dir/replay.err")"
 grep -q '"event":"jog-start"' "$dir/live.jsonl" || fail "the live session has no jog"
 
-# Ctrl-C ends the screen the same way and restores the terminal.
-tmux kill-session -t "$session"
+# Ctrl-C ends the screen the same way and restores the terminal. The second session starts before
+# the first is killed: killing a server's last session ends the server, and a client that reaches
+# it while it shuts down is told "server exited unexpectedly".
+first="$session"
+session="$session-ctrl-c"
 start
+tmux kill-session -t "$first"
 wait_for '^pendant-sim  zdl_pendant'
 tmux send-keys -t "$session" C-c
 wait_for 'exit status 0'
