@@ -22,8 +22,4 @@ enum class PathResult {
 // own file calls would). A path given in the extended form already is taken as it is.
 PathResult ExtendedPath(std::string_view ansi, std::wstring& wide);
 
-// The operator's words for kUnnamable.
-inline constexpr const char* kUnnamableReason =
-    "the profile's path holds characters that this system's ANSI code page cannot carry";
-
 }  // namespace platform::win32

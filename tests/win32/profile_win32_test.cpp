@@ -141,7 +141,8 @@ TEST(WidePathTest, NameTheAnsiCodePageCannotCarryFailsClearlyAndCreatesNothing) 
         store.WriteInt(kSection, "A", 1);
         const platform::ProfileSave closed = store.Close();
         EXPECT_EQ(closed.outcome, Outcome::kFailed);
-        EXPECT_EQ(closed.reason, platform::win32::kUnnamableReason);
+        EXPECT_EQ(closed.reason, platform::files::Describe(platform::files::Failure(
+                                     platform::files::FileStatus::kUnnamable)));
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Fr1se.xml"});
         EXPECT_EQ(ReadFile(dir.File("Fr1se.xml")), kOld);
     }
@@ -290,9 +291,9 @@ TEST(ProfileFileTest, ProfileReplacedRightBeforeTheReplacementIsNotOverwritten) 
             return MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) !=
                    0;
         };
-        const platform::files::ReplaceResult result =
+        const platform::files::FileResult result =
             platform::files::ReplaceInOneStep(path, &read, mine, anotherWriter, nullptr);
-        EXPECT_EQ(result.status, platform::files::ReplaceResult::Status::kChangedSinceRead);
+        EXPECT_EQ(result.status, platform::files::FileStatus::kChangedSinceRead);
         EXPECT_EQ(ReadFile(path), theirs);
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
     }
