@@ -357,7 +357,9 @@ TEST(PendantBehaviour, JogTimerStopsAfterTwentyTicksWithoutAnUpdate) {
     }
     ASSERT_TRUE(h->Tick()) << "the 21st idle tick, which stops the timer";
     EXPECT_FALSE(h->JogTimerStillRuns()) << h->Name();
-    // An Update starts it again, and the jog loop samples the stick.
+    // An Update starts it again, and once the lines have shown 0 (nobody read them meanwhile) the
+    // jog loop samples the stick.
+    h->UpdateWith(0);
     h->UpdateWith(32);
     ASSERT_TRUE(h->Sample(32));
     EXPECT_EQ(JogFields(*h), "X: jog a=1000 b=11") << h->Name();
