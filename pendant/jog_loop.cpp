@@ -100,6 +100,11 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     d.lastCode = prev;
     d.currentCode = code;
     if (!host::EngineIdle()) {
+        // A selection the busy engine keeps from acting leaves no axis for the deflections that
+        // follow: they must not drive the axis the operator has just moved away from.
+        if ((d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
+            d.jogAxis = kNoAxis;
+        }
         return;
     }
 
