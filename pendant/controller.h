@@ -55,8 +55,12 @@ void PollPendant(PendantController& c, DecoderState& d);
 // Routes the host's six pendant input entries to the ports and pins of the connection.
 void SetupInputLines(const Settings& settings);
 // One 20 ms sample of the lines by the jog timer: the jog loop's while it owns the pendant;
-// otherwise a watch for the stick being pushed.
+// otherwise a watch for the stick being pushed. A stop owed is sent first, once the engine is idle.
 void JogTick(const Settings& settings, DecoderState& d);
+// The plug-in stops watching the stick (the jog timer stops, new records, StopPlug): a jog the
+// stick started would run on with nobody left to see the stick released, so in stick mode, or with
+// a stop owed, every axis is asked to stop, whatever the engine is doing.
+void StopStickJogs(DecoderState& d);
 // One step of the host's step increment on the axis of a step code 48 to 55.
 void StepMove(const Settings& settings, std::uint16_t code);
 
@@ -68,11 +72,13 @@ inline constexpr std::int32_t kRepeatCountRestart = 6;
 inline constexpr std::int32_t kRepeatThreshold = 4;
 
 // Reads the six lines as one code and notes whether the stick is off centre: a selection
-// pushes it, 0 centres it. Every read of the lines goes through here.
+// pushes it, 0 centres it; 0 also ends a time in which the lines went unseen. Every read of the
+// lines goes through here, and a caller acts on the code only while linesUnseen is clear.
 inline std::uint16_t ReadLines(DecoderState& d) {
     const std::uint16_t code = host::ReadPendantCode();
     if (code == codes::kNone) {
         d.stickPushed = false;
+        d.linesUnseen = false;
     } else if (codes::IsSelection(code)) {
         d.stickPushed = true;
     }
@@ -116,6 +122,10 @@ inline void PollPendant(PendantController& c, DecoderState& d) {
         return;
     }
     const std::uint16_t code = ReadLines(d);
+    // After the lines went unseen a code other than 0 may be a deflection: it is not acted on.
+    if (d.linesUnseen) {
+        return;
+    }
     d.currentCode = code;
     if (Repeats(d, code)) {
         return;

@@ -160,6 +160,12 @@ void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t cod
             host::DoButton(kHostRun);
             break;
         case CodeAction::kReset:
+            // A stop the stick still owes goes with the reset: every axis the stick jogged is
+            // asked to stop, as at the reset in stick mode.
+            if (d.stopOwed) {
+                host::StopAllJogs();
+                d.stopOwed = false;
+            }
             host::DoButton(kHostReset);
             break;
     }

@@ -29,8 +29,16 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
 
 void JogTick(const Settings& settings, DecoderState& d) {
     using namespace decoder;
+    // A release while the engine was busy still stops the jogs, as soon as the engine is idle.
+    if (d.stopOwed && host::EngineIdle()) {
+        host::StopAllJogs();
+        d.stopOwed = false;
+    }
     if (d.stickMode) {
-        JogSample(settings, d, ReadLines(d));
+        const std::uint16_t code = ReadLines(d);
+        if (!d.linesUnseen) {
+            JogSample(settings, d, code);
+        }
         return;
     }
     // Outside stick mode the tick watches the lines for the stick, so that the host's timing does
@@ -39,7 +47,7 @@ void JogTick(const Settings& settings, DecoderState& d) {
     // the jog. Keypad buttons, steps, Run and Reset are left to the decoder. Until the next Update
     // has routed the lines afresh, the code on them is only followed.
     const std::uint16_t code = ReadLines(d);
-    if (!d.inputSetupDone || !codes::IsSelection(code) || Repeats(d, code)) {
+    if (!d.inputSetupDone || d.linesUnseen || !codes::IsSelection(code) || Repeats(d, code)) {
         return;
     }
     d.currentCode = code;
@@ -49,17 +57,28 @@ void JogTick(const Settings& settings, DecoderState& d) {
     }
 }
 
+void StopStickJogs(DecoderState& d) {
+    if ((d.stickMode || d.stopOwed) && host::HasEngine()) {
+        host::StopAllJogs();
+        d.stopOwed = false;
+    }
+}
+
 namespace {
 
 void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     const std::uint16_t prev = d.currentCode;
 
-    // Released: two samples of the stick centred end stick mode.
+    // Released: two samples of the stick centred end stick mode, and every axis is asked to
+    // stop; while the engine is busy the stop is owed until it is idle.
     if (prev == codes::kNone && code == codes::kNone) {
         d.slowStick = false;
         d.stickMode = false;
         if (host::EngineIdle()) {
             host::StopAllJogs();
+            d.stopOwed = false;
+        } else {
+            d.stopOwed = true;
         }
         return;
     }
@@ -71,6 +90,7 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
         d.slowStick = false;
         d.stickMode = false;
         host::StopAllJogs();
+        d.stopOwed = false;
         host::DoButton(kHostReset);
         return;
     }
@@ -80,6 +100,11 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     d.lastCode = prev;
     d.currentCode = code;
     if (!host::EngineIdle()) {
+        // A selection the busy engine keeps from acting leaves no axis for the deflections that
+        // follow: they must not drive the axis the operator has just moved away from.
+        if ((d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
+            d.jogAxis = kNoAxis;
+        }
         return;
     }
 

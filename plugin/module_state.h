@@ -25,6 +25,9 @@ struct TimerState {
     std::int32_t idleTicks = 0;
     // The running jog timer, 0 when none runs.
     platform::TimerId timerId = 0;
+    // The running timer has ticked, at lastTickMs by the timer's clock.
+    bool ticked = false;
+    unsigned long lastTickMs = 0;
 };
 
 // The shell's records: where the host's profile is, the store while one of the profile calls
