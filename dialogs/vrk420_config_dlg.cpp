@@ -51,6 +51,19 @@ static_assert([] {
     return true;
 }());
 
+// The buttons the dialog keeps from the picker hold the same function in both factory layouts, so
+// Reset Defaults never changes them either.
+static_assert([] {
+    for (int entry = 0; entry < pendant::codes::kEntryCount; ++entry) {
+        const auto n = static_cast<std::size_t>(entry);
+        if (kFixedEntries.Has(entry) &&
+            pendant::kRouterMillLayout[n] != pendant::kPlasmaTorchLayout[n]) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // True when no two entries of a message map handle the same control.
 template <std::size_t N>
 constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& entries) {

@@ -69,7 +69,7 @@ const char* NameProfile(std::string profilePath) {
     {
         OpenStore open;
         if (pendant::PendantController* controller = Controller()) {
-            profile::LoadSettings(open.store(), controller->settings);
+            profile::LoadSettings(open.store(), controller->settings, dialogs::kFixedEntries);
         } else {
             platform::ShowMessageBox(kNoControllerMessage);
         }

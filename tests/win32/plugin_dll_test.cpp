@@ -384,14 +384,14 @@ std::string Profile(const std::string& section) {
 TEST(PluginDllTest, TorchKeysArePostedToTheMainWindow) {
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
-    WriteFile(path, Profile("<ZdlVrk420><BUTTON17>10004</BUTTON17><BUTTON18>10005</BUTTON18>"
+    WriteFile(path, Profile("<ZdlVrk420><BUTTON21>10004</BUTTON21><BUTTON22>10005</BUTTON22>"
                             "</ZdlVrk420>"));
     Win32Host host;
     ASSERT_TRUE(host.Loaded());
     Start(host, path);
-    host.UpdateWith(17);
+    host.UpdateWith(21);
     host.UpdateWith(0);
-    host.UpdateWith(18);
+    host.UpdateWith(22);
     EXPECT_TRUE(Win32Host::Keys().empty()) << "posted, not sent";
     ASSERT_TRUE(host.RunUntil([] { return Win32Host::Keys().size() >= 4; }));
     const std::vector<std::pair<UINT, WPARAM>> expected = {

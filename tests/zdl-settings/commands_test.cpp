@@ -4,6 +4,7 @@
 // check of a profile's stored values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -245,13 +246,18 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
     EXPECT_EQ(checked.status, zdl_settings::kExitFound);
     EXPECT_EQ(checked.out,
               profile +
-                  ": BUTTON6: [lower page] Ref Y: 4242 is no function of the command catalogue\n" +
-                  profile + ": AXIS2: [stick] slot 2: 9 is no axis (X, Y, Z, A, B, C)\n" + profile +
-                  ": HARDWARE_CONNECTION: [pendant] connection: 5 is no connection ('RX4400 (A "
-                  "series only)', 'RX4400-B series, Tandem Rack, Link2 Board')\n" +
+                  ": BUTTON6 holds 4242, which the catalogue does not name: the button calls "
+                  "DoButton(4242), a host button the host may not know\n" +
                   profile +
-                  ": DEFAULT_LAYOUT: [pendant] default layout: -1 is no factory layout "
-                  "(Router/Mill, Plasma Torch)\n");
+                  ": AXIS2 holds 9, no axis (0 X, 1 Y, 2 Z, 3 A, 4 B, 5 C): stick slot 2 drives "
+                  "nothing\n" +
+                  profile +
+                  ": HARDWARE_CONNECTION holds 5, no connection (0 RX4400 (A series only), 1 "
+                  "RX4400-B series, Tandem Rack, Link2 Board): the plug-in sets up no input "
+                  "line\n" +
+                  profile +
+                  ": DEFAULT_LAYOUT holds -1, no factory layout (0 Router/Mill, 1 Plasma Torch): "
+                  "it is only recorded, the plug-in does nothing with it\n");
     const std::string file = dir.File("p.ini");
     const Ran exported = RunTool({"export", profile, "-o", file});
     EXPECT_EQ(exported.status, zdl_settings::kExitOk);
@@ -272,6 +278,77 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
     EXPECT_EQ(RunTool({"apply", profile, other}).status, zdl_settings::kExitUsage);
     EXPECT_EQ(ReadFile(other), kSmallProfile);
     EXPECT_EQ(RunTool({"check", profile + "-none.xml"}).status, zdl_settings::kExitUsage);
+}
+
+// The buttons the configuration dialog keeps fixed: a settings file that gives one another
+// function is refused by check (with the line) and by apply (no profile written); a profile edited
+// by hand to give them others is a finding of check, and export writes what the plug-in loads,
+// each marked as fixed, with a warning for each.
+TEST(ZdlSettings, NoToolGivesAFixedButtonAnotherFunction) {
+    ScratchDir dir;
+    std::string text = ExportOf(pendant::Settings{}, "p");
+    const std::size_t stop = text.find("\nStop = Stop (fixed)\n");
+    ASSERT_NE(stop, std::string::npos) << text;
+    text.replace(stop, 21, "\nStop = Zero X\n");
+    const std::string file = dir.File("p.ini");
+    WriteFile(file, text);
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + stop + 1, '\n')) + 1;
+    const Ran checked = RunTool({"check", file});
+    EXPECT_EQ(checked.status, zdl_settings::kExitFound);
+    EXPECT_EQ(checked.out, file + ":" + std::to_string(line) +
+                               ": 'Stop' keeps its own function; the configuration dialog does not "
+                               "let it be changed (its line may only say 'Stop (fixed)')\n");
+    const std::string profile = dir.File("p.xml");
+    WriteFile(profile, kSmallProfile);
+    for (const bool dryRun : {false, true}) {
+        const Ran applied = dryRun ? RunTool({"apply", "--dry-run", file, profile})
+                                   : RunTool({"apply", file, profile});
+        EXPECT_EQ(applied.status, zdl_settings::kExitUsage);
+        EXPECT_EQ(applied.out, "");
+        EXPECT_NE(applied.err.find("'Stop' keeps its own function"), std::string::npos)
+            << applied.err;
+        EXPECT_EQ(ReadFile(profile), kSmallProfile);
+    }
+
+    const std::string edited = dir.File("edited.xml");
+    WriteFile(edited,
+              "<profile><ZdlVrk420><BUTTON14>1008</BUTTON14><BUTTON15>0</BUTTON15>"
+              "<BUTTON29>1003</BUTTON29><BUTTON29>5</BUTTON29><BUTTON9>1003</BUTTON9>"
+              "</ZdlVrk420></profile>");
+    const Ran profileChecked = RunTool({"check", edited});
+    EXPECT_EQ(profileChecked.status, zdl_settings::kExitFound);
+    EXPECT_EQ(Lines(profileChecked.out),
+              (std::vector<std::string>{
+                  edited + ": BUTTON14 holds 1008 (Zero X), but Stop of the lower page keeps its "
+                           "own function (Stop): the configuration dialog does not let it be "
+                           "changed, and the plug-in loads Stop in its place",
+                  edited + ": BUTTON15 holds 0 (None), but Reset/Estop of the lower page keeps "
+                           "its own function (Reset): the configuration dialog does not let it be "
+                           "changed, and the plug-in loads Reset in its place",
+                  edited + ": BUTTON29 is there 2 times in the section: the plug-in reads the "
+                           "first ('1003') only",
+                  edited + ": BUTTON29 holds 1003 (Stop), but Load Material of the upper page "
+                           "keeps its own function (Pause): the configuration dialog does not let "
+                           "it be changed, and the plug-in loads Pause in its place"}));
+    const Ran exported = RunTool({"export", edited});
+    EXPECT_EQ(exported.status, zdl_settings::kExitOk);
+    EXPECT_EQ(Lines(exported.err).size(), 4u) << exported.err;
+    EXPECT_NE(exported.out.find("\nStop = Stop (fixed)\nReset/Estop = Reset (fixed)\n"),
+              std::string::npos);
+    EXPECT_NE(exported.out.find("\nZero X = Stop\n"), std::string::npos);
+    EXPECT_NE(exported.out.find("\nLoad Material = Pause (fixed)\nStop = Stop (fixed)\n"),
+              std::string::npos);
+    // Its values are not copied; applying a good file puts the own functions back.
+    EXPECT_EQ(RunTool({"apply", edited, profile}).status, zdl_settings::kExitUsage);
+    EXPECT_EQ(ReadFile(profile), kSmallProfile);
+    const std::string good = dir.File("good.ini");
+    WriteFile(good, exported.out);
+    EXPECT_EQ(RunTool({"apply", good, edited}).out, edited + ": written\n");
+    // What stays is the second element, which the plug-in never reads.
+    EXPECT_EQ(RunTool({"check", edited}).out,
+              edited +
+                  ": BUTTON29 is there 2 times in the section: the plug-in reads the first "
+                  "('1001') only\n");
 }
 
 struct UsageCase {

@@ -193,7 +193,7 @@ int CheckProfile(const std::string& path) {
         std::cout << path << ": " << f.text << '\n';
     }
     if (look.findings.empty()) {
-        std::cout << path << ": the plug-in can use every setting of the section\n";
+        std::cout << path << ": " << settings_file::NothingFound(look) << '\n';
     }
     return look.findings.empty() ? 0 : 1;
 }

@@ -44,7 +44,7 @@ std::string KeypadPageSvg(const KeypadCaptions& keypad, bool upper) {
     std::size_t lines = 1;
     for (const auto* side : {&keypad.lower, &keypad.upper}) {
         for (const auto& key : *side) {
-            lines = std::max(lines, WrapText(key.caption, cell - 2 * kKeyPad, kCaptionSize).size());
+            lines = std::max(lines, WrapText(key.Shown(), cell - 2 * kKeyPad, kCaptionSize).size());
         }
     }
     const double cellHeight = 32 + kCaptionLine * static_cast<double>(lines);
@@ -62,7 +62,7 @@ std::string KeypadPageSvg(const KeypadCaptions& keypad, bool upper) {
     for (std::size_t i = 0; i < page.size(); ++i) {
         const double x = 1 + static_cast<double>(i % 4) * cell;
         const double y = kPageTitleRow + static_cast<double>(i / 4) * cellHeight;
-        const bool fixed = !page[i].enabled || i == 0;
+        const bool fixed = page[i].fixed;
         const int code = static_cast<int>(i) + (upper ? kUpperPageOffset : 0);
         out += "<g class=\"key\"><rect x=\"" + Num(x + 2) + "\" y=\"" + Num(y + 2) + "\" width=\"" +
                Num(cell - 4) + "\" height=\"" + Num(cellHeight - 4) + "\" rx=\"6\" class=\"" +
@@ -71,7 +71,7 @@ std::string KeypadPageSvg(const KeypadCaptions& keypad, bool upper) {
                Html(kKeypad[i].name) + "</text>";
         out += "<text class=\"code\" x=\"" + Num(x + cell - kKeyPad) + "\" y=\"" + Num(y + 18) +
                "\" text-anchor=\"end\">" + std::to_string(code) + "</text>";
-        const auto caption = WrapText(page[i].caption, cell - 2 * kKeyPad, kCaptionSize);
+        const auto caption = WrapText(page[i].Shown(), cell - 2 * kKeyPad, kCaptionSize);
         for (std::size_t l = 0; l < caption.size(); ++l) {
             out += "<text class=\"caption\" x=\"" + Num(x + kKeyPad) + "\" y=\"" +
                    Num(y + 36 + kCaptionLine * static_cast<double>(l)) + "\">" + Html(caption[l]) +
@@ -374,7 +374,8 @@ std::string ReportHtml(const ReportInput& in) {
     if (in.keypad != nullptr) {
         out +=
             "<h2>Keypad</h2>\n<div class=\"meta\">Each button's function as the configuration "
-            "dialog captioned it at the start; grey buttons keep their own text.</div>\n"
+            "dialog captioned it at the start; grey buttons are fixed: the dialog does not let "
+            "their function be changed.</div>\n"
             "<div class=\"keypad\" id=\"keypad\">\n" +
             KeypadPageSvg(*in.keypad, false) + KeypadPageSvg(*in.keypad, true) + "</div>\n";
     }

@@ -15,9 +15,12 @@ namespace settings_file {
 struct ProfileSettings {
     bool read = false;
     std::string error;  // when not read: why
-    // As the plug-in loads them: its factory settings where the profile stores none.
+    // As the plug-in loads them: its factory settings where the profile stores none, a fixed
+    // button's own function whatever the profile holds for it.
     pendant::Settings settings;
-    // Stored values outside their range, each by the profile and the key: "p.xml: AXIS1: ...".
+    // Whether the profile holds the plug-in's section at all.
+    bool hasSection = false;
+    // What the plug-in cannot use in it, each by the profile: "p.xml: AXIS1 holds 9, ...".
     std::vector<Finding> findings;
 };
 

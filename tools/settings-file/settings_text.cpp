@@ -120,6 +120,8 @@ class Reader {
   private:
     void Line(int number, std::string_view line);
     void Assign(int number, std::string_view name, std::string_view value);
+    void KeepFixed(int number, const Setting& setting, std::string_view name,
+                   std::string_view value);
     void CheckComplete(int lastLine);
     void Find(int number, std::string message) {
         found_.findings.push_back(
@@ -225,6 +227,10 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
             Find(number, "no value for " + Quote(name));
             return;
         }
+        if (setting.fixed) {
+            KeepFixed(number, setting, name, value);
+            return;
+        }
         std::optional<std::int32_t> stated = ValueNamed(setting.holds, value);
         bool isNumber = false;
         if (!stated) {
@@ -250,12 +256,30 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
     Find(number, message);
 }
 
+// A fixed button's line may only say what the button keeps: its own function, named or by its
+// code, marked as fixed or not (files exported before the mark say "Stop = Stop").
+void Reader::KeepFixed(int number, const Setting& setting, std::string_view name,
+                       std::string_view value) {
+    if (value.ends_with(kFixedMark)) {
+        value = Trim(value.substr(0, value.size() - kFixedMark.size()));
+    }
+    const std::int32_t own = FixedFunction(setting);
+    const std::optional<std::int32_t> stated = ValueNamed(setting.holds, value);
+    if (stated == own || (!stated && WholeNumber(value) == own)) {
+        return;
+    }
+    Find(number, Quote(name) +
+                     " keeps its own function; the configuration dialog does not let it be "
+                     "changed (its line may only say " +
+                     Quote(FixedText(setting)) + ")");
+}
+
 // Every setting must be there: a file is a whole set-up, to be copied as it stands.
 void Reader::CheckComplete(int lastLine) {
     for (std::size_t s = 0; s < kSections.size(); ++s) {
         std::vector<std::string_view> names;
         for (std::size_t i = 0; i < Places().size(); ++i) {
-            if (Places()[i].section == kSections[s] && lineOf_[i] == 0) {
+            if (Places()[i].section == kSections[s] && lineOf_[i] == 0 && !AllSettings()[i].fixed) {
                 names.push_back(Places()[i].name);
             }
         }
@@ -332,6 +356,10 @@ std::string ValueText(const Setting& setting, std::int32_t value) {
     return name ? std::string(*name) : std::to_string(value);
 }
 
+std::string FixedText(const Setting& setting) {
+    return ValueText(setting, FixedFunction(setting)) + " " + std::string(kFixedMark);
+}
+
 std::string OutOfRange(Holds holds, std::int32_t value) {
     return UnknownValue(holds, std::to_string(value), true);
 }
@@ -354,6 +382,10 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         "# [lower page], [upper page]: the keypad's two pages (Run switches between them in\n"
         "#   the configuration dialog), each button by its legend, with its function as\n"
         "#   the Key Commands list names it.\n"
+        "#   A button marked " +
+        std::string(kFixedMark) +
+        " keeps its own function: the configuration dialog does\n"
+        "#   not let it be changed, and neither does a settings file.\n"
         "# [stick]: the axis each stick slot drives (" +
         Join(ValueNames(Holds::kSlotAxis)) +
         "),\n"
@@ -369,7 +401,10 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         text += "\n[" + std::string(section) + "]\n";
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (Places()[i].section == section) {
-                text += Places()[i].name + " = " + ValueText(all[i], all[i].Of(settings)) + "\n";
+                text +=
+                    Places()[i].name + " = " +
+                    (all[i].fixed ? FixedText(all[i]) : ValueText(all[i], all[i].Of(settings))) +
+                    "\n";
             }
         }
     }

@@ -25,6 +25,12 @@ Place PlaceOf(const Setting& setting);
 // A setting's value as the file writes it: its name, or its number when it has none.
 std::string ValueText(const Setting& setting, std::int32_t value);
 
+// How every tool marks a button the configuration dialog keeps fixed, after what it does.
+inline constexpr std::string_view kFixedMark = "(fixed)";
+
+// A fixed button's function as every tool shows it: "Stop (fixed)".
+std::string FixedText(const Setting& setting);
+
 // What is wrong with a value outside a setting's range: "9 is no axis (X, Y, Z, A, B, C)".
 std::string OutOfRange(Holds holds, std::int32_t value);
 

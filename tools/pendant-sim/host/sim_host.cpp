@@ -323,12 +323,18 @@ void SimHost::Config(const std::function<void(sim::OpenDialog&)>& driver) {
     ObserveProfile();
 }
 
+std::string KeypadCaptions::Button::Shown() const {
+    return fixed ? caption + " " + std::string(settings_file::kFixedMark) : caption;
+}
+
 KeypadCaptions SimHost::ReadKeypad() {
     KeypadCaptions keypad;
-    auto read = [](sim::OpenDialog& d, std::array<KeypadCaptions::Button, 16>& page) {
+    auto read = [](sim::OpenDialog& d, std::array<KeypadCaptions::Button, 16>& page,
+                   int firstCode) {
         for (std::size_t i = 0; i < kKeypad.size(); ++i) {
             page[i].caption = d.Text(kKeypad[i].control);
             page[i].enabled = d.Enabled(kKeypad[i].control);
+            page[i].fixed = dialogs::kFixedEntries.Has(firstCode + static_cast<int>(i));
         }
     };
     Note("call", "Config() to read the keypad captions and the catalogue; Cancel",
@@ -348,10 +354,10 @@ KeypadCaptions SimHost::ReadKeypad() {
             d.PressCancel();
             return;
         }
-        read(d, keypad.lower);
+        read(d, keypad.lower, 0);
         d.Click(FirstEditableKey());  // the picker, cancelled
         d.Click(kPageButton);         // the upper page
-        read(d, keypad.upper);
+        read(d, keypad.upper, kUpperPageOffset);
         d.PressCancel();
     });
     lib_.config();

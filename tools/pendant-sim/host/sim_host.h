@@ -53,6 +53,10 @@ struct KeypadCaptions {
     struct Button {
         std::string caption;
         bool enabled = false;
+        // A button whose function the dialog does not let the user change (Run among them).
+        bool fixed = false;
+        // The caption as every view shows it: a fixed button's marked as fixed.
+        std::string Shown() const;
     };
     std::array<Button, 16> lower;
     std::array<Button, 16> upper;
