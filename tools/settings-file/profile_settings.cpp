@@ -43,7 +43,7 @@ ProfileSettings ReadProfile(const std::string& path) {
             continue;
         }
         const Place place = PlaceOf(setting);
-        std::string message = "[" + std::string(place.section) + "] " + place.name + ": " +
+        std::string message = std::string("[").append(place.section) + "] " + place.name + ": " +
                               OutOfRange(setting.holds, *stored);
         const std::int32_t loaded = setting.Of(result.settings);
         if (loaded != *stored) {
