@@ -139,9 +139,9 @@ else
   stage "install packages" bash scripts/install-deps.sh all || exit 1
 fi
 
-# The stages run in three lanes side by side, longest first: the Windows tests (a build, then
-# two wine runs that mostly wait), the fuzz targets (a build, then a processor each for their
-# time), and the other builds one after another with their tests. Each lane stops at its first
+# The stages run in three lanes side by side: the Windows tests (a build, then two wine runs that
+# mostly wait, then the scripts in a fresh copy), the fuzz targets (a build, then a processor each
+# for their time), and the other builds one after another with their tests. Each lane stops at its first
 # failed stage; the run ends failed when any stage failed.
 windows_lane() {
   stage "win32 build" bash -c "cmake --preset win32 && cmake --build --preset win32 -j $jobs" ||
@@ -149,6 +149,7 @@ windows_lane() {
   stage "win32 tests" bash scripts/test-win32.sh -V &
   stage "win32 tests win64" env ZDL_WINEARCH=win64 bash scripts/test-win32.sh -V &
   wait
+  stage "scripts" bash tests/scripts/check_scripts.sh build/fresh
 }
 
 fuzz_lane() {
@@ -175,7 +176,6 @@ build_lane() {
         build/release-test &
     done
   fi
-  stage "scripts" bash tests/scripts/check_scripts.sh build/fresh
   wait
 }
 

@@ -24,6 +24,7 @@ declare -A by_stage=(
   [scripts/release.sh]="tests/release/check_release.sh"
   [tests/tools/check_ci_recipe.sh]="the native tests"
   [tests/tools/check_report.sh]="the native tests"
+  [tests/scripts/check_scripts.sh]="tests/scripts/check_scripts.sh"
 )
 # The scripts run here, in the fresh copy: the ones whose stage would find them prepared (the
 # build folders made and the sources fetched by the stages before).
@@ -49,7 +50,8 @@ covered() {
     [ -f "$repo/$script" ] || { echo "$script is listed but not there"; return 1; }
   done
   grep -qx 'exec bash scripts/test.sh' "$repo/.ci/run" || { echo ".ci/run does not run scripts/test.sh"; return 1; }
-  for script in scripts/install-deps.sh scripts/fuzz.sh scripts/bench.sh tests/release/check_release.sh; do
+  for script in scripts/install-deps.sh scripts/fuzz.sh scripts/bench.sh \
+    tests/release/check_release.sh tests/scripts/check_scripts.sh; do
     grep -qF "${by_stage[$script]:-$script}" "$repo/scripts/test.sh" ||
       { echo "scripts/test.sh no longer runs ${by_stage[$script]:-$script}"; return 1; }
   done
