@@ -34,7 +34,7 @@ std::string Join(const std::vector<std::string_view>& names) {
     std::string out;
     for (const std::string_view name : names) {
         out += out.empty() ? "" : ", ";
-        out += quoted ? "'" + std::string(name) + "'" : std::string(name);
+        out += quoted ? std::string("'").append(name) + "'" : std::string(name);
     }
     return out;
 }
@@ -286,7 +286,7 @@ void Reader::CheckComplete(int lastLine) {
         if (names.empty()) {
             continue;
         }
-        const std::string section = "[" + std::string(kSections[s]) + "]";
+        const std::string section = std::string("[").append(kSections[s]) + "]";
         const std::string list = Join(names);
         if (sectionLine_[s] == 0) {
             Find(std::max(lastLine, 1), "no section " + section + " (" + list + ")");
@@ -430,7 +430,7 @@ std::vector<std::string> Differences(const pendant::Settings& a, const pendant::
         for (std::size_t i = 0; i < all.size(); ++i) {
             const Setting& setting = all[i];
             if (Places()[i].section == section && setting.Of(a) != setting.Of(b)) {
-                lines.push_back("[" + std::string(section) + "] " + Places()[i].name + ": " +
+                lines.push_back(std::string("[").append(section) + "] " + Places()[i].name + ": " +
                                 ValueText(setting, setting.Of(a)) + " -> " +
                                 ValueText(setting, setting.Of(b)));
             }
