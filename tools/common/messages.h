@@ -27,7 +27,7 @@ inline std::string Cut(std::string_view text, std::size_t most = 40) {
 
 // The same in single quotes.
 inline std::string Quote(std::string_view text) {
-    return "'" + Cut(text) + "'";
+    return std::string("'").append(Cut(text)).append("'");
 }
 
 // The number of single-letter edits (case aside) from a to b, one row of the table at a time.
