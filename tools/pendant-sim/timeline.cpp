@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "tools/pendant-sim/names.h"
+
 namespace pendant_sim {
 
 namespace {
@@ -160,7 +162,12 @@ void Timeline::Add(Event event) {
         ++perAxis_[event.kind + " " + letter];
     }
     if (event.kind == "do-button") {
-        if (const std::string name = TextOf(event, "name"); !name.empty()) {
+        // Codes outside the catalogue are told apart by their number.
+        std::string name = TextOf(event, "name");
+        if (name == NotInCatalogue()) {
+            name = std::to_string(IntOf(event, "code").value_or(0)) + " " + name;
+        }
+        if (!name.empty()) {
             ++perAxis_["do-button " + name];
         }
     }

@@ -427,9 +427,10 @@ void SimHost::CbDoButton(std::int32_t code) {
     }
     // What the plug-in wrote into the records before this call comes first.
     g_host->Observe();
-    const std::string name = g_host->ButtonName(code);
-    g_host->Note("do-button",
-                 "DoButton(" + std::to_string(code) + ")" + (name.empty() ? "" : "  " + name),
+    // A code the catalogue does not hold says so where a name would stand.
+    const std::string known = g_host->ButtonName(code);
+    const std::string name = known.empty() ? NotInCatalogue() : known;
+    g_host->Note("do-button", "DoButton(" + std::to_string(code) + ")  " + name,
                  {{"code", static_cast<long long>(code)}, {"name", name}}, false);
     std::vector<MachineNote> notes;
     g_host->machine_.HostButton(code, notes);
