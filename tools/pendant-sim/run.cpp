@@ -121,12 +121,16 @@ void TellFindings(const ProfileLook& look, Warnings& warnings) {
     }
 }
 
+void TellFailedSave(const Event& e, Warnings& warnings) {
+    if (e.kind == "profile-not-written") {
+        warnings.Tell("pendant-sim: warning: at " + Timeline::Seconds(e.timeMs) +
+                      " s the profile was not written: " + TextOf(e, "reason"));
+    }
+}
+
 void TellFailedSaves(const std::vector<Event>& events, Warnings& warnings) {
     for (const Event& e : events) {
-        if (e.kind == "profile-not-written") {
-            warnings.Tell("pendant-sim: warning: at " + Timeline::Seconds(e.timeMs) +
-                          " s the profile was not written: " + TextOf(e, "reason"));
-        }
+        TellFailedSave(e, warnings);
     }
 }
 
@@ -229,7 +233,23 @@ int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
         StartHost(host, timeline, setup.profile, readKeypad, printKeypad, format);
     const KeypadCaptions* shown = readKeypad ? &keypad : nullptr;
 
-    const SessionResult result = RunSession(host, script, UpdateSchedule(o.rate));
+    // Only a report, a JSON file and a reviewed timeline need the whole timeline; without them
+    // a long session runs in bounded memory. The failed saves are told at the end either way.
+    const bool keep =
+        !o.report.empty() || !o.jsonFile.empty() || !o.check.empty() || !o.update.empty();
+    host.SetKeepHistory(!o.report.empty());
+    std::vector<Event> failedSaves;
+    for (const Event& e : timeline.Events()) {
+        if (e.kind == "profile-not-written") {
+            failedSaves.push_back(e);
+        }
+    }
+    timeline.SetListener([&failedSaves](const Event& e) {
+        if (e.kind == "profile-not-written") {
+            failedSaves.push_back(e);
+        }
+    });
+    const SessionResult result = RunSession(host, script, UpdateSchedule(o.rate), keep);
     host.Stop();
     timeline.WriteSummary(host.Now(), host.UpdateCount());
     const SettingsRows facts = SessionFacts(setup, library, LookAtProfile(setup.profile), &start);
@@ -237,7 +257,8 @@ int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
         PrintFacts(std::cout, "\nSettings at the end of the session", facts);
     }
     std::cout.flush();
-    TellFailedSaves(timeline.Events(), warnings);
+    timeline.SetListener({});
+    TellFailedSaves(failedSaves, warnings);
     int status = 0;
     for (const auto& f : result.failures) {
         std::cerr << f.Text() << '\n';

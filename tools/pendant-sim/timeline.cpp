@@ -1,5 +1,6 @@
 #include "tools/pendant-sim/timeline.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -177,7 +178,13 @@ void Timeline::Add(Event event) {
     if (listener_) {
         listener_(event);
     }
+    lastLines_ = event.lines;
     events_.push_back(std::move(event));
+}
+
+void Timeline::DropFront(std::size_t n) {
+    events_.erase(events_.begin(),
+                  events_.begin() + static_cast<std::ptrdiff_t>(std::min(n, events_.size())));
 }
 
 bool Timeline::Written(const Event& event) const {
@@ -241,7 +248,7 @@ long long Timeline::Count(std::string_view kind) const {
 
 std::string Timeline::SummaryJson(std::uint64_t durationMs, long long updates) const {
     // At the session's end, with the code on the lines then, as every event has them.
-    const int lines = events_.empty() ? 0 : events_.back().lines;
+    const int lines = lastLines_;
     std::string line = "{\"time_ms\":" + std::to_string(durationMs) +
                        ",\"lines\":" + std::to_string(lines) +
                        ",\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +

@@ -361,7 +361,7 @@ void Machine::Sample(std::uint64_t timeMs, const std::array<double, kMachineAxes
     s.position = position;
     s.velocity = velocity_;
     s.jog = jogVelocity_;
-    if (!history_.empty() && history_.back().timeMs == timeMs) {
+    if (!history_.empty() && (history_.back().timeMs == timeMs || !keepHistory_)) {
         history_.back() = s;
         return;
     }

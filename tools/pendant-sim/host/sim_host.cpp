@@ -375,7 +375,9 @@ void SimHost::SetLines(int code) {
         pressSince_ = Now();
         pressRead_ = false;
         pressUpdates_ = 0;
-        codeHistory_.emplace_back(Now(), code);
+        if (keepHistory_) {
+            codeHistory_.emplace_back(Now(), code);
+        }
     }
     lines_ = code;
     tools::PresentCode(tools::PlainRecord{engine_.data()}, static_cast<unsigned>(lines_));

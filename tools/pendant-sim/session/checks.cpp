@@ -148,7 +148,8 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
     return {false, say(false), say(true)};
 }
 
-std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after) {
+std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after,
+                                       std::uint64_t untilMs) {
     using K = Expectation::Kind;
     const bool ofEvents = e.kind == K::kDoButton || e.kind == K::kGcode || e.kind == K::kJog ||
                           e.kind == K::kStop || e.kind == K::kKey;
@@ -159,7 +160,9 @@ std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std
     constexpr int kLookAhead = 64;
     const Expectation any = AnyOfKind(e);
     int looked = 0;
-    for (std::size_t j = after; j < view.events->size() && looked < kLookAhead; ++j) {
+    for (std::size_t j = after;
+         j < view.events->size() && looked < kLookAhead && (*view.events)[j].timeMs <= untilMs;
+         ++j) {
         if (!Matches(any, (*view.events)[j])) {
             continue;
         }

@@ -43,7 +43,8 @@ struct CheckResult {
 CheckResult Evaluate(const Expectation& e, const CheckView& view);
 
 // For a check of what the plug-in did that failed: the first event after the check's own (at
-// `after`) with which it would have held, if any.
-std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after);
+// `after`) with which it would have held, if any, up to the moment untilMs.
+std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after,
+                                       std::uint64_t untilMs);
 
 }  // namespace pendant_sim
