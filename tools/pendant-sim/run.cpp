@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tools/pendant-sim/demo_data.h"
 #include "tools/pendant-sim/host/profile_check.h"
 #include "tools/pendant-sim/interactive.h"
 #include "tools/pendant-sim/keypad_view.h"
@@ -157,12 +158,29 @@ KeypadCaptions StartHost(SimHost& host, Timeline& timeline, const std::string& p
     return keypad;
 }
 
+// What the run is made with, as a reviewed timeline records it: the profile and the settings
+// file as the user gave them (the session runs on a copy).
+MadeWith RunMadeWith(const Options& o, const RunSetup& setup, bool keypadRead) {
+    MadeWith made;
+    made.rate = o.rate;
+    made.keypad = keypadRead;
+    made.pluginVersion = setup.pluginVersion;
+    made.profile = setup.profileName;
+    made.profileDigest = o.profile.empty() ? Digest(kDemoProfile) : FileDigest(o.profile);
+    if (!o.settings.empty()) {
+        made.settings = BaseName(o.settings);
+        made.settingsDigest = FileDigest(o.settings);
+    }
+    return made;
+}
+
 // --check and --update: the run against the reviewed timeline, or written as it. Returns the
 // exit status it calls for.
 int CompareOrUpdate(const Options& o, const RunSetup& setup, const Script& script,
-                    const std::string& run) {
+                    const MadeWith& made, const std::string& run) {
     if (!o.update.empty()) {
-        const std::string reviewed = ReviewedForm(run, setup.profile, setup.profileName);
+        const std::string reviewed =
+            MadeWithLine(made) + "\n" + ReviewedForm(run, setup.profile, setup.profileName);
         if (!WriteFile(o.update, reviewed, "the reviewed timeline ")) {
             return 1;
         }
@@ -180,7 +198,7 @@ int CompareOrUpdate(const Options& o, const RunSetup& setup, const Script& scrip
         return std::string();
     };
     const Review outcome =
-        CompareWithReviewed(o.check, run, setup.profile, setup.profileName, lineText, report);
+        CompareWithReviewed(o.check, run, made, setup.profile, setup.profileName, lineText, report);
     std::cerr << report << '\n';
     return outcome == Review::kSame ? 0 : outcome == Review::kMissing ? 2 : 1;
 }
@@ -269,7 +287,8 @@ int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
     }
     if (!o.check.empty() || !o.update.empty()) {
         status =
-            std::max(status, CompareOrUpdate(o, setup, script, RunJson(host, timeline, shown)));
+            std::max(status, CompareOrUpdate(o, setup, script, RunMadeWith(o, setup, readKeypad),
+                                             RunJson(host, timeline, shown)));
     }
     return status;
 }
