@@ -41,25 +41,25 @@ bad() {
   grep -qF "FAILED" "$dir/out" || fail "the timeline does not show the failed check"
 }
 bad '0.5s press Zero Y for 200ms\n0.6s expect DoButton 1022\n' \
-  "2: expect DoButton 1022: failed, since 0 s only: DoButton(1009)  Zero Y"
+  "2: expect DoButton 1022: failed: from 0 s (the session's start) to 0.6 s, the only DoButton call was another one: DoButton(1009)  Zero Y"
 bad '0.5s press Ref X for 200ms\n1s expect position X 0.9 within 0.001\n' \
-  "2: expect position X 0.9 within 0.001: failed, X is at 0.0000"
+  "2: expect position X 0.9 within 0.001: failed: X is at 0.0000"
 bad '1s stick 1+ 16 for 500ms\n2s expect no jog\n' \
-  "2: expect no jog: failed, since 0 s: X jog starts, direction + (value A 1000, the full-scale jog velocity; ..."
+  "2: expect no jog: failed: from 0 s (the session's start) to 2 s, there was one jog start: X jog starts, direction + (value A 1000, the full-scale jog velocity; ..."
 bad '1s press Ref X upper for 200ms\n2s expect profile key BUTTON21 1022\n' \
-  "2: expect profile key BUTTON21 1022: failed, the profile has BUTTON21 109"
+  "2: expect profile key BUTTON21 1022: failed: the profile has BUTTON21 109"
 # The window starts at the expect lines of an earlier moment.
 bad '0.5s press Ref X for 200ms\n1s expect DoButton 1022\n2s expect DoButton 1022\n' \
-  "3: expect DoButton 1022: failed, no DoButton call since 1 s"
+  "3: expect DoButton 1022: failed: no DoButton call came from 1 s (the expect lines then) to 2 s"
 
 # A check at the millisecond of the press it checks runs before that millisecond's Update: warned
 # of when the script is read, and when it fails, told the moment from which it would hold.
 bad '0.5s press Ref X for 200ms\n     expect DoButton Ref X\n' \
-  "2: expect DoButton Ref X: failed, no DoButton call since 0 s; it would hold at 0.501 s, after 'DoButton(1022)  Ref X' at 0.500 s"
+  "2: expect DoButton Ref X: failed: no DoButton call came from 0 s (the session's start) to 0.5 s; it would hold at 0.501 s, after 'DoButton(1022)  Ref X' at 0.500 s"
 grep -qF "$dir/bad.txt:2: warning: this check runs at 0.500 s, before the host's Update of that millisecond" "$dir/err" ||
   fail "no warning when the script is read: $(cat "$dir/err")"
 bad '1s stick 1+ 16 for 1s\n2s expect stop all\n' \
-  "2: expect stop all: failed, no stop request for XYZABC since 0 s; it would hold at 2.041 s, after 'C stop request' at 2.040 s"
+  "2: expect stop all: failed: no stop request came for X, Y, Z, A, B and C from 0 s (the session's start) to 2 s; it would hold at 2.041 s, after 'C stop request' at 2.040 s"
 
 # A reviewed timeline: the same run passes, a changed line is named with both versions.
 "$sim" --json "$dir/good.txt" >"$dir/golden.jsonl"

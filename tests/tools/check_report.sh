@@ -91,11 +91,11 @@ SCRIPT
 checks="$(sed -n '/<table id="checks">/,/<\/table>/p' "$dir/crowded.html")"
 ! grep -q '\.\.\.\|and [0-9]* more' <<<"$checks" || fail "the report cuts a failed check short: $(grep -o '[^>]*\(\.\.\.\|and [0-9]* more\)[^<]*' <<<"$checks" | head -1)"
 for axis in X Y Z A B C; do
-  grep -q "expect no stop: FAILED, .*$axis stop request" <<<"$checks" || fail "the failed check does not list $axis's stop request"
+  grep -q "expect no stop: FAILED: .*$axis stop request" <<<"$checks" || fail "the failed check does not list $axis's stop request"
 done
 jog_start="$(grep -o 'X jog starts, direction - ([^)]*)' "$dir/crowded.out" | head -1)"
 [ -n "$jog_start" ] || fail "the crowded session has no jog start: $(tail -5 "$dir/crowded.out")"
-grep -qF "expect no jog: FAILED, since 1 s: $jog_start" <<<"$checks" || fail "the failed check does not show '$jog_start' whole"
+grep -qF "expect no jog: FAILED: from 1 s (the expect lines then) to 2.5 s, there was one jog start: $jog_start" <<<"$checks" || fail "the failed check does not show '$jog_start' whole"
 for mark in "soft limit" "line refused" "check failed" "jog timer stopped"; do
   grep -q "class=\"mark\"[^>]*>$mark</text>" "$dir/crowded.html" || fail "the crowded report does not label '$mark'"
 done

@@ -265,7 +265,7 @@ std::string WholeText(const Event& e) {
     if (e.kind != "check-failed" || !line || check.empty()) {
         return e.text;
     }
-    return "line " + std::to_string(*line) + ": " + check + ": FAILED, " + TextOf(e, "seen");
+    return "line " + std::to_string(*line) + ": " + check + ": FAILED: " + TextOf(e, "seen");
 }
 
 constexpr const char* kStyle = R"(

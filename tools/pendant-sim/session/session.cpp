@@ -107,6 +107,7 @@ class StepRunner {
     std::size_t windowNext_ = 0;
     std::uint64_t windowSince_ = 0;
     std::optional<std::uint64_t> windowAt_;
+    bool windowFromStart_ = true;
 };
 
 SessionResult StepRunner::Run() {
@@ -217,6 +218,8 @@ CheckView StepRunner::View() const {
     view.events = &host_.Events();
     view.from = windowFrom_;
     view.sinceMs = windowSince_;
+    view.sinceStart = windowFromStart_;
+    view.nowMs = t_;
     for (std::size_t a = 0; a < view.position.size(); ++a) {
         view.position[a] = host_.MachineState().Position(a);
         view.jogVelocity[a] = host_.Records().axes[a].velocity;
@@ -233,6 +236,7 @@ void StepRunner::Do(const ExpectAction& a) {
         if (windowAt_) {
             windowFrom_ = windowNext_;
             windowSince_ = *windowAt_;
+            windowFromStart_ = false;
         }
         windowAt_ = t_;
     }
@@ -240,11 +244,11 @@ void StepRunner::Do(const ExpectAction& a) {
     const CheckResult r = Evaluate(a.expectation, view);
     ++result_.checks;
     const std::string check = WithoutTime(step_->text);
-    Note(r.ok ? "check" : "check-failed", check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
+    Note(r.ok ? "check" : "check-failed", check + (r.ok ? ": ok" : ": FAILED: " + r.seen),
          {{"ok", r.ok}, {"check", check}, {"seen", r.Whole()}});
     if (!r.ok) {
         result_.failures.push_back(
-            ScriptError{script_.file, step_->line, check + ": failed, " + r.seen});
+            ScriptError{script_.file, step_->line, check + ": failed: " + r.seen});
         failed_.push_back(
             {result_.failures.size() - 1, &a.expectation, view, host_.Events().size(), t_});
     }
