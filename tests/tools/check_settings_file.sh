@@ -39,6 +39,19 @@ SCRIPT
 run 1 press.txt
 run 0 --settings mine.ini press.txt
 
+# A reviewed timeline records the settings file it started from: a changed file is told first.
+run 0 --settings mine.ini --update mine.jsonl press.txt
+run 0 --settings mine.ini --check mine.jsonl press.txt
+cp mine.ini kept.ini
+printf '# a comment the review did not see\n' >>mine.ini
+run 1 --settings mine.ini --check mine.jsonl press.txt
+grep -q '^  the settings file mine.ini has changed since it was reviewed (fnv1a64:[0-9a-f]* then, fnv1a64:[0-9a-f]* now)$' err ||
+  fail "a changed settings file is not told: $(cat err)"
+run 1 --check mine.jsonl press.txt
+grep -qxF '  reviewed with --settings mine.ini, run without a settings file' err ||
+  fail "a run without the settings file is not told: $(cat err)"
+cp kept.ini mine.ini
+
 cat >load.txt <<'SCRIPT'
 0.5s press Ref X for 200ms
 1s   expect DoButton Ref X

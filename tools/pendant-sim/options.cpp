@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "plugin/lifecycle.h"
+#include "tools/pendant-sim/host/setup_text.h"
 #include "tools/pendant-sim/script/script.h"
 
 namespace pendant_sim {
@@ -242,7 +243,7 @@ std::string UsageText(const std::string& plugin) {
         usage += Row(left, option.help);
     }
     Replace(usage, "@PLUGIN@", plugin);
-    return usage + std::string(kKeys) + ScriptSyntax();
+    return usage + std::string(kKeys) + HostStartText() + "\n" + ScriptSyntax();
 }
 
 }  // namespace pendant_sim

@@ -385,7 +385,9 @@ void SimHost::SetLines(int code) {
         pressSince_ = Now();
         pressRead_ = false;
         pressUpdates_ = 0;
-        codeHistory_.emplace_back(Now(), code);
+        if (keepHistory_) {
+            codeHistory_.emplace_back(Now(), code);
+        }
     }
     lines_ = code;
     tools::PresentCode(tools::PlainRecord{engine_.data()}, static_cast<unsigned>(lines_));
@@ -437,9 +439,10 @@ void SimHost::CbDoButton(std::int32_t code) {
     }
     // What the plug-in wrote into the records before this call comes first.
     g_host->Observe();
-    const std::string name = g_host->ButtonName(code);
-    g_host->Note("do-button",
-                 "DoButton(" + std::to_string(code) + ")" + (name.empty() ? "" : "  " + name),
+    // A code the catalogue does not hold says so where a name would stand.
+    const std::string known = g_host->ButtonName(code);
+    const std::string name = known.empty() ? NotInCatalogue() : known;
+    g_host->Note("do-button", "DoButton(" + std::to_string(code) + ")  " + name,
                  {{"code", static_cast<long long>(code)}, {"name", name}}, false);
     std::vector<MachineNote> notes;
     g_host->machine_.HostButton(code, notes);

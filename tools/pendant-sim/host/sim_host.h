@@ -110,6 +110,13 @@ class SimHost {
 
     const Machine& MachineState() const { return machine_; }
     const std::vector<Event>& Events() const { return timeline_.Events(); }
+    // Lets go of the first n events held (see Timeline::DropFront).
+    void DropEvents(std::size_t n) { timeline_.DropFront(n); }
+    // Without a report to draw, the code and motion histories are not kept.
+    void SetKeepHistory(bool keep) {
+        keepHistory_ = keep;
+        machine_.SetKeepHistory(keep);
+    }
     // What the plug-in makes of the lines now, as far as the host can tell.
     const DecoderModel& Decoder() const { return decoder_; }
     // Each change of the code on the lines: (time, code).
@@ -199,6 +206,7 @@ class SimHost {
     int pressUpdates_ = 0;
     bool pressRepeated_ = false;
     std::vector<std::pair<std::uint64_t, int>> codeHistory_;
+    bool keepHistory_ = true;
 };
 
 }  // namespace pendant_sim
