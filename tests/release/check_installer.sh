@@ -190,15 +190,20 @@ check "the plug-in's own folder holds the guide, zdl-settings.exe and the uninst
   equal "$(printf '%s\n' operator-guide.html zdl-settings.exe zdl_pendant-uninstall.exe)" \
   "$(ls "$own")"
 check "nothing else of the host's folder changed" equal "$host_before" "$(snapshot_without_plugin)"
-# A shortcut names its target in UTF-16.
-points_to() { strings -el "$1" | grep -qiF "$2" || { strings -el "$1"; return 1; }; }
+# points_to SHORTCUT FILE: a shortcut to that file of the plug-in's own folder (it names the
+# target's folders and name one by one, in UTF-16, and the folder as the one to start in).
+points_to() {
+  local names
+  names=$(strings -el "$1")
+  grep -qxF "$2" <<<"$names" && grep -qxF "$own_windows" <<<"$names" || { echo "$names"; return 1; }
+}
 check "the Start menu has the guide and the uninstaller, in a folder zdl_pendant" \
   equal "$(printf '%s\n' "Uninstall zdl_pendant.lnk" "zdl_pendant operator's guide.lnk")" \
   "$(ls "$start_menu/zdl_pendant")"
 check "... the guide's entry opens the installed guide" \
-  points_to "$start_menu/zdl_pendant/zdl_pendant operator's guide.lnk" "$own_windows\\operator-guide.html"
+  points_to "$start_menu/zdl_pendant/zdl_pendant operator's guide.lnk" operator-guide.html
 check "... the other entry runs the uninstaller" \
-  points_to "$start_menu/zdl_pendant/Uninstall zdl_pendant.lnk" "$own_windows\\zdl_pendant-uninstall.exe"
+  points_to "$start_menu/zdl_pendant/Uninstall zdl_pendant.lnk" zdl_pendant-uninstall.exe
 check "the log says what was installed where" logged "$setup_log" \
   "installed version $current_version: $host_windows\\PlugIns\\zdl_pendant.dll; $own_windows\\operator-guide.html, zdl-settings.exe, zdl_pendant-uninstall.exe; the Start-menu folder C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\zdl_pendant"
 
