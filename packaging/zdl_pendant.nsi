@@ -91,14 +91,15 @@ Var RefusalCode    ; that refusal's exit code
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "The plug-in is installed"
-!define MUI_FINISHPAGE_TEXT "What to do next:$\r$\n$\r$\n1. Start the host (restart it if it runs).$\r$\n2. In the host's configuration of plug-ins, enable ${DISPLAY_NAME}, and restart the host if it asks.$\r$\n3. The host's button for configuring the plug-in opens the pendant's configuration.$\r$\n$\r$\nThe operator's guide is in the Start menu (zdl_pendant) and in ${OWN_FOLDER}."
+!define MUI_FINISHPAGE_TEXT "What to do next: start the host, enable ${DISPLAY_NAME} in the host's configuration of plug-ins, and restart the host if it asks. The host's button for configuring the plug-in then opens the pendant's configuration.$\r$\n$\r$\nThe operator's guide is in the Start menu, zdl_pendant."
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_SHOWREADME "${OWN_FOLDER}\${GUIDE_FILE}"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Open the operator's guide"
 !define MUI_FINISHPAGE_NOREBOOTSUPPORT
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "Removes zdl_pendant.dll from the host's folder $HostFolder\PlugIns, the plug-in's folder below (the operator's guide, zdl-settings.exe, the uninstaller), its Start-menu entries and its entry in the list of programs. Nothing else."
-!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "The plug-in's own folder, removed:"
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Removes zdl_pendant.dll from $HostFolder\PlugIns, and the plug-in's folder below with the operator's guide, zdl-settings.exe and the uninstaller; its Start-menu entries and its entry in the list of programs. Nothing else."
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Its folder:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"

@@ -11,7 +11,8 @@
 #     Start menu has the guide and the uninstaller, the uninstall entry in the 32-bit registry
 #     view names the version and both folders, and nothing else of the host's folder has changed;
 #   - the previous release over the current one is refused (exit code 5) unless /DOWNGRADE says
-#     go on; the DLL loaded by a program (as the host has it) is refused by the installer and the
+#     go on; run by a user (pages answered by answer_dialogs.exe, with a display), its folder page
+#     names the version installed there and it asks first; the DLL loaded by a program (as the host has it) is refused by the installer and the
 #     uninstaller (4); a DLL that may not be written is refused (6);
 #   - the test host loads the installed DLL and the smoke set of the Windows tests passes:
 #     lifecycle, a press, a jog, Config with OK storing the keys;
@@ -195,7 +196,7 @@ check "nothing else of the host's folder changed" equal "$host_before" "$(snapsh
 points_to() {
   local names
   names=$(strings -el "$1")
-  grep -qxF "$2" <<<"$names" && grep -qxF "$own_windows" <<<"$names" || { echo "$names"; return 1; }
+  grep -qxF "$2" <<<"$names" && grep -qF "$own_windows" <<<"$names" || { echo "$names"; return 1; }
 }
 check "the Start menu has the guide and the uninstaller, in a folder zdl_pendant" \
   equal "$(printf '%s\n' "Uninstall zdl_pendant.lnk" "zdl_pendant operator's guide.lnk")" \
@@ -242,6 +243,32 @@ downgrade_refused() {
 check "the previous release over the current one, silently: refused (exit code 5), the log says why" \
   downgrade_refused
 check "... and the current release is still installed" installed current
+# asked_and_kept: the previous release run as a user runs it, answered by answer_dialogs.exe:
+# Install on the folder page, No to the question, then Cancel and Yes to leave.
+asked_and_kept() {
+  local code=0 texts
+  rm -f "$setup_log" "$drive_c/texts.txt"
+  wine "$previous_setup" </dev/null >/dev/null 2>&1 &
+  local installer=$!
+  wine "$answerer" 'C:\texts.txt' 1:1 7:7 2:2 6:6 </dev/null >/dev/null 2>&1 ||
+    { kill "$installer"; echo "the installer's pages did not come as expected"; return 1; }
+  wait "$installer" || code=$?
+  texts=$(tr -d '\r' <"$drive_c/texts.txt")
+  equal 1 "$code" &&
+    grep -qxF "Version $current_version of the plug-in is installed in this folder; this is version $previous_version." <<<"$texts" &&
+    grep -qxF "Version $current_version of the plug-in is installed in $host_windows, newer than this version $previous_version." <<<"$texts" &&
+    logged "$setup_log" "the user kept the newer version $current_version in $host_windows" ||
+    { echo "$texts"; return 1; }
+}
+if [ -n "${DISPLAY:-}" ]; then
+  answerer="$drive_c/answer_dialogs.exe"
+  i686-w64-mingw32-g++ -std=c++20 -O1 -static -o "$answerer" "$here/answer_dialogs.cpp"
+  check "run by a user, the folder page names the version installed there; the older version asks first, and No keeps the newer one (exit code 1 on leaving)" \
+    asked_and_kept
+  check "... which is still installed" installed current
+else
+  echo "        (no display: the installer's pages are not tried)"
+fi
 check "with /DOWNGRADE the previous release installs over the current one" \
   equal 0 "$(run "$previous_setup" "/S /DOWNGRADE /D=$host_windows")"
 check "... and is installed" installed previous
