@@ -5,6 +5,7 @@
 
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/messages.h"
 #include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
@@ -199,7 +200,7 @@ void Vrk420ConfigDlg::OnRun() {
 }
 
 void Vrk420ConfigDlg::OnResetEstop() {
-    platform::ShowMessageBox("This button is reserved for Reset/Estop only!");
+    platform::ShowMessageBox(messages::not_shown::kResetEstopOnly);
 }
 
 void Vrk420ConfigDlg::OnOK() {

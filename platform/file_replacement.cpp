@@ -70,8 +70,8 @@ std::string Describe(const FileResult& result) {
                    "is unchanged";
         case FileStatus::kOldKeptAsBackup:
             return "the new file could not take the profile's place, and the old profile could "
-                   "not be put back: it is kept as \"" +
-                   result.name + "\" beside it; rename that file to the profile's name";
+                   "not be put back: it is kept as '" +
+                   result.name + "' beside it; rename that file to the profile's name";
         case FileStatus::kOutOfMemory:
             return "there was not enough memory";
         case FileStatus::kSystemReadError:
