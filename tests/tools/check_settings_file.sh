@@ -54,6 +54,21 @@ grep -q 'the host stops, the settings of mine.ini go into its profile, and it st
 grep -q 'profile written (keys BUTTON5' out || fail "no profile write of the settings: $(grep -n profile out)"
 grep -A2 'go into its profile' out | grep -q 'StopPlug' || fail "the host did not stop for it"
 
+# A partial file: only what it names changes, from the start and in a session.
+printf '# only the lower Ref X\n[lower page]\nRef X = Zero Y\n' >partial.ini
+run 0 --settings partial.ini press.txt
+sed 's/mine.ini/partial.ini/' load.txt >load-partial.txt
+run 0 load-partial.txt
+grep -q 'profile written (keys BUTTON5)' out || fail "a partial file wrote other keys: $(grep -n profile out)"
+
+# A fixed button given another function: refused, nothing of the session run.
+grep -qx 'Stop = Stop (fixed)' factory.ini || fail "no fixed Stop in the exported file"
+sed 's/^Stop = Stop (fixed)$/Stop = Zero X/' factory.ini >stop.ini
+run 2 --settings stop.ini press.txt
+grep -q "^stop.ini:[0-9]*: 'Stop' keeps its own function; the configuration dialog does not let it be changed" err ||
+  fail "--settings with Stop given Zero X: $(cat err)"
+[ ! -s out ] || fail "the session ran despite the fixed Stop's finding"
+
 # A misspelt function: refused with the file's line, and the nearest name.
 sed 's/^Ref X = Ref X$/Ref X = Zero Yy/' factory.ini >typo.ini
 line=$(grep -n '^Ref X = Zero Yy$' typo.ini | cut -d: -f1)
@@ -69,4 +84,4 @@ diff want err >/dev/null || fail "config load mistakes: $(cat err)"
 run 2 --settings missing.ini press.txt
 grep -q '^pendant-sim: cannot read the settings file missing.ini: No such file or directory$' err ||
   fail "no reason for a missing settings file: $(cat err)"
-echo "settings files: started from, loaded in a session, mistakes refused"
+echo "settings files: started from, loaded in a session, partial files, mistakes and fixed buttons refused"

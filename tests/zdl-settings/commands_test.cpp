@@ -179,6 +179,97 @@ TEST(ZdlSettings, ApplyWritesWhatItCanAndTellsTheRest) {
     }
 }
 
+// A partial file changes only what it names: three settings applied to profiles that differ
+// elsewhere (with all the keys, with a few, without the section) change those keys' elements and
+// nothing else of each file; diff and check see only what it names.
+TEST(ZdlSettings, APartialFileChangesOnlyWhatItNames) {
+    ScratchDir dir;
+    const std::string partial = dir.File("three.ini");
+    WriteFile(partial,
+              "# three settings for every machine\n[lower page]\nRef X = Torch Up\n"
+              "[stick]\nslot 4 = C\n[upper page]\nZero Z = Stop\n");
+    const Ran checked = RunTool({"check", partial});
+    EXPECT_EQ(checked.status, zdl_settings::kExitOk);
+    EXPECT_EQ(checked.out, partial +
+                               ": ok, a partial file: it names 3 of the 27 settings a file "
+                               "can give; apply leaves the others as each profile has them\n");
+    const Ran complete = RunTool({"check", "--complete", partial});
+    EXPECT_EQ(complete.status, zdl_settings::kExitFound);
+    EXPECT_EQ(Lines(complete.out).size(), 4u) << complete.out;  // [pendant], and three lack some
+
+    const std::string customer = dir.File("customer.xml");
+    WriteFile(customer, "<profile>\r\n  <Host>x</Host>\r\n</profile>\r\n");
+    ASSERT_EQ(RunTool({"apply", dir.File("c.ini"), customer}).status, zdl_settings::kExitUsage);
+    WriteFile(dir.File("c.ini"), ExportOf(Customer(), "c"));
+    ASSERT_EQ(RunTool({"apply", dir.File("c.ini"), customer}).status, zdl_settings::kExitOk);
+    const struct {
+        const char* name;
+        std::string text;
+        std::string after;  // "" : the keys' texts replaced in place
+    } profiles[] = {
+        {"all keys", *ReadFile(customer), ""},
+        {"a few keys, in another order, with other elements",
+         "<profile>\n <ZdlVrk420>\n  <AXIS4> 3 </AXIS4><Mine/>\n  <BUTTON5>1022</BUTTON5>\n"
+         "  <BUTTON27>0</BUTTON27>\n </ZdlVrk420>\n</profile>\n",
+         ""},
+        {"no section", "<profile><Host>y</Host></profile>",
+         "<profile><Host>y</Host><ZdlVrk420><BUTTON5>10004</BUTTON5><BUTTON27>1003</BUTTON27>"
+         "<AXIS4>5</AXIS4></ZdlVrk420></profile>"},
+    };
+    for (const auto& p : profiles) {
+        SCOPED_TRACE(p.name);
+        const std::string path = dir.File("p.xml");
+        WriteFile(path, p.text);
+        const Ran before = RunTool({"export", path});
+        const Ran diff = RunTool({"diff", path, partial});
+        std::string expected = p.after;
+        if (expected.empty()) {
+            expected = p.text;
+            for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                     {"BUTTON5", "10004"}, {"BUTTON27", "1003"}, {"AXIS4", "5"}}) {
+                const std::size_t open = expected.find("<" + key + ">") + key.size() + 2;
+                expected.replace(open, expected.find("</" + key + ">") - open, value);
+            }
+        }
+        EXPECT_EQ(RunTool({"apply", partial, path}).out, path + ": written\n");
+        const std::string after = *ReadFile(path);
+        EXPECT_EQ(after.substr(0, after.find_last_not_of("\r\n") + 1),
+                  expected.substr(0, expected.find_last_not_of("\r\n") + 1));
+        // The same three settings, seen from the file and from the profile.
+        std::string exported = before.out;
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"\nRef X = ", "\nRef X = Torch Up\n"},
+                 {"\nslot 4 = ", "\nslot 4 = C\n"},
+                 {"\nZero Z = ", "\nZero Z = Stop\n"}}) {
+            const std::size_t at =
+                exported.find(from, from == "\nZero Z = " ? exported.find("\n[upper page]\n") : 0);
+            exported.replace(at, exported.find('\n', at + 1) - at + 1, to);
+        }
+        const Ran now = RunTool({"export", path});
+        EXPECT_EQ(Lines(now.out).size(), Lines(exported).size());
+        EXPECT_EQ(now.out.substr(now.out.find("\n[")), exported.substr(exported.find("\n[")));
+        EXPECT_FALSE(diff.out.empty());
+        for (const std::string& line : Lines(diff.out)) {
+            EXPECT_TRUE(line.starts_with("[lower page] Ref X: ") ||
+                        line.starts_with("[upper page] Zero Z: ") ||
+                        line.starts_with("[stick] slot 4: "))
+                << line;
+        }
+        EXPECT_EQ(RunTool({"diff", path, partial}).out, "");
+    }
+    // Two partial files: what only one names is told as not named by the other.
+    const std::string other = dir.File("other.ini");
+    WriteFile(other, "[stick]\nslot 4 = B\nslot 1 reversed = yes\n");
+    EXPECT_EQ(RunTool({"diff", partial, other}).out,
+              "[lower page] Ref X: Torch Up -> (not named)\n"
+              "[upper page] Zero Z: Stop -> (not named)\n"
+              "[stick] slot 4: C -> B\n"
+              "[stick] slot 1 reversed: (not named) -> yes\n");
+    // A file that names nothing is no partial file.
+    WriteFile(other, "# nothing\n[stick]\n");
+    EXPECT_EQ(RunTool({"check", other}).out, other + ":2: the file names no setting\n");
+}
+
 // A settings file with findings writes no profile at all.
 TEST(ZdlSettings, ApplyOfAFileWithFindingsWritesNothing) {
     ScratchDir dir;

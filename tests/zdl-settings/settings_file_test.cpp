@@ -303,7 +303,7 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
         }
         std::vector<std::string> found;
         for (const settings_file::Finding& finding :
-             ParseSettingsText(file.text, "f.ini").findings) {
+             ParseSettingsText(file.text, "f.ini", settings_file::Completeness::kWhole).findings) {
             found.push_back(finding.Text());
         }
         EXPECT_EQ(found, expected);
@@ -413,7 +413,8 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
         std::string text = factory;
         text.replace(text.find(c.from + "\n"), c.from.size(), c.to);
         std::vector<std::string> found;
-        for (const settings_file::Finding& finding : ParseSettingsText(text, "f").findings) {
+        for (const settings_file::Finding& finding :
+             ParseSettingsText(text, "f", settings_file::Completeness::kWhole).findings) {
             found.push_back(finding.Text());
         }
         EXPECT_EQ(found, c.expected);
@@ -466,5 +467,5 @@ TEST(SettingsFile, ManyMistakesAreToldUpToABound) {
     ASSERT_EQ(findings.size(), 51u);
     EXPECT_EQ(findings[0].Text(), "f:1: expected '[section]' or 'name = value', got 'junk'");
     EXPECT_EQ(findings[49].Text(), "f:50: expected '[section]' or 'name = value', got 'junk'");
-    EXPECT_EQ(findings[50].Text(), "f: 154 more findings not shown");
+    EXPECT_EQ(findings[50].Text(), "f: 150 more findings not shown");
 }

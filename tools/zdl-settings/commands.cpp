@@ -13,7 +13,7 @@ namespace zdl_settings {
 
 const char* const kUsage =
     "usage: zdl-settings export PROFILE [-o FILE]\n"
-    "       zdl-settings check FILE|PROFILE\n"
+    "       zdl-settings check [--complete] FILE|PROFILE\n"
     "       zdl-settings diff A B\n"
     "       zdl-settings apply [--dry-run] FILE PROFILE...\n"
     "\n"
@@ -23,7 +23,8 @@ const char* const kUsage =
     "  export   writes the settings of a host profile as a settings file (to standard output,\n"
     "           or to FILE)\n"
     "  check    checks every name and value of a settings file, or the values a profile stores;\n"
-    "           each finding is one line with the file and line (or the profile and key)\n"
+    "           each finding is one line with the file and line (or the profile and key). A\n"
+    "           file may name only some settings; --complete asks for every one\n"
     "  diff     the settings in which B differs from A, one line each; A and B are settings\n"
     "           files or profiles, in any mix\n"
     "  apply    writes the settings of FILE (a settings file, or a profile to copy from) into\n"
@@ -83,11 +84,14 @@ bool IsProfile(const std::string& path) {
 struct Source {
     bool read = false;
     bool isProfile = false;
-    pendant::Settings settings;
+    bool hasSection = true;                  // a profile: whether it holds the plug-in's section
+    settings_file::SettingsChange settings;  // a profile: all of them
     std::vector<Finding> findings;
 };
 
-Source ReadSource(const std::string& path, std::ostream& err) {
+Source ReadSource(
+    const std::string& path, std::ostream& err,
+    settings_file::Completeness completeness = settings_file::Completeness::kPartial) {
     Source source;
     source.isProfile = IsProfile(path);
     if (source.isProfile) {
@@ -97,17 +101,18 @@ Source ReadSource(const std::string& path, std::ostream& err) {
                 << "\n";
             return source;
         }
-        source.settings = profile.settings;
+        source.settings = settings_file::SettingsChange::Whole(profile.settings);
+        source.hasSection = profile.hasSection;
         source.findings = std::move(profile.findings);
     } else {
         std::string error;
         std::optional<settings_file::SettingsRead> parsed =
-            settings_file::ReadSettingsFile(path, error);
+            settings_file::ReadSettingsFile(path, error, completeness);
         if (!parsed) {
             err << "zdl-settings: cannot read the settings file " << path << ": " << error << "\n";
             return source;
         }
-        source.settings = parsed->settings;
+        source.settings = *parsed;
         source.findings = std::move(parsed->findings);
     }
     source.read = true;
@@ -122,8 +127,9 @@ enum class OutOfRange {
 
 // A source that diff and apply can use: read, and without findings (a profile's findings aside
 // where they may be compared).
-std::optional<pendant::Settings> UsableSource(const std::string& path, OutOfRange outOfRange,
-                                              std::ostream& err) {
+std::optional<settings_file::SettingsChange> UsableSource(const std::string& path,
+                                                          OutOfRange outOfRange,
+                                                          std::ostream& err) {
     Source source = ReadSource(path, err);
     if (!source.read) {
         return std::nullopt;
@@ -170,6 +176,10 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (const Finding& finding : read.findings) {
         err << "warning: " << finding.Text() << "\n";
     }
+    if (!read.hasSection) {
+        err << "zdl-settings: " << profile << " holds no section " << pendant::kSettingsSection
+            << ": these are the plug-in's factory settings, which it uses with this profile\n";
+    }
     const std::string text =
         settings_file::WriteSettingsText(read.settings, {"from the host profile " + profile});
     if (output == "-") {
@@ -193,10 +203,22 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
+    bool complete = false;
+    std::vector<std::string> paths;
+    for (const std::string& arg : args) {
+        if (arg == "--complete") {
+            complete = true;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.size() != 1) {
         return Usage(err, "check takes one settings file or profile");
     }
-    const Source source = ReadSource(args[0], err);
+    const std::string& path = paths[0];
+    const Source source = ReadSource(
+        path, err,
+        complete ? settings_file::Completeness::kWhole : settings_file::Completeness::kPartial);
     if (!source.read) {
         return kExitUsage;
     }
@@ -206,7 +228,16 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if (!source.findings.empty()) {
         return kExitFound;
     }
-    out << args[0] << ": ok\n";
+    if (source.isProfile && !source.hasSection) {
+        out << path << ": ok, but the profile holds no section " << pendant::kSettingsSection
+            << ": the plug-in works with its factory settings\n";
+    } else if (!source.isProfile && !source.settings.IsWhole()) {
+        out << path << ": ok, a partial file: it names " << source.settings.Count() << " of the "
+            << settings_file::SettableCount()
+            << " settings a file can give; apply leaves the others as each profile has them\n";
+    } else {
+        out << path << ": ok\n";
+    }
     return kExitOk;
 }
 
@@ -214,9 +245,8 @@ int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (args.size() != 2) {
         return Usage(err, "diff takes two settings files or profiles");
     }
-    const std::optional<pendant::Settings> a = UsableSource(args[0], OutOfRange::kCompared, err);
-    const std::optional<pendant::Settings> b =
-        a ? UsableSource(args[1], OutOfRange::kCompared, err) : std::nullopt;
+    const auto a = UsableSource(args[0], OutOfRange::kCompared, err);
+    const auto b = a ? UsableSource(args[1], OutOfRange::kCompared, err) : std::nullopt;
     if (!a || !b) {
         return kExitUsage;
     }
@@ -240,8 +270,7 @@ int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if (paths.size() < 2) {
         return Usage(err, "apply takes a settings file and one or more profiles");
     }
-    const std::optional<pendant::Settings> settings =
-        UsableSource(paths[0], OutOfRange::kRefused, err);
+    const auto settings = UsableSource(paths[0], OutOfRange::kRefused, err);
     if (!settings) {
         err << "zdl-settings: no profile was written\n";
         return kExitUsage;
