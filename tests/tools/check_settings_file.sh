@@ -69,6 +69,35 @@ grep -q "^stop.ini:[0-9]*: 'Stop' keeps its own function; the configuration dial
   fail "--settings with Stop given Zero X: $(cat err)"
 [ ! -s out ] || fail "the session ran despite the fixed Stop's finding"
 
+# One profile checker: zdl-settings check and pendant-sim --check-profile give a table of bad
+# profiles the same findings, each "PROFILE: KEY ...", and both tell a profile without the section.
+bad=(
+  '<AXIS1>9</AXIS1>'
+  '<AXIS2NEG>yes</AXIS2NEG>'
+  '<BUTTON4>99999</BUTTON4><BUTTON9>Ref X</BUTTON9>'
+  '<BUTTON14>1008</BUTTON14><BUTTON31>0</BUTTON31>'
+  '<HARDWARE_CONNECTION>7</HARDWARE_CONNECTION><DEFAULT_LAYOUT>-1</DEFAULT_LAYOUT>'
+  '<AXIS3>1</AXIS3><AXIS3>2</AXIS3>'
+)
+for section in "${bad[@]}"; do
+  printf '<profile><ZdlVrk420>%s</ZdlVrk420></profile>' "$section" >bad.xml
+  set +e
+  "$tool" check bad.xml >tool.out 2>&1; tool_status=$?
+  "$sim" --check-profile bad.xml >sim.out 2>&1; sim_status=$?
+  set -e
+  [ "$tool_status" = 1 ] && [ "$sim_status" = 1 ] || fail "$section: exit statuses $tool_status, $sim_status"
+  [ -s tool.out ] && cmp -s tool.out sim.out || fail "$section: the checkers differ:
+$(cat tool.out)
+---
+$(cat sim.out)"
+done
+printf '<profile><Host/></profile>' >none.xml
+"$tool" check none.xml >tool.out
+"$sim" --check-profile none.xml >sim.out
+grep -qF 'the profile holds no section ZdlVrk420: the plug-in works with its factory settings' tool.out &&
+  grep -qxF 'none.xml: the profile holds no section ZdlVrk420: the plug-in works with its factory settings' sim.out ||
+  fail "a profile without the section: $(cat tool.out sim.out)"
+
 # A misspelt function: refused with the file's line, and the nearest name.
 sed 's/^Ref X = Ref X$/Ref X = Zero Yy/' factory.ini >typo.ini
 line=$(grep -n '^Ref X = Zero Yy$' typo.ini | cut -d: -f1)

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "tests/fixtures/host_profiles.h"
 #include "tests/support/profile_cases.h"
 #include "tests/zdl-settings/tool_files.h"
@@ -268,6 +272,162 @@ TEST(ZdlSettings, APartialFileChangesOnlyWhatItNames) {
     // A file that names nothing is no partial file.
     WriteFile(other, "# nothing\n[stick]\n");
     EXPECT_EQ(RunTool({"check", other}).out, other + ":2: the file names no setting\n");
+}
+
+// A dry run and the real run give each profile the same verdict: a table of every refusal apply
+// knows (missing, read-only, not XML, a folder, a folder where no file may be made, and on Windows
+// a profile another program holds), beside one that is written and one left unchanged.
+TEST(ZdlSettings, ADryRunTellsTheVerdictOfTheRealRun) {
+    ScratchDir dir;
+    const std::string settings = dir.File("customer.ini");
+    WriteFile(settings, ExportOf(Customer(), "customer"));
+    const std::string writable = dir.File("writable.xml");
+    const std::string same = dir.File("same.xml");
+    const std::string readOnly = dir.File("read-only.xml");
+    const std::string broken = dir.File("broken.xml");
+    const std::string folder = dir.File("folder.xml");
+    const std::string missing = dir.File("missing.xml");
+    for (const std::string& path : {writable, same, readOnly}) {
+        WriteFile(path, kSmallProfile);
+    }
+    ASSERT_EQ(RunTool({"apply", settings, same}).status, zdl_settings::kExitOk);
+    WriteFile(broken, "<profile><Host>x</Host>");
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(
+        readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::vector<std::string> profiles = {writable, same, readOnly, broken, folder, missing};
+#if !defined(_WIN32)
+    // A profile in a folder that may not be written (the superuser may: then both runs write).
+    const std::string lockedFolder = dir.File("locked");
+    std::filesystem::create_directory(lockedFolder);
+    const std::string inLocked = lockedFolder + "/profile.xml";
+    WriteFile(inLocked, kSmallProfile);
+    std::filesystem::permissions(
+        lockedFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    profiles.push_back(inLocked);
+#else
+    // Held open by another program: one that lets others read (the load works, the replacement
+    // does not), and one that shares nothing.
+    const std::string heldForReading = dir.File("held-read.xml");
+    const std::string heldWhole = dir.File("held.xml");
+    WriteFile(heldForReading, kSmallProfile);
+    WriteFile(heldWhole, kSmallProfile);
+    const HANDLE reading = ::CreateFileA(heldForReading.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE whole = ::CreateFileA(heldWhole.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+    ASSERT_NE(whole, INVALID_HANDLE_VALUE);
+    profiles.push_back(heldForReading);
+    profiles.push_back(heldWhole);
+#endif
+    // The verdict lines of a run, without a dry run's list of changes; "would be written" is a
+    // dry run's "written".
+    const auto verdicts = [](const Ran& ran) {
+        std::vector<std::string> found;
+        for (std::string line : Lines(ran.out)) {
+            if (line.starts_with("  ")) {
+                continue;
+            }
+            if (const std::size_t at = line.find(": would be written"); at != std::string::npos) {
+                line = line.substr(0, at) + ": written";
+            }
+            found.push_back(line);
+        }
+        return found;
+    };
+    std::vector<std::string> args = {"apply", settings};
+    args.insert(args.end(), profiles.begin(), profiles.end());
+    std::vector<std::string> dry = args;
+    dry.insert(dry.begin() + 1, "--dry-run");
+    const Ran planned = RunTool(dry);
+    const Ran applied = RunTool(args);
+#if !defined(_WIN32)
+    std::filesystem::permissions(lockedFolder, std::filesystem::perms::owner_all);
+#else
+    ::CloseHandle(reading);
+    ::CloseHandle(whole);
+#endif
+    EXPECT_EQ(planned.status, applied.status);
+    const std::vector<std::string> real = verdicts(applied);
+    EXPECT_EQ(verdicts(planned), real) << planned.out;
+    ASSERT_EQ(real.size(), profiles.size()) << applied.out;
+    EXPECT_EQ(real[0], writable + ": written");
+    EXPECT_EQ(real[1], same + ": unchanged");
+    EXPECT_EQ(real[2], readOnly + ": not written: the profile is read-only");
+    EXPECT_EQ(real[4].rfind(folder + ": not written: ", 0), 0u) << real[4];
+#if defined(_WIN32)
+    EXPECT_EQ(real[6].rfind(heldForReading + ": not written: ", 0), 0u) << real[6];
+    EXPECT_EQ(real[7].rfind(heldWhole + ": not written: ", 0), 0u) << real[7];
+#endif
+}
+
+// A settings file saved as UTF-16 (what Windows PowerShell 5.1's '>' writes) reads as the same
+// file in either byte order; 16-bit text without its byte-order mark is refused with what to do,
+// and neither is taken for a host profile. A byte that is no UTF-8 is shown, not echoed.
+TEST(ZdlSettings, TextInOtherEncodingsIsReadOrRefusedNeverTakenForAProfile) {
+    ScratchDir dir;
+    const std::string utf8 = ExportOf(Customer(), "customer");
+    const auto utf16 = [&](bool little, bool mark) {
+        std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+        for (const char c : utf8) {  // the exported file is ASCII but for its quotes
+            const char unit[2] = {little ? c : '\0', little ? '\0' : c};
+            out.append(unit, 2);
+        }
+        return out;
+    };
+    const std::string profile = dir.File("p.xml");
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        const std::string file = dir.File("u16.ini");
+        WriteFile(file, utf16(little, true));
+        EXPECT_EQ(RunTool({"check", file}).out, file + ": ok\n");
+        WriteFile(profile, kSmallProfile);
+        EXPECT_EQ(RunTool({"apply", file, profile}).out, profile + ": written\n");
+        EXPECT_EQ(RunTool({"export", profile}).out, ExportOf(Customer(), profile));
+    }
+    const std::string unmarked = dir.File("unmarked.ini");
+    WriteFile(unmarked, utf16(true, false));
+    const Ran refused = RunTool({"check", unmarked});
+    EXPECT_EQ(refused.status, zdl_settings::kExitUsage);
+    EXPECT_EQ(refused.err, "zdl-settings: cannot read the settings file " + unmarked +
+                               ": it holds NUL bytes: 16-bit text without a byte-order mark, or no "
+                               "text; save it as UTF-8\n");
+    // A host profile in UTF-16 stays a profile.
+    const std::string wideProfile = dir.File("wide-profile");
+    std::string wide = "\xFF\xFE";
+    for (const char c : std::string("<profile><Host>x</Host></profile>")) {
+        wide += c;
+        wide += '\0';
+    }
+    WriteFile(wideProfile, wide);
+    EXPECT_EQ(RunTool({"check", wideProfile}).out,
+              wideProfile +
+                  ": ok, but the profile holds no section ZdlVrk420: the plug-in works "
+                  "with its factory settings\n");
+
+    const std::string invalid = dir.File("invalid.ini");
+    WriteFile(invalid, "[lower page]\nRef X = Torch \xFF\x1B[2J Up\n");
+    EXPECT_EQ(RunTool({"check", invalid}).out,
+              invalid + ":2: 'Torch \\xFF\\x1B[2J Up' is no function of the command catalogue\n");
+}
+
+// A profile without the plug-in's section holds the factory settings: check and export say so.
+TEST(ZdlSettings, AProfileWithoutTheSectionIsToldAsTheFactorySettings) {
+    ScratchDir dir;
+    const std::string profile = dir.File("p.xml");
+    WriteFile(profile, kSmallProfile);
+    const Ran checked = RunTool({"check", profile});
+    EXPECT_EQ(checked.status, zdl_settings::kExitOk);
+    EXPECT_EQ(checked.out, profile +
+                               ": ok, but the profile holds no section ZdlVrk420: the "
+                               "plug-in works with its factory settings\n");
+    const Ran exported = RunTool({"export", profile});
+    EXPECT_EQ(exported.status, zdl_settings::kExitOk);
+    EXPECT_EQ(exported.out, ExportOf(pendant::Settings{}, profile));
+    EXPECT_EQ(exported.err, "zdl-settings: " + profile +
+                                " holds no section ZdlVrk420: these are the plug-in's factory "
+                                "settings, which it uses with this profile\n");
 }
 
 // A settings file with findings writes no profile at all.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "tools/settings-file/profile_check.h"
+#include "tools/settings-file/replaceable.h"
 
 #include "dialogs/vrk420_config_dlg.h"
 #include "profile/settings.h"
@@ -79,7 +80,14 @@ ApplyResult ApplyToProfile(const std::string& path, const SettingsChange& change
         }
     }
     if (dryRun) {
+        // Something to write: the checks the save makes before it writes, nothing written.
         result.status = store.Discard() ? Status::kWritten : Status::kUnchanged;
+        if (result.status == Status::kWritten) {
+            result.reason = WhyNotReplaceable(path);
+            if (!result.reason.empty()) {
+                result.status = Status::kNotWritten;
+            }
+        }
         return result;
     }
     const platform::ProfileSave& saved = store.Close();

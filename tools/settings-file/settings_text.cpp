@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -337,6 +338,69 @@ bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
     return !failed;
 }
 
+// A code point as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A file's text as UTF-8: UTF-16 with its byte-order mark (what Windows PowerShell 5.1's '>'
+// writes), either byte order, is decoded; other text with NUL bytes is refused. Nothing when the
+// text cannot be read so; error then says why.
+std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
+    const bool little = text.starts_with("\xFF\xFE");
+    const bool big = text.starts_with("\xFE\xFF");
+    if (!little && !big) {
+        if (text.find('\0') != std::string::npos) {
+            error =
+                "it holds NUL bytes: 16-bit text without a byte-order mark, or no text; save it "
+                "as UTF-8";
+            return std::nullopt;
+        }
+        return text;
+    }
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = static_cast<unsigned char>(text[i + 1]);
+        return static_cast<std::uint32_t>(little ? a | (b << 8) : (a << 8) | b);
+    };
+    const std::string undecodable = "it is UTF-16 text that does not decode; save it as UTF-8";
+    if (text.size() % 2 != 0) {
+        error = undecodable;
+        return std::nullopt;
+    }
+    std::string out;
+    for (std::size_t i = 2; i < text.size(); i += 2) {
+        std::uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < text.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0) {
+            error = undecodable;
+            return std::nullopt;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
 }  // namespace
 
 Place PlaceOf(const Setting& setting) {
@@ -465,7 +529,11 @@ std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::strin
     if (!ReadFileText(path, kMaxFileBytes, text, error)) {
         return std::nullopt;
     }
-    return ParseSettingsText(text, path == "-" ? "<stdin>" : path, completeness);
+    const std::optional<std::string> utf8 = AsUtf8(text, error);
+    if (!utf8) {
+        return std::nullopt;
+    }
+    return ParseSettingsText(*utf8, path == "-" ? "<stdin>" : path, completeness);
 }
 
 std::vector<std::string> Differences(const SettingsChange& a, const SettingsChange& b) {

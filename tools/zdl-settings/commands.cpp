@@ -56,8 +56,8 @@ bool EndsWithXml(const std::string& path) {
     return true;
 }
 
-// Whether a file holds a host profile: named so, or XML text (after white space and a UTF-8
-// byte-order mark), or text of 16 or 32 bits a character (a byte-order mark, or NUL bytes).
+// Whether a file holds a host profile: named so, or XML text (after white space and a byte-order
+// mark of UTF-8 or UTF-16, or 16-bit XML without one).
 bool IsProfile(const std::string& path) {
     if (EndsWithXml(path)) {
         return true;
@@ -69,8 +69,21 @@ bool IsProfile(const std::string& path) {
     char head[64] = {};
     in.read(head, sizeof head);
     std::string_view text(head, static_cast<std::size_t>(in.gcount()));
-    if (text.find('\0') != std::string_view::npos || text.starts_with("\xFF\xFE") ||
-        text.starts_with("\xFE\xFF")) {
+    // 16-bit text (with its byte-order mark, or XML's '<' beside a NUL byte) is a profile when it
+    // begins with '<' too; a settings file in UTF-16 is read as one.
+    const bool little = text.starts_with("\xFF\xFE");
+    if (little || text.starts_with("\xFE\xFF")) {
+        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+            const char c = little ? text[i] : text[i + 1];
+            if ((little ? text[i + 1] : text[i]) != '\0' ||
+                std::string_view(" \t\r\n").find(c) == std::string_view::npos) {
+                return c == '<' && (little ? text[i + 1] : text[i]) == '\0';
+            }
+        }
+        return false;
+    }
+    if (text.starts_with(std::string_view("<\0", 2)) ||
+        text.starts_with(std::string_view("\0<", 2))) {
         return true;
     }
     if (text.starts_with("\xEF\xBB\xBF")) {
