@@ -113,4 +113,12 @@ diff want err >/dev/null || fail "config load mistakes: $(cat err)"
 run 2 --settings missing.ini press.txt
 grep -q '^pendant-sim: cannot read the settings file missing.ini: No such file or directory$' err ||
   fail "no reason for a missing settings file: $(cat err)"
+# A misspelt option: the nearest name and the one line of usage, not the whole help.
+for option in --verison -V; do
+  run 2 "$option"
+  grep -qxF "pendant-sim: unknown option '$option'; did you mean '--version'?" err &&
+    grep -qxF 'usage: pendant-sim [OPTIONS] [SCRIPT] (pendant-sim --help tells them all)' err &&
+    [ "$(wc -l <err)" = 2 ] || fail "$option: $(cat err)"
+done
+
 echo "settings files: started from, loaded in a session, partial files, mistakes and fixed buttons refused"

@@ -618,6 +618,20 @@ TEST(ZdlSettings, CommandLinesItCannotRunAreTold) {
     const UsageCase cases[] = {
         {{}, zdl_settings::kExitUsage, "which command?"},
         {{"import", profile}, zdl_settings::kExitUsage, "unknown command 'import'"},
+        {{"exprot", profile},
+         zdl_settings::kExitUsage,
+         "zdl-settings: unknown command 'exprot'; did you mean 'export'?\nusage: zdl-settings "
+         "export PROFILE [-o FILE] (zdl-settings help export tells more)\n"},
+        {{"apply", "--dryrun", profile, other},
+         zdl_settings::kExitUsage,
+         "zdl-settings: unknown option '--dryrun' for apply; did you mean '--dry-run'?\nusage: "
+         "zdl-settings apply [--dry-run] FILE PROFILE... (zdl-settings help apply tells more)\n"},
+        {{"check", "--compleet", profile},
+         zdl_settings::kExitUsage,
+         "unknown option '--compleet' for check; did you mean '--complete'?"},
+        {{"help", "chek"},
+         zdl_settings::kExitUsage,
+         "unknown command 'chek'; did you mean 'check'?"},
         {{"export"}, zdl_settings::kExitUsage, "export needs a profile"},
         {{"export", profile, "-o"}, zdl_settings::kExitUsage, "-o needs a file name"},
         {{"export", profile, "-o", other},
@@ -636,6 +650,24 @@ TEST(ZdlSettings, CommandLinesItCannotRunAreTold) {
     }
     EXPECT_EQ(ReadFile(other), kSmallProfile);
     EXPECT_EQ(RunTool({"--help"}).out, zdl_settings::kUsage);
+    EXPECT_EQ(RunTool({"help"}).out, zdl_settings::kUsage);
+    // A mistake gets the one line of usage, never the whole help.
+    for (const UsageCase& c : cases) {
+        EXPECT_LE(Lines(RunTool(c.args).err).size(), 2u) << c.says;
+    }
+    // Each command's own help, asked for either way, names its options.
+    for (const auto& [command, option] :
+         std::vector<std::pair<std::string, std::string>>{{"export", "-o FILE"},
+                                                          {"check", "--complete"},
+                                                          {"diff", "A B"},
+                                                          {"apply", "--dry-run"}}) {
+        const Ran asked = RunTool({"help", command});
+        EXPECT_EQ(asked.status, zdl_settings::kExitOk);
+        EXPECT_EQ(asked.out.rfind("usage: zdl-settings " + command + " ", 0), 0u) << asked.out;
+        EXPECT_NE(asked.out.find(option), std::string::npos) << asked.out;
+        EXPECT_EQ(RunTool({command, "--help"}).out, asked.out);
+        EXPECT_EQ(RunTool({command, profile, "-h"}).out, asked.out);
+    }
 }
 
 }  // namespace

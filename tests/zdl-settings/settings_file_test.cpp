@@ -148,7 +148,7 @@ TEST(SettingsFile, EveryNameFitsOnALine) {
         names.push_back(place.name);
         for (const std::string_view name : names) {
             ASSERT_FALSE(name.empty());
-            EXPECT_EQ(name.find('#'), std::string_view::npos) << name;
+            EXPECT_EQ(name.find_first_of("#;"), std::string_view::npos) << name;
             EXPECT_NE(name.front(), ' ') << name;
             EXPECT_NE(name.back(), ' ') << name;
         }
@@ -422,8 +422,8 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
 }
 
 // What people do to text files that is no mistake: CRLF line ends and a byte-order mark from an
-// editor, comments after a value, blanks and tabs, sections in another order or opened twice,
-// a function by its code.
+// editor, comments ("#" or ";", a whole line or after a value), blanks and tabs, sections in
+// another order or opened twice, a function by its code.
 TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     pendant::Settings expected;
     expected.buttonMap[5] = 1023;
@@ -436,6 +436,8 @@ TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     }
     std::string commented = text;
     commented.replace(commented.find("Ref X = Ref Y"), 13, "\tRef X\t=   1023   # was Ref X");
+    commented.replace(commented.find("\nslot 2 = Y\n"), 12,
+                      "\n; as in other INI files\nslot 2 = Y ; a comment\n");
     // [pendant] first, and [stick] opened twice.
     const std::size_t lower = commented.find("\n[lower page]\n") + 1;
     const std::size_t stick = commented.find("\n[stick]\n") + 1;

@@ -76,7 +76,10 @@ inline std::string Printable(std::string_view text) {
 
 // The same in single quotes, cut short and printable.
 inline std::string Quote(std::string_view text) {
-    return "'" + Printable(Cut(text)) + "'";
+    std::string quoted = "'";
+    quoted += Printable(Cut(text));
+    quoted += '\'';
+    return quoted;
 }
 
 // The number of single-letter edits (case aside) from a to b, one row of the table at a time.

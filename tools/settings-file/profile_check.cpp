@@ -93,8 +93,12 @@ std::string Choices(const Setting& setting) {
     std::string list;
     for (std::int32_t v = range.first; v <= range.last; ++v) {
         const auto name = NameOfValue(setting.holds, v);
-        list += (v == range.first ? "" : ", ") + std::to_string(v) +
-                (name ? " " + std::string(*name) : std::string());
+        list += v == range.first ? "" : ", ";
+        list += std::to_string(v);
+        if (name) {
+            list += ' ';
+            list += *name;
+        }
     }
     return list;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/xml_encoding.h"
 #include "tools/common/messages.h"
 
 namespace settings_file {
@@ -35,7 +36,13 @@ std::string Join(const std::vector<std::string_view>& names) {
     std::string out;
     for (const std::string_view name : names) {
         out += out.empty() ? "" : ", ";
-        out += quoted ? "'" + std::string(name) + "'" : std::string(name);
+        if (quoted) {
+            out += '\'';
+            out += name;
+            out += '\'';
+        } else {
+            out += name;
+        }
     }
     return out;
 }
@@ -169,7 +176,7 @@ SettingsRead Reader::Read(std::string_view text) {
 }
 
 void Reader::Line(int number, std::string_view line) {
-    line = Trim(line.substr(0, line.find('#')));
+    line = Trim(line.substr(0, line.find_first_of("#;")));
     if (line.empty()) {
         return;
     }
@@ -338,32 +345,13 @@ bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
     return !failed;
 }
 
-// A code point as UTF-8.
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A file's text as UTF-8: UTF-16 with its byte-order mark (what Windows PowerShell 5.1's '>'
 // writes), either byte order, is decoded; other text with NUL bytes is refused. Nothing when the
 // text cannot be read so; error then says why.
 std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
+    using platform::xml_encoding::Encoding;
     const bool little = text.starts_with("\xFF\xFE");
-    const bool big = text.starts_with("\xFE\xFF");
-    if (!little && !big) {
+    if (!little && !text.starts_with("\xFE\xFF")) {
         if (text.find('\0') != std::string::npos) {
             error =
                 "it holds NUL bytes: 16-bit text without a byte-order mark, or no text; save it "
@@ -372,33 +360,14 @@ std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
         }
         return text;
     }
-    const auto unit = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(text[i]);
-        const auto b = static_cast<unsigned char>(text[i + 1]);
-        return static_cast<std::uint32_t>(little ? a | (b << 8) : (a << 8) | b);
-    };
-    const std::string undecodable = "it is UTF-16 text that does not decode; save it as UTF-8";
-    if (text.size() % 2 != 0) {
-        error = undecodable;
+    std::string utf8;
+    if (!platform::xml_encoding::ToUtf8(text, little ? Encoding::kUtf16Le : Encoding::kUtf16Be,
+                                        utf8) ||
+        utf8.find('\0') != std::string::npos) {
+        error = "it is UTF-16 text that does not decode; save it as UTF-8";
         return std::nullopt;
     }
-    std::string out;
-    for (std::size_t i = 2; i < text.size(); i += 2) {
-        std::uint32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < text.size()) {
-            const std::uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0) {
-            error = undecodable;
-            return std::nullopt;
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
+    return utf8;
 }
 
 }  // namespace
@@ -449,7 +418,7 @@ std::string WriteSettingsText(const pendant::Settings& settings,
     }
     text +=
         "#\n"
-        "# One setting a line, \"name = value\"; \"#\" starts a comment.\n"
+        "# One setting a line, \"name = value\"; \"#\" or \";\" starts a comment.\n"
         "# [lower page], [upper page]: the keypad's two pages (Run switches between them in\n"
         "#   the configuration dialog), each button by its legend, with its function as\n"
         "#   the Key Commands list names it.\n"
