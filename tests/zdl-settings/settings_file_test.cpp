@@ -148,7 +148,7 @@ TEST(SettingsFile, EveryNameFitsOnALine) {
         names.push_back(place.name);
         for (const std::string_view name : names) {
             ASSERT_FALSE(name.empty());
-            EXPECT_EQ(name.find('#'), std::string_view::npos) << name;
+            EXPECT_EQ(name.find_first_of("#;"), std::string_view::npos) << name;
             EXPECT_NE(name.front(), ' ') << name;
             EXPECT_NE(name.back(), ' ') << name;
         }
@@ -303,7 +303,7 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
         }
         std::vector<std::string> found;
         for (const settings_file::Finding& finding :
-             ParseSettingsText(file.text, "f.ini").findings) {
+             ParseSettingsText(file.text, "f.ini", settings_file::Completeness::kWhole).findings) {
             found.push_back(finding.Text());
         }
         EXPECT_EQ(found, expected);
@@ -413,7 +413,8 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
         std::string text = factory;
         text.replace(text.find(c.from + "\n"), c.from.size(), c.to);
         std::vector<std::string> found;
-        for (const settings_file::Finding& finding : ParseSettingsText(text, "f").findings) {
+        for (const settings_file::Finding& finding :
+             ParseSettingsText(text, "f", settings_file::Completeness::kWhole).findings) {
             found.push_back(finding.Text());
         }
         EXPECT_EQ(found, c.expected);
@@ -421,8 +422,8 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
 }
 
 // What people do to text files that is no mistake: CRLF line ends and a byte-order mark from an
-// editor, comments after a value, blanks and tabs, sections in another order or opened twice,
-// a function by its code.
+// editor, comments ("#" or ";", a whole line or after a value), blanks and tabs, sections in
+// another order or opened twice, a function by its code.
 TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     pendant::Settings expected;
     expected.buttonMap[5] = 1023;
@@ -435,6 +436,8 @@ TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     }
     std::string commented = text;
     commented.replace(commented.find("Ref X = Ref Y"), 13, "\tRef X\t=   1023   # was Ref X");
+    commented.replace(commented.find("\nslot 2 = Y\n"), 12,
+                      "\n; as in other INI files\nslot 2 = Y ; a comment\n");
     // [pendant] first, and [stick] opened twice.
     const std::size_t lower = commented.find("\n[lower page]\n") + 1;
     const std::size_t stick = commented.find("\n[stick]\n") + 1;
@@ -466,5 +469,5 @@ TEST(SettingsFile, ManyMistakesAreToldUpToABound) {
     ASSERT_EQ(findings.size(), 51u);
     EXPECT_EQ(findings[0].Text(), "f:1: expected '[section]' or 'name = value', got 'junk'");
     EXPECT_EQ(findings[49].Text(), "f:50: expected '[section]' or 'name = value', got 'junk'");
-    EXPECT_EQ(findings[50].Text(), "f: 154 more findings not shown");
+    EXPECT_EQ(findings[50].Text(), "f: 150 more findings not shown");
 }

@@ -200,7 +200,7 @@ int CheckProfile(const std::string& path) {
 
 // A settings file given with --settings, read through the one reader of the format; its findings
 // are told as a script's mistakes are.
-std::optional<pendant::Settings> ReadSettings(const std::string& file) {
+std::optional<settings_file::SettingsChange> ReadSettings(const std::string& file) {
     std::string error;
     const std::optional<settings_file::SettingsRead> read =
         settings_file::ReadSettingsFile(file, error);
@@ -214,11 +214,11 @@ std::optional<pendant::Settings> ReadSettings(const std::string& file) {
     if (!read->Ok()) {
         return std::nullopt;
     }
-    return read->settings;
+    return *read;
 }
 
 // The profile the host names starts with the settings, written as zdl-settings apply writes them.
-bool StartFromSettings(const pendant::Settings& settings, const std::string& file,
+bool StartFromSettings(const settings_file::SettingsChange& settings, const std::string& file,
                        const std::string& profile) {
     const settings_file::ApplyResult applied =
         settings_file::ApplyToProfile(profile, settings, false);
@@ -261,7 +261,7 @@ int Main(int argc, char** argv) {
         }
     }
 
-    std::optional<pendant::Settings> settings;
+    std::optional<settings_file::SettingsChange> settings;
     if (!o.settings.empty()) {
         settings = ReadSettings(o.settings);
         if (!settings) {

@@ -93,9 +93,11 @@ std::string Choices(const Setting& setting) {
     std::string list;
     for (std::int32_t v = range.first; v <= range.last; ++v) {
         const auto name = NameOfValue(setting.holds, v);
-        list.append(v == range.first ? "" : ", ").append(std::to_string(v));
+        list += v == range.first ? "" : ", ";
+        list += std::to_string(v);
         if (name) {
-            list.append(" ").append(*name);
+            list += ' ';
+            list += *name;
         }
     }
     return list;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "tools/settings-file/profile_check.h"
+#include "tools/settings-file/replaceable.h"
 
 #include "dialogs/vrk420_config_dlg.h"
 #include "profile/settings.h"
@@ -54,8 +55,7 @@ ProfileSettings ReadProfile(const std::string& path) {
     return result;
 }
 
-ApplyResult ApplyToProfile(const std::string& path, const pendant::Settings& settings,
-                           bool dryRun) {
+ApplyResult ApplyToProfile(const std::string& path, const SettingsChange& change, bool dryRun) {
     using Status = ApplyResult::Status;
     ApplyResult result;
     profile::XmlProfile store(path);
@@ -66,10 +66,28 @@ ApplyResult ApplyToProfile(const std::string& path, const pendant::Settings& set
     }
     pendant::Settings current;
     profile::LoadSettings(store, current, dialogs::kFixedEntries);
+    const pendant::Settings settings = change.Over(current);
     result.changes = Differences(current, settings);
-    profile::StoreSettings(store, settings);
+    if (change.IsWhole()) {
+        profile::StoreSettings(store, settings);
+    } else {
+        pendant::Settings values = settings;
+        const std::span<const Setting> all = AllSettings();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (change.named[i]) {
+                store.WriteInt(pendant::kSettingsSection, all[i].key->name, all[i].Of(values));
+            }
+        }
+    }
     if (dryRun) {
+        // Something to write: the checks the save makes before it writes, nothing written.
         result.status = store.Discard() ? Status::kWritten : Status::kUnchanged;
+        if (result.status == Status::kWritten) {
+            result.reason = WhyNotReplaceable(path);
+            if (!result.reason.empty()) {
+                result.status = Status::kNotWritten;
+            }
+        }
         return result;
     }
     const platform::ProfileSave& saved = store.Close();

@@ -34,9 +34,10 @@ struct ApplyResult {
     std::vector<std::string> changes;  // the settings that change (see Differences)
 };
 
-// Writes all the settings into a profile, as the configuration dialog's OK does. Only a profile
-// that is there and loads is written. A dry run touches nothing and says what would be done
-// (kWritten: it would be written).
-ApplyResult ApplyToProfile(const std::string& path, const pendant::Settings& settings, bool dryRun);
+// Writes the settings into a profile: a whole set-up every key, as the configuration dialog's OK
+// does; a partial one only the keys of the settings it names, and every other byte of the profile
+// stays. Only a profile that is there and loads is written. A dry run touches nothing and says
+// what would be done (kWritten: it would be written).
+ApplyResult ApplyToProfile(const std::string& path, const SettingsChange& change, bool dryRun);
 
 }  // namespace settings_file

@@ -4,11 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <system_error>
 
+#include "platform/xml_encoding.h"
 #include "tools/common/messages.h"
 
 namespace settings_file {
@@ -34,7 +36,13 @@ std::string Join(const std::vector<std::string_view>& names) {
     std::string out;
     for (const std::string_view name : names) {
         out += out.empty() ? "" : ", ";
-        out += quoted ? std::string("'").append(name) + "'" : std::string(name);
+        if (quoted) {
+            out += '\'';
+            out += name;
+            out += '\'';
+        } else {
+            out += name;
+        }
     }
     return out;
 }
@@ -113,7 +121,8 @@ constexpr std::size_t kMostFindings = 50;
 // The reader's state over one file.
 class Reader {
   public:
-    explicit Reader(const std::string& file) : file_(file), lineOf_(AllSettings().size(), 0) {}
+    Reader(const std::string& file, Completeness completeness)
+        : file_(file), completeness_(completeness), lineOf_(AllSettings().size(), 0) {}
 
     SettingsRead Read(std::string_view text);
 
@@ -129,6 +138,7 @@ class Reader {
     }
 
     const std::string& file_;
+    const Completeness completeness_;
     SettingsRead found_;
     // The section of the lines now read: an index into kSections, or one of these.
     static constexpr int kBeforeAnySection = -1;
@@ -150,7 +160,11 @@ SettingsRead Reader::Read(std::string_view text) {
         Line(++number, text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
-    CheckComplete(number);
+    if (completeness_ == Completeness::kWhole) {
+        CheckComplete(number);
+    } else if (found_.Count() == 0 && found_.findings.empty()) {
+        Find(std::max(number, 1), "the file names no setting");
+    }
     std::stable_sort(found_.findings.begin(), found_.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     if (found_.findings.size() > kMostFindings) {
@@ -162,7 +176,7 @@ SettingsRead Reader::Read(std::string_view text) {
 }
 
 void Reader::Line(int number, std::string_view line) {
-    line = Trim(line.substr(0, line.find('#')));
+    line = Trim(line.substr(0, line.find_first_of("#;")));
     if (line.empty()) {
         return;
     }
@@ -242,6 +256,7 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
             return;
         }
         setting.Of(found_.settings) = *stated;
+        found_.named[i] = true;
         return;
     }
     const std::vector<std::string_view> names = NamesIn(section);
@@ -274,7 +289,7 @@ void Reader::KeepFixed(int number, const Setting& setting, std::string_view name
                      Quote(FixedText(setting)) + ")");
 }
 
-// Every setting must be there: a file is a whole set-up, to be copied as it stands.
+// Every setting must be there when the file is to be a whole set-up, copied as it stands.
 void Reader::CheckComplete(int lastLine) {
     for (std::size_t s = 0; s < kSections.size(); ++s) {
         std::vector<std::string_view> names;
@@ -330,6 +345,31 @@ bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
     return !failed;
 }
 
+// A file's text as UTF-8: UTF-16 with its byte-order mark (what Windows PowerShell 5.1's '>'
+// writes), either byte order, is decoded; other text with NUL bytes is refused. Nothing when the
+// text cannot be read so; error then says why.
+std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
+    using platform::xml_encoding::Encoding;
+    const bool little = text.starts_with("\xFF\xFE");
+    if (!little && !text.starts_with("\xFE\xFF")) {
+        if (text.find('\0') != std::string::npos) {
+            error =
+                "it holds NUL bytes: 16-bit text without a byte-order mark, or no text; save it "
+                "as UTF-8";
+            return std::nullopt;
+        }
+        return text;
+    }
+    std::string utf8;
+    if (!platform::xml_encoding::ToUtf8(text, little ? Encoding::kUtf16Le : Encoding::kUtf16Be,
+                                        utf8) ||
+        utf8.find('\0') != std::string::npos) {
+        error = "it is UTF-16 text that does not decode; save it as UTF-8";
+        return std::nullopt;
+    }
+    return utf8;
+}
+
 }  // namespace
 
 Place PlaceOf(const Setting& setting) {
@@ -378,7 +418,7 @@ std::string WriteSettingsText(const pendant::Settings& settings,
     }
     text +=
         "#\n"
-        "# One setting a line, \"name = value\"; \"#\" starts a comment.\n"
+        "# One setting a line, \"name = value\"; \"#\" or \";\" starts a comment.\n"
         "# [lower page], [upper page]: the keypad's two pages (Run switches between them in\n"
         "#   the configuration dialog), each button by its legend, with its function as\n"
         "#   the Key Commands list names it.\n"
@@ -395,7 +435,10 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         "# [pendant]: the hardware the pendant is connected through, and the factory layout\n"
         "#   chosen last, as their dialogs name them.\n"
         "# Check a file with \"zdl-settings check FILE\"; write it into host profiles with\n"
-        "# \"zdl-settings apply FILE PROFILE...\".\n";
+        "# \"zdl-settings apply FILE PROFILE...\".\n"
+        "# A file may name only some settings (delete the other lines): apply then changes just\n"
+        "#   those and leaves the rest as each profile has them. \"zdl-settings check --complete\n"
+        "#   FILE\" asks for every setting.\n";
     const std::span<const Setting> all = AllSettings();
     for (const std::string_view section : kSections) {
         text += "\n[" + std::string(section) + "]\n";
@@ -411,16 +454,81 @@ std::string WriteSettingsText(const pendant::Settings& settings,
     return text;
 }
 
-SettingsRead ParseSettingsText(std::string_view text, const std::string& file) {
-    return Reader(file).Read(text);
+SettingsChange SettingsChange::Whole(const pendant::Settings& settings) {
+    SettingsChange change;
+    change.settings = settings;
+    for (std::size_t i = 0; i < change.named.size(); ++i) {
+        change.named[i] = !AllSettings()[i].fixed;
+    }
+    return change;
 }
 
-std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error) {
+bool SettingsChange::IsWhole() const {
+    return Count() == SettableCount();
+}
+
+int SettingsChange::Count() const {
+    return static_cast<int>(std::count(named.begin(), named.end(), true));
+}
+
+pendant::Settings SettingsChange::Over(pendant::Settings base) const {
+    const std::span<const Setting> all = AllSettings();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (named[i]) {
+            all[i].Of(base) = all[i].Of(settings);
+        }
+    }
+    return base;
+}
+
+int SettableCount() {
+    const std::span<const Setting> all = AllSettings();
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const Setting& s) { return !s.fixed; }));
+}
+
+SettingsRead ParseSettingsText(std::string_view text, const std::string& file,
+                               Completeness completeness) {
+    return Reader(file, completeness).Read(text);
+}
+
+std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error,
+                                             Completeness completeness) {
     std::string text;
     if (!ReadFileText(path, kMaxFileBytes, text, error)) {
         return std::nullopt;
     }
-    return ParseSettingsText(text, path == "-" ? "<stdin>" : path);
+    const std::optional<std::string> utf8 = AsUtf8(text, error);
+    if (!utf8) {
+        return std::nullopt;
+    }
+    return ParseSettingsText(*utf8, path == "-" ? "<stdin>" : path, completeness);
+}
+
+std::vector<std::string> Differences(const SettingsChange& a, const SettingsChange& b) {
+    constexpr std::string_view kNotNamed = "(not named)";
+    // Against a whole set-up, a partial file is compared on what it names: what applying it would
+    // change. Two partial files are compared on what either names.
+    const bool either = !a.IsWhole() && !b.IsWhole();
+    std::vector<std::string> lines;
+    const std::span<const Setting> all = AllSettings();
+    for (const std::string_view section : kSections) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Setting& setting = all[i];
+            const bool compared = either ? a.named[i] || b.named[i] : a.named[i] && b.named[i];
+            if (Places()[i].section != section || setting.fixed || !compared ||
+                (a.named[i] && b.named[i] && setting.Of(a.settings) == setting.Of(b.settings))) {
+                continue;
+            }
+            const auto side = [&](const SettingsChange& c) {
+                return c.named[i] ? ValueText(setting, setting.Of(c.settings))
+                                  : std::string(kNotNamed);
+            };
+            lines.push_back("[" + std::string(section) + "] " + Places()[i].name + ": " + side(a) +
+                            " -> " + side(b));
+        }
+    }
+    return lines;
 }
 
 std::vector<std::string> Differences(const pendant::Settings& a, const pendant::Settings& b) {

@@ -145,7 +145,7 @@ void SimHost::Restart() {
     InitAndName();
 }
 
-void SimHost::RestartWithSettings(const pendant::Settings& settings) {
+void SimHost::RestartWithSettings(const settings_file::SettingsChange& settings) {
     StopForRestart();
     const settings_file::ApplyResult applied =
         settings_file::ApplyToProfile(profilePath_, settings, false);

@@ -24,6 +24,7 @@
 #include "tools/pendant-sim/host/profile_watcher.h"
 #include "tools/pendant-sim/host/record_watcher.h"
 #include "tools/pendant-sim/timeline.h"
+#include "tools/settings-file/settings_text.h"
 
 namespace sim {
 class OpenDialog;
@@ -90,7 +91,7 @@ class SimHost {
     void Restart();
     // The same, with the settings written into the profile while the host is stopped, as
     // zdl-settings apply writes them; the timeline shows what became of the profile.
-    void RestartWithSettings(const pendant::Settings& settings);
+    void RestartWithSettings(const settings_file::SettingsChange& settings);
 
     // The six input lines: the pendant presents a code.
     void SetLines(int code);

@@ -10,6 +10,7 @@
 
 #include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/script/expectation.h"
+#include "tools/settings-file/settings_text.h"
 
 namespace pendant_sim {
 
@@ -102,7 +103,7 @@ struct ConfigCloseAction {
 // host starts again: what an integrator does to copy a pendant set-up to the machine.
 struct ConfigLoadAction {
     std::string file;
-    pendant::Settings settings;
+    settings_file::SettingsChange settings;
 };
 
 // A check of the session at this moment (see expectation.h).
