@@ -482,6 +482,12 @@ FileResult MoveIntoPlace(const Path& temp, const Target& target, bool existed, c
             kept.name = Utf8(std::wstring_view(backup).substr(backup.find_last_of(L'\\') + 1));
             return kept;
         }
+        // The new file gone (taken in the moment between its close and ReplaceFileW's own open of
+        // it) while the profile is still there.
+        if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
+            GetFileAttributesW(target.path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return Failure(FileStatus::kReplacementRefused, error);
+        }
         return Failed(error, false);
     }
     DeleteFileW(backup.c_str());

@@ -10,7 +10,8 @@
 //    leave the file byte for byte and report the failure.
 //
 // And one table of profile locations that a file layer could get wrong (a '%' read as an escape,
-// a path longer than the old limit once a temporary file's name is added), run by
+// a path longer than the old limit once a temporary file's name is added, a name too long to be
+// carried in the save's files' names), run by
 // RunLocationCase; and the files a killed save leaves beside its profile, with files that only
 // look like them, run by RunLeftoverCases.
 #pragma once
@@ -352,6 +353,8 @@ inline const std::vector<LocationCase>& LocationCases() {
          {"dir%20one", "profile.xml"},
          {"dir one", "profile.xml"}},
         {"a 245-character folder and a short profile name", {"p.xml"}, {}, 245},
+        // So long that the names of the save's files beside it take a hash of it instead.
+        {"a 250-character profile name", {std::string(246, 'p') + ".xml"}},
     };
     return cases;
 }
