@@ -100,6 +100,12 @@ FileResult OpenToRead(const std::string& location, File& file, Look& look);
 // What is at path now, without opening it for any access.
 FileResult LookAt(const Path& path, Look& look);
 
+// The byte, far beyond any profile's end, that a save locks in its new file (CreateNew) and a
+// clean-up must be able to lock before it takes a leftover (TakeLeftover): byte-range locks are
+// the ones every process meets, the native build's open file description locks, wine's locks
+// (which wine puts on the file's byte range), and a network file system's other clients.
+inline constexpr std::uint32_t kHeldByte = 0x7FFFFFF0;
+
 // Creates a new, empty file at path for writing and reading back, held for as long as it is
 // open so that no clean-up takes it (TakeLeftover), in any process, namespace or computer that
 // sees the file: on POSIX by a lock on a byte beyond its end, which wine's locks meet too; on

@@ -103,19 +103,13 @@ Path ResolvedTarget(const std::string& location) {
     return {};
 }
 
-// The byte, far beyond any profile's end, that a save's new file is locked on. Locks on a byte
-// range are the ones that every process sees: open file description locks here, the process
-// locks of wine (which puts every Windows lock on the file's byte range) and of a network file
-// system's other clients.
-constexpr off_t kLockByte = 0x7FFFFFF0;
-
 // Takes the lock of kind (F_WRLCK: a save's; F_RDLCK: a clean-up's, which no save may hold)
 // without waiting.
 bool Lock(int fd, short kind) {
     struct flock lock {};
     lock.l_type = kind;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kLockByte;
+    lock.l_start = kHeldByte;
     lock.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
         return true;

@@ -62,14 +62,9 @@ bool IsMissing(DWORD error) {
     }
 }
 
-// The byte, far beyond any profile's end, that a save's new file is locked on: a lock every
-// process that sees the file meets, wine's and the native build's included (wine puts a Windows
-// lock on the file's byte range).
-constexpr DWORD kLockByte = 0x7FFFFFF0;
-
 bool Lock(HANDLE file, DWORD flags) {
     OVERLAPPED at{};
-    at.Offset = kLockByte;
+    at.Offset = kHeldByte;
     return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
