@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/file_system.h"
-#include "platform/save_file_names.h"
 #include "platform/sim/sim_control.h"
 
 namespace {

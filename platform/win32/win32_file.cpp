@@ -15,14 +15,12 @@
 #include <utility>
 
 #include "platform/file_system.h"
-#include "platform/save_file_names.h"
 #include "platform/win32/wide_path.h"
 
 namespace platform::files::os {
 
 namespace {
 
-using win32::ExtendedPath;
 using win32::PathResult;
 
 // The attributes that a replaced profile keeps (ReplaceFileW gives them to the new file itself;
@@ -145,41 +143,19 @@ Path Wide(std::string_view utf8) {
     return wide;
 }
 
-// Whether name (a file's own name) is one that Windows keeps for a device, with or without an
-// extension: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$.
-bool IsDeviceName(std::wstring_view name) {
-    name = name.substr(0, name.find(L'.'));
-    while (!name.empty() && name.back() == L' ') {
-        name.remove_suffix(1);
-    }
-    std::wstring upper(name);
-    for (wchar_t& c : upper) {
-        c = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-    }
-    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
-        if (upper == device) {
-            return true;
-        }
-    }
-    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
-           upper[3] >= L'1' && upper[3] <= L'9';
-}
-
-// The extended path of the location, or why it names no file on a disk: a device's name, a
-// path of the device namespace (\\.\...), or an extended path with '/' in it (which the system
-// takes as part of a name).
+// The extended path of the location, or why it names no file on a disk.
 FileResult DiskPath(const std::string& location, Path& path) {
-    if (ExtendedPath(location, path) != PathResult::kOk) {
-        return Failure(FileStatus::kUnnamable);
+    switch (win32::DiskFilePath(location, path)) {
+        case PathResult::kOk:
+            return FileResult::Ok();
+        case PathResult::kUnnamable:
+            return Failure(FileStatus::kUnnamable);
+        case PathResult::kDeviceName:
+            return Failure(FileStatus::kDeviceName);
+        case PathResult::kNotOnDisk:
+            break;
     }
-    const std::size_t slash = path.find_last_of(L'\\');
-    if (IsDeviceName(path.substr(slash + 1))) {
-        return Failure(FileStatus::kDeviceName);
-    }
-    if (path.starts_with(L"\\\\.\\") || path.find(L'/') != Path::npos) {
-        return Failure(FileStatus::kNotOnDisk);
-    }
-    return FileResult::Ok();
+    return Failure(FileStatus::kNotOnDisk);
 }
 
 bool IdentityOf(HANDLE file, FileIdentity& identity) {
