@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -125,19 +126,23 @@ class NewFile {
         }
     }
     os::File file;
+    // Holds the new file from its close until it is in place (or removed).
+    os::File hold;
     os::Path path;
     // The old profile's name while the new file moves in (Windows).
     os::Path backup;
 };
 
-// Creates the new file beside the profile, under a name no file has (and whose backup name is
-// free too).
+os::Path SaveFile(const os::Target& target, int slot, std::string_view suffix) {
+    return os::Beside(target.folder, save_files::Name(target.name, slot, suffix));
+}
+
+// Creates the new file beside the profile in a slot that no other save has (whose backup name
+// is free too).
 FileResult CreateBeside(const os::Target& target, NewFile& created) {
-    const std::uint32_t self = os::ProcessId();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        os::Path path = os::Beside(target.folder, save_files::Name(self, attempt));
-        os::Path backup =
-            os::Beside(target.folder, save_files::Name(self, attempt, save_files::kBackupSuffix));
+    for (int slot = 0; slot < save_files::kSlots; ++slot) {
+        os::Path path = SaveFile(target, slot, save_files::kTempSuffix);
+        os::Path backup = SaveFile(target, slot, save_files::kBackupSuffix);
         os::Look there;
         if (os::LookAt(backup, there) && there.kind != os::Kind::kMissing) {
             continue;
@@ -232,6 +237,7 @@ FileResult ReplaceInOneStep(const std::string& location, const FileIdentity* exp
     if (os::FaultAt(os::SaveStep::kVerify) != 0 || !same || !verify(bytes.data(), bytes.size())) {
         return Failure(FileStatus::kReadBackDiffers);
     }
+    os::KeepHeld(created.file, created.hold);
     std::uint32_t error = 0;
     if (!created.file.Close(error)) {
         return os::Failed(error, false);
@@ -259,6 +265,36 @@ FileResult ReplaceInOneStep(const std::string& location, const FileIdentity* exp
         *replaced = saved.identity;
     }
     return FileResult::Ok();
+}
+
+void RemoveStaleSaveFiles(const std::string& location) {
+    os::Target target;
+    os::Look profile;
+    if (location.empty() || !os::Resolve(location, target) || !os::LookAt(target.path, profile)) {
+        return;
+    }
+    bool missing = profile.kind == os::Kind::kMissing;
+    for (int slot = 0; slot < save_files::kSlots; ++slot) {
+        const os::Path backup = SaveFile(target, slot, save_files::kBackupSuffix);
+        os::File taken;
+        if (os::TakeLeftover(backup, taken)) {
+            // A profile missing beside its backup went missing inside a killed replacement: its
+            // old text goes back in its place. With the profile there, the backup is an old copy.
+            if (!missing) {
+                os::RemoveTaken(taken, backup);
+            } else if (os::PutBack(taken, backup, target)) {
+                missing = false;
+            }
+        }
+    }
+    // While the profile is missing, a new file of a killed save may hold the only text of it.
+    for (int slot = 0; slot < save_files::kSlots && !missing; ++slot) {
+        const os::Path temp = SaveFile(target, slot, save_files::kTempSuffix);
+        os::File taken;
+        if (os::TakeLeftover(temp, taken)) {
+            os::RemoveTaken(taken, temp);
+        }
+    }
 }
 
 }  // namespace platform::files

@@ -148,11 +148,13 @@ ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIde
                           std::string& reason);
 
 // Replaces the file at location, in one step, with bytes. The bytes go into a new file beside it
-// (named by save_file_names.h), which is flushed and read back; what was read must be exactly the
+// (named by save_file_names.h, and held so that no clean-up takes it), which is flushed and read
+// back; what was read must be exactly the
 // bytes written, which are then handed to verify (which may overwrite them: a parse in place).
 // Only when verify agrees does the new file take the old one's place, keeping what the platform
 // lets a replaced file keep (POSIX: its mode, owner and group; Windows: its attributes, access
-// rights and streams). A symbolic link (POSIX) is followed, also a dangling one, and stays. Only a
+// rights and streams). A symbolic link is followed and stays (POSIX: a dangling one too; Windows
+// leaves a link to nothing alone). Only a
 // regular, writable file is replaced: a read-only profile stays as the user set it. When expected
 // is given (the identity of the file as it was read) and a file is there that differs from it,
 // another writer has changed it and nothing is replaced (kChangedSinceRead); the file is looked at
@@ -185,11 +187,12 @@ bool ReadsBackAs(std::string_view expected, Read read) {
     }
 }
 
-// Removes what saves of ours left beside the profile at location when their process ended before
-// it could (a crash, a kill): temporary files, and the old profiles that waited under a backup
-// name (Windows), read-only ones too; only files of our own naming, only those whose process is no
-// longer alive, and a backup only while the profile itself is there (without it, the backup may be
-// the only copy of the host's profile).
+// Removes what saves of the profile at location left beside it when their process ended before
+// it could (a crash, a kill): its own files of save_file_names.h, looked for by name, that no
+// live save holds (os::CreateNew), read-only ones too, and never anything but a regular file of
+// ours. A backup whose profile is missing is put back in the profile's place (the old profile of
+// a replacement killed half-way), and while the profile is missing its new files stay (one may
+// hold the only text of it). Other profiles' files are never touched.
 void RemoveStaleSaveFiles(const std::string& location);
 
 }  // namespace platform::files

@@ -62,6 +62,9 @@ class File {
 struct Target {
     Path path;
     Path folder;
+    // The file's own name (no folder), in UTF-8 on Windows and the system's bytes on POSIX: the
+    // names of the save's files beside it carry it (save_file_names.h).
+    std::string name;
 };
 
 enum class Kind { kMissing, kRegular, kFolder, kOther };
@@ -97,9 +100,35 @@ FileResult OpenToRead(const std::string& location, File& file, Look& look);
 // What is at path now, without opening it for any access.
 FileResult LookAt(const Path& path, Look& look);
 
+// The byte, far beyond any profile's end, that a save locks in its new file (CreateNew) and a
+// clean-up must be able to lock before it takes a leftover (TakeLeftover): byte-range locks are
+// the ones every process meets, the native build's open file description locks, wine's locks
+// (which wine puts on the file's byte range), and a network file system's other clients.
+inline constexpr std::uint32_t kHeldByte = 0x7FFFFFF0;
+
 // Creates a new, empty file at path for writing and reading back, held for as long as it is
-// open so that no clean-up takes it: kExists when a file is there already.
+// open so that no clean-up takes it (TakeLeftover), in any process, namespace or computer that
+// sees the file: on POSIX by a lock on a byte beyond its end, which wine's locks meet too; on
+// Windows by sharing no deletion and the same lock. kExists when a file is there already.
 FileResult CreateNew(const Path& path, File& file);
+
+// Keeps the new file held after file is closed, until hold ends (POSIX: through the rename that
+// puts it in the profile's place; Windows keeps nothing, as ReplaceFileW must open the file
+// itself).
+void KeepHeld(const File& file, File& hold);
+
+// Takes the file at path, if it is a leftover of a save that no process still holds: a regular
+// file with no other link to it, not a symbolic link, junction or any other reparse point, that
+// no save holds (see CreateNew), still under that name once taken. False when nothing is there or
+// it is anything else; then it is left alone.
+bool TakeLeftover(const Path& path, File& taken);
+
+// Removes the leftover that TakeLeftover took at path (a read-only one too).
+bool RemoveTaken(File& taken, const Path& path);
+
+// Puts the old profile that a killed replacement left under the backup name (taken by
+// TakeLeftover) back in target's place, only while no file is there.
+bool PutBack(File& taken, const Path& backup, const Target& target);
 
 // Gives the new file at path what the replaced file keeps (old), as far as the process may.
 void KeepFrom(File& file, const Path& path, const Look& old);
@@ -121,11 +150,8 @@ FileResult MoveIntoPlace(const Path& temp, const Target& target, bool existed, c
 // Removes the file at path; false when it could not be.
 bool Remove(const Path& path);
 
-// The path of a file named name (ASCII) in folder.
+// The path of a file named name (in Target::name's terms) in folder.
 Path Beside(const Path& folder, std::string_view name);
-
-// The id of this process, for the names of its files.
-std::uint32_t ProcessId();
 
 // The steps of a save at which the simulated backend lets a test make it fail: the new text
 // written, the file flushed, the file read back and compared, and the file moved over the profile

@@ -1,21 +1,17 @@
 // The profile file's primitives on POSIX (platform/file_system.h), under the one algorithm of
-// platform/file_replacement.cpp; and the removal of what a process that died while it saved left
-// behind.
-#include <dirent.h>
+// platform/file_replacement.cpp; and the simulated platform's hook that makes a step of a save
+// fail.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/file_system.h"
-#include "platform/save_file_names.h"
 #include "platform/sim/sim_control.h"
 
 namespace {
@@ -106,6 +102,21 @@ Path ResolvedTarget(const std::string& location) {
     return {};
 }
 
+// Takes the lock of kind (F_WRLCK: a save's; F_RDLCK: a clean-up's, which no save may hold)
+// without waiting.
+bool Lock(int fd, short kind) {
+    struct flock lock {};
+    lock.l_type = kind;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kHeldByte;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+        return true;
+    }
+    // A kernel without open file description locks: the process's own.
+    return errno == EINVAL && ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+
 void SyncDirectory(const Path& directory) {
     File dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) {
@@ -166,6 +177,7 @@ FileResult Resolve(const std::string& location, Target& target) {
         return Failed(Errno(), false);
     }
     target.folder = DirectoryOf(target.path);
+    target.name = target.path.substr(target.path.rfind('/') + 1);
     return FileResult::Ok();
 }
 
@@ -215,8 +227,47 @@ FileResult CreateNew(const Path& path, File& file) {
         return errno == EEXIST ? Failure(FileStatus::kExists) : Failed(Errno(), false);
     }
     // Held for as long as this process has it open.
-    ::flock(Fd(file), LOCK_EX | LOCK_NB);
+    Lock(Fd(file), F_WRLCK);
     return FileResult::Ok();
+}
+
+void KeepHeld(const File& file, File& hold) {
+    // A second descriptor of the same open file keeps its lock when the first is closed.
+    hold.Reset(::fcntl(Fd(file), F_DUPFD_CLOEXEC, 0));
+}
+
+bool TakeLeftover(const Path& path, File& taken) {
+    taken.Reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    struct stat named {};
+    // Only a regular file that no save holds, with no other name, still the one at path.
+    return taken.valid() && ::fstat(Fd(taken), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_nlink == 1 && Lock(Fd(taken), F_RDLCK) && ::lstat(path.c_str(), &named) == 0 &&
+           named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+}
+
+bool RemoveTaken(File& taken, const Path& path) {
+    const bool removed = ::unlink(path.c_str()) == 0;
+    taken.Reset(File::kNone);
+    return removed;
+}
+
+bool PutBack(File& taken, const Path& backup, const Target& target) {
+    bool moved =
+        ::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE) == 0;
+    if (!moved && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a second name, which fails when a file is
+        // there, and the backup's name removed.
+        moved = ::link(backup.c_str(), target.path.c_str()) == 0;
+        if (moved) {
+            ::unlink(backup.c_str());
+        }
+    }
+    taken.Reset(File::kNone);
+    if (moved) {
+        SyncDirectory(target.folder);
+    }
+    return moved;
 }
 
 void KeepFrom(File& file, const Path&, const Look& old) {
@@ -290,10 +341,6 @@ Path Beside(const Path& folder, std::string_view name) {
     return folder + "/" + Path(name);
 }
 
-std::uint32_t ProcessId() {
-    return static_cast<std::uint32_t>(::getpid());
-}
-
 std::uint32_t FaultAt(SaveStep step) {
     static_assert(static_cast<int>(SaveStep::kRename) ==
                   static_cast<int>(sim::ProfileSaveStep::kRename));
@@ -301,51 +348,3 @@ std::uint32_t FaultAt(SaveStep step) {
 }
 
 }  // namespace platform::files::os
-
-namespace platform::files {
-
-namespace {
-
-bool ProcessAlive(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-}  // namespace
-
-void RemoveStaleSaveFiles(const std::string& location) {
-    os::Target resolved;
-    if (!os::Resolve(location, resolved)) {
-        return;
-    }
-    const std::string& target = resolved.path;
-    const std::string& folder = resolved.folder;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    const pid_t self = ::getpid();
-    while (const dirent* entry = ::readdir(dir)) {
-        const save_files::SaveFile ours = save_files::Parse(entry->d_name);
-        const auto owner = static_cast<pid_t>(ours.owner);
-        if (owner <= 0 || owner == self || ProcessAlive(owner)) {
-            continue;
-        }
-        struct stat profile {};
-        if (ours.backup && ::stat(target.c_str(), &profile) != 0) {
-            continue;  // no profile: the backup may be all that is left of it
-        }
-        // Its process is gone; a lock taken means no other process has it open for a save
-        // either (one whose process id this system does not know, on a shared folder).
-        const os::File file(
-            ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        const int fd = static_cast<int>(file.get());
-        struct stat st {};
-        if (file.valid() && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
-    }
-    ::closedir(dir);
-}
-
-}  // namespace platform::files

@@ -2,26 +2,25 @@
 // under the one algorithm of platform/file_replacement.cpp: the host's ANSI path as an
 // extended-length wide path, the whole-file read that shares the file with every other program,
 // a new file moved into place with ReplaceFileW onto an existing profile (which keeps its
-// attributes, access rights and streams) and MoveFileExW for a new one; and the removal of what a
-// process of ours that died while it saved left behind.
+// attributes, access rights and streams) and MoveFileExW for a new one, a link followed to the
+// file it names, and the leftovers of a killed save taken only when no save holds them.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/file_system.h"
-#include "platform/save_file_names.h"
 #include "platform/win32/wide_path.h"
 
 namespace platform::files::os {
 
 namespace {
 
-using win32::ExtendedPath;
 using win32::PathResult;
 
 // The attributes that a replaced profile keeps (ReplaceFileW gives them to the new file itself;
@@ -59,6 +58,104 @@ bool IsMissing(DWORD error) {
         default:
             return false;
     }
+}
+
+bool Lock(HANDLE file, DWORD flags) {
+    OVERLAPPED at{};
+    at.Offset = kHeldByte;
+    return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+// Calls of Windows Vista and later, looked up so that the library still loads on XP (which has
+// no links to files).
+using FinalPathCall = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+using SetInformationCall = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+constexpr int kFileDispositionInfo = 4;
+struct DispositionInfo {
+    BOOLEAN deleteFile;
+};
+
+template <class Call>
+Call Kernel32Call(const char* name) {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const FARPROC found = kernel != nullptr ? GetProcAddress(kernel, name) : nullptr;
+    Call call = nullptr;
+    static_assert(sizeof call == sizeof found);
+    std::memcpy(&call, &found, sizeof call);
+    return call;
+}
+
+// The path of the file that handle is open on, links resolved, in the extended form; empty when
+// the system cannot tell.
+Path FinalPath(HANDLE handle) {
+    static const FinalPathCall call = Kernel32Call<FinalPathCall>("GetFinalPathNameByHandleW");
+    if (call == nullptr) {
+        return {};
+    }
+    Path path(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 3; ++tries) {
+        const DWORD length = call(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+    return {};
+}
+
+// The final path of the existing file or folder at path (links followed); empty when it cannot
+// be opened or told.
+Path FinalPathOf(const Path& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    Path final = FinalPath(handle);
+    CloseHandle(handle);
+    return final;
+}
+
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(wide.size());
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+Path Wide(std::string_view utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    Path wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), units);
+    return wide;
+}
+
+// The extended path of the location, or why it names no file on a disk.
+FileResult DiskPath(const std::string& location, Path& path) {
+    switch (win32::DiskFilePath(location, path)) {
+        case PathResult::kOk:
+            return FileResult::Ok();
+        case PathResult::kUnnamable:
+            return Failure(FileStatus::kUnnamable);
+        case PathResult::kDeviceName:
+            return Failure(FileStatus::kDeviceName);
+        case PathResult::kNotOnDisk:
+            break;
+    }
+    return Failure(FileStatus::kNotOnDisk);
 }
 
 bool IdentityOf(HANDLE file, FileIdentity& identity) {
@@ -101,6 +198,17 @@ FileResult Failed(std::uint32_t error, bool reading) {
         case ERROR_IO_DEVICE:
         case ERROR_SECTOR_NOT_FOUND:
             return failure(FileStatus::kDiskError);
+        case ERROR_INVALID_HANDLE:
+        case ERROR_BAD_DEV_TYPE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_NOT_READY:
+            return failure(FileStatus::kNotOnDisk);
+        case ERROR_INVALID_PARAMETER:
+        case ERROR_INVALID_NAME:
+            return failure(FileStatus::kInvalidName);
+        case ERROR_FILENAME_EXCED_RANGE:
+            return failure(FileStatus::kPathTooLong);
         default:
             break;
     }
@@ -121,8 +229,8 @@ FileResult Failed(std::uint32_t error, bool reading) {
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_PATHNAME:
             return failure(FileStatus::kNoFolder);
-        case ERROR_INVALID_NAME:
-            return failure(FileStatus::kInvalidName);
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+            return failure(FileStatus::kReplacementRefused);
         default:
             return failure(FileStatus::kSystemWriteError);
     }
@@ -133,17 +241,29 @@ std::string SystemErrorText(std::uint32_t error) {
 }
 
 FileResult Resolve(const std::string& location, Target& target) {
-    if (ExtendedPath(location, target.path) != PathResult::kOk) {
-        return Failure(FileStatus::kUnnamable);
+    Path given;
+    const FileResult onDisk = DiskPath(location, given);
+    if (!onDisk) {
+        return onDisk;
+    }
+    // A link is followed to the file it names, which is replaced, so that the link stays (as on
+    // POSIX); a profile not there yet goes into its folder as that folder finally is.
+    target.path = FinalPathOf(given);
+    if (target.path.empty()) {
+        const std::size_t slash = given.find_last_of(L'\\');
+        const Path folder = FinalPathOf(given.substr(0, slash));
+        target.path = folder.empty() ? given : folder + given.substr(slash);
     }
     target.folder = FolderOf(target.path);
+    target.name = Utf8(std::wstring_view(target.path).substr(target.folder.size() + 1));
     return FileResult::Ok();
 }
 
 FileResult OpenToRead(const std::string& location, File& file, Look& look) {
     Path path;
-    if (ExtendedPath(location, path) != PathResult::kOk) {
-        return Failure(FileStatus::kUnnamable);
+    const FileResult onDisk = DiskPath(location, path);
+    if (!onDisk) {
+        return onDisk;
     }
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -189,6 +309,12 @@ FileResult LookAt(const Path& path, Look& look) {
     // No access is asked for: only the file's identity and times are read, whoever holds it.
     const File file(Own(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (!file.valid() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        IsMissing(GetLastError())) {
+        look.kind = Kind::kOther;  // a link to nothing
+        look.identity.exists = true;
+        return FileResult::Ok();
+    }
     if (!file.valid() || !IdentityOf(H(file), look.identity)) {
         return Failed(GetLastError(), false);
     }
@@ -200,12 +326,64 @@ FileResult CreateNew(const Path& path, File& file) {
     file.Reset(Own(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
     if (file.valid()) {
+        Lock(H(file), LOCKFILE_EXCLUSIVE_LOCK);
         return FileResult::Ok();
     }
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
                ? Failure(FileStatus::kExists)
                : Failed(error, false);
+}
+
+void KeepHeld(const File&, File&) {}
+
+bool TakeLeftover(const Path& path, File& taken) {
+    // Not while a save holds it (it shares no deletion, and locks its byte); a link or junction
+    // is opened as itself, and a folder not at all.
+    taken.Reset(Own(CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!taken.valid() || GetFileInformationByHandle(H(taken), &info) == 0 ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        info.nNumberOfLinks != 1 || !Lock(H(taken), 0)) {
+        return false;
+    }
+    // Where a link is opened as the file it names (wine's links of the host system), the file
+    // opened is not the one at path.
+    const Path opened = FinalPath(H(taken));
+    return opened.empty() || CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, opened.c_str(),
+                                            static_cast<int>(opened.size()), path.c_str(),
+                                            static_cast<int>(path.size())) == CSTR_EQUAL;
+}
+
+bool RemoveTaken(File& taken, const Path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) {
+        const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
+        SetFileAttributesW(path.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
+    }
+    // Deleted through the handle that was checked, where the system can; otherwise by its name.
+    static const SetInformationCall call =
+        Kernel32Call<SetInformationCall>("SetFileInformationByHandle");
+    DispositionInfo disposition{TRUE};
+    bool removed = call != nullptr &&
+                   call(H(taken), kFileDispositionInfo, &disposition, sizeof disposition) != 0;
+    taken.Reset(File::kNone);
+    if (call == nullptr) {
+        removed = DeleteFileW(path.c_str()) != 0;
+    }
+    if (!removed && readOnly) {
+        SetFileAttributesW(path.c_str(), attributes);
+    }
+    return removed;
+}
+
+bool PutBack(File& taken, const Path& backup, const Target& target) {
+    taken.Reset(File::kNone);
+    // Without MOVEFILE_REPLACE_EXISTING: only while no profile is there.
+    return MoveFileExW(backup.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void KeepFrom(File&, const Path& path, const Look& old) {
@@ -265,9 +443,21 @@ FileResult MoveIntoPlace(const Path& temp, const Target& target, bool existed, c
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) == 0) {
         const DWORD error = GetLastError();
         // The new file could not take the profile's place after the profile had moved to the
-        // backup name: the old profile goes back.
+        // backup name: the old profile goes back, and when it cannot, the operator is told where
+        // it is.
         if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-            MoveFileExW(backup.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH);
+            if (MoveFileExW(backup.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+                return Failure(FileStatus::kReplacementRefused, error);
+            }
+            FileResult kept = Failure(FileStatus::kOldKeptAsBackup, error);
+            kept.name = Utf8(std::wstring_view(backup).substr(backup.find_last_of(L'\\') + 1));
+            return kept;
+        }
+        // The new file gone (taken in the moment between its close and ReplaceFileW's own open of
+        // it) while the profile is still there.
+        if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
+            GetFileAttributesW(target.path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return Failure(FileStatus::kReplacementRefused, error);
         }
         return Failed(error, false);
     }
@@ -280,11 +470,7 @@ bool Remove(const Path& path) {
 }
 
 Path Beside(const Path& folder, std::string_view name) {
-    return folder + L"\\" + Path(name.begin(), name.end());
-}
-
-std::uint32_t ProcessId() {
-    return GetCurrentProcessId();
+    return folder + L"\\" + Wide(name);
 }
 
 std::uint32_t FaultAt(SaveStep) {
@@ -292,82 +478,3 @@ std::uint32_t FaultAt(SaveStep) {
 }
 
 }  // namespace platform::files::os
-
-namespace platform::files {
-
-namespace {
-
-using win32::ExtendedPath;
-using win32::PathResult;
-
-// Looks at processes of any user (Windows Vista and later; XP knows only the full query right).
-constexpr DWORD kProcessQueryLimited = 0x1000;
-
-std::wstring Ascii(std::string_view text) {
-    return std::wstring(text.begin(), text.end());
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-    return path.substr(0, path.find_last_of(L'\\'));
-}
-
-// Whether the process of that id still runs (or cannot be looked at, which is taken for yes).
-bool ProcessAlive(DWORD processId) {
-    HANDLE process = OpenProcess(kProcessQueryLimited, FALSE, processId);
-    if (process == nullptr && GetLastError() != ERROR_INVALID_PARAMETER) {
-        process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
-    }
-    if (process == nullptr) {
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    }
-    DWORD exitCode = 0;
-    const bool running = GetExitCodeProcess(process, &exitCode) == 0 || exitCode == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-}
-
-}  // namespace
-
-void RemoveStaleSaveFiles(const std::string& location) {
-    std::wstring target;
-    if (location.empty() || ExtendedPath(location, target) != PathResult::kOk) {
-        return;
-    }
-    const std::wstring folder = FolderOf(target) + L"\\";
-    const std::wstring pattern = folder + Ascii(save_files::kPrefix) + L"*";
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    const DWORD self = GetCurrentProcessId();
-    do {
-        std::string name;
-        for (const wchar_t* c = found.cFileName; *c != L'\0'; ++c) {
-            name += *c < 0x80 ? static_cast<char>(*c) : '\x7F';  // none of ours
-        }
-        const save_files::SaveFile ours = save_files::Parse(name);
-        if (ours.owner == 0 || ours.owner == self ||
-            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ProcessAlive(ours.owner)) {
-            continue;
-        }
-        if (ours.backup && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            continue;  // no profile: the backup may be all that is left of it
-        }
-        // A file a live process holds open for its save cannot be deleted: it shares no
-        // deletion.
-        const std::wstring path = folder + found.cFileName;
-        const DWORD attributes = found.dwFileAttributes;
-        const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-        if (readOnly) {
-            const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
-            SetFileAttributesW(path.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
-        }
-        if (DeleteFileW(path.c_str()) == 0 && readOnly) {
-            SetFileAttributesW(path.c_str(), attributes);
-        }
-    } while (FindNextFileW(search, &found) != 0);
-    FindClose(search);
-}
-
-}  // namespace platform::files

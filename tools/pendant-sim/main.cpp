@@ -300,5 +300,15 @@ int main(int argc, char** argv) {
     // A file-size limit ends a write with an error the writer tells (the profile's save: "the
     // disk is full"), not the whole session.
     std::signal(SIGXFSZ, SIG_IGN);
-    return pendant_sim::Main(argc, argv);
+    // A reader that stops early (pendant-sim S | grep -q TEXT) ends the output with an error
+    // instead of ending the process at once, so that the temporary folder is removed on the way
+    // out; then the simulator ends as every writer whose reader left does.
+    std::signal(SIGPIPE, SIG_IGN);
+    const int status = pendant_sim::Main(argc, argv);
+    std::cout.flush();
+    if (!std::cout) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+    return status;
 }
