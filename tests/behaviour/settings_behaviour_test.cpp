@@ -371,7 +371,8 @@ TEST(SettingsBehaviour, ARouterMillLayoutSavedComesBackAfterARestart) {
     for (std::size_t n = 0; n < testsupport::kRouterMillButtons.size(); ++n) {
         EXPECT_EQ(stored[n].second, testsupport::kRouterMillButtons[n]) << "BUTTON" << n;
     }
-    EXPECT_EQ(stored.back(), (std::pair<std::string, int>{"DEFAULT_LAYOUT", 0}));
+    EXPECT_EQ(stored.at(testsupport::SettingKeyIndex("DEFAULT_LAYOUT")),
+              (std::pair<std::string, int>{"DEFAULT_LAYOUT", 0}));
 
     h->Restart();
     h->UpdateWith(0);

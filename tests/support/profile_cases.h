@@ -150,16 +150,17 @@ inline std::vector<Case> MakeCases() {
     const std::string twice = "<profile><Host>x</Host>" + Section(7, false);
     const std::string second = "<ZdlVrk420><BUTTON0>9</BUTTON0></ZdlVrk420></profile>";
     // A host's file in every form XML allows it, the section held already: OK changes the
-    // contents of the keys that change (BUTTON0, AXIS2, DEFAULT_LAYOUT) and nothing else.
+    // contents of the keys that change (the first, AXIS2, the last) and nothing else.
     const auto formsAround = [](const std::string& section) {
         return "<?xml version='1.0' encoding='UTF-8'?>\r\n<!-- the host's profile -->\r\n"
                "<profile version='2'>\r\n\t<Host name='Fr\xE4se' unit = \"mm\" >\t1\t</Host >\r\n"
                "\t<E></E>\r\n\t<F/>\r\n\t<!-- the plug-in's settings -->\r\n\t" +
                section + "\r\n</profile>\r\n";
     };
-    const std::vector<std::size_t> three = {0, 33, 41};
+    const std::size_t axis2 = testsupport::SettingKeyIndex("AXIS2");
+    const std::vector<std::size_t> three = {0, axis2, testsupport::SettingKeysInOrder().size() - 1};
     // One key (AXIS2) changes in a section held in a file of another encoding.
-    const std::vector<std::size_t> one = {33};
+    const std::vector<std::size_t> one = {axis2};
     const auto held = [&](const std::string& decl, bool beforeOk) {
         return decl + "  " + HeldSection("\r\n    ", one, beforeOk) + "\r\n</profile>\r\n";
     };

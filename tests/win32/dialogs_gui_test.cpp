@@ -401,7 +401,7 @@ TEST_F(ConfigDialogs, CaptionsOfBothPagesAndTheLoadMaterialRule) {
     EXPECT_EQ(KeyMap(ReadFile(path)), KeyMap(before));
 }
 
-// The picker lists the whole catalogue (all 199 functions of tests/support/expected_catalogue.h,
+// The picker lists the whole catalogue (every function of the reviewed tests/lists/catalogue.inc,
 // each with its code) in alphabetical order, opens on the button's function found by its code,
 // hands back the chosen code on OK and nothing on Cancel; on the upper page a button edits its
 // upper entry. OK of the configuration stores what was picked.
@@ -426,7 +426,7 @@ TEST_F(ConfigDialogs, KeyCommandsPicksAFunctionForTheEntryOfThePageShown) {
         for (const testsupport::CatalogueEntry& entry : testsupport::kExpectedCatalogue) {
             expected.emplace(entry.code, std::string(entry.name));
         }
-        ASSERT_EQ(expected.size(), 199u);
+        ASSERT_EQ(expected.size(), std::size(testsupport::kExpectedCatalogue));
         EXPECT_EQ(listed, expected);
         int selected = picker.ListSelection(kCommandList);
         ASSERT_GE(selected, 0);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "tests/fixtures/host_profiles.h"
+#include "tests/support/expected_connections.h"
+#include "tests/support/factory_layouts.h"
+#include "tests/support/names_in_messages.h"
 #include "tests/support/profile_cases.h"
 #include "tests/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
@@ -216,8 +219,9 @@ TEST(ZdlSettings, DiffComparesFilesAndProfilesByName) {
     }
     EXPECT_NE(differences.find("[lower page] Ref X: Ref X -> Torch Up\n"), std::string::npos);
     EXPECT_NE(differences.find("[stick] slot 3: Z -> C\n"), std::string::npos);
-    EXPECT_NE(differences.find("[pendant] connection: RX4400-B series, Tandem Rack, Link2 Board "
-                               "-> RX4400 (A series only)\n"),
+    EXPECT_NE(differences.find("[pendant] connection: " +
+                               std::string(testsupport::kExpectedConnections[1].name) + " -> " +
+                               std::string(testsupport::kExpectedConnections[0].name) + "\n"),
               std::string::npos);
     for (const std::string& a : {factoryFile, factoryProfile}) {
         for (const std::string& b : {customerFile, customerProfile}) {
@@ -243,15 +247,17 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
               "</ZdlVrk420></profile>");
     const Ran checked = RunTool({"check", profile});
     EXPECT_EQ(checked.status, zdl_settings::kExitFound);
-    EXPECT_EQ(checked.out,
-              profile +
-                  ": BUTTON6: [lower page] Ref Y: 4242 is no function of the command catalogue\n" +
-                  profile + ": AXIS2: [stick] slot 2: 9 is no axis (X, Y, Z, A, B, C)\n" + profile +
-                  ": HARDWARE_CONNECTION: [pendant] connection: 5 is no connection ('RX4400 (A "
-                  "series only)', 'RX4400-B series, Tandem Rack, Link2 Board')\n" +
-                  profile +
-                  ": DEFAULT_LAYOUT: [pendant] default layout: -1 is no factory layout "
-                  "(Router/Mill, Plasma Torch)\n");
+    EXPECT_EQ(
+        checked.out,
+        profile + ": BUTTON6: [lower page] Ref Y: 4242 is no function of the command catalogue\n" +
+            profile + ": AXIS2: [stick] slot 2: 9 is no axis (X, Y, Z, A, B, C)\n" + profile +
+            ": HARDWARE_CONNECTION: [pendant] connection: 5 is no connection (" +
+            testsupport::NamesOf(testsupport::kExpectedConnections,
+                                 testsupport::NameForm::kQuoted) +
+            ")\n" + profile +
+            ": DEFAULT_LAYOUT: [pendant] default layout: -1 is no factory layout (" +
+            testsupport::NamesOf(testsupport::kExpectedLayouts, testsupport::NameForm::kPlain) +
+            ")\n");
     const std::string file = dir.File("p.ini");
     const Ran exported = RunTool({"export", profile, "-o", file});
     EXPECT_EQ(exported.status, zdl_settings::kExitOk);
