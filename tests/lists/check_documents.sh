@@ -16,7 +16,12 @@ failed=0
 # table LIST DOCUMENT NAME: the block between "<!-- The NAME, as list_writer (LIST) writes it"
 # and "<!-- end of the NAME -->" is the program's table.
 table() {
-  "$writer" "$1" |
+  local text
+  if ! text="$("$writer" "$1")"; then
+    failed=1
+    return
+  fi
+  printf '%s\n' "$text" |
     bash "$block" "$root/$2" "<!-- The $3, as tests/lists/list_writer.cpp ($1) writes it" \
       "<!-- end of the $3 -->" "$renew" '' || failed=1
 }

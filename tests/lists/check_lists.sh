@@ -10,7 +10,7 @@ renew="ZDL_RENEW=1 ctest --test-dir build/native -R '^Lists\.'"
 failed=0
 for list in catalogue dialogs setting-keys factory-layouts connections; do
   file="$folder/${list//-/_}.inc"
-  written="$("$writer" "$list")"
+  written="$("$writer" "$list")" || { echo "FAIL: list_writer $list failed" >&2; exit 1; }
   if [ "${ZDL_RENEW:-}" = 1 ]; then
     if [ ! -f "$file" ] || [ "$(cat "$file")" != "$written" ]; then
       printf '%s\n' "$written" >"$file"

@@ -244,10 +244,12 @@ void Dialogs() {
 }
 
 void SettingKeys() {
-    Header({"The profile keys of the pendant's settings, in the order a new section holds them:",
-            "ZDL_SETTING_KEY(name)."});
+    Header({"The profile keys of the pendant's settings, in the order a new section holds them,",
+            "each with the value a factory-new plug-in stores in it:",
+            "  ZDL_SETTING_KEY(name, factory value)"});
+    pendant::Settings factory;
     for (const pendant::SettingKey& key : pendant::kSettingKeys) {
-        std::cout << "ZDL_SETTING_KEY(" << Quoted(key.name) << ")\n";
+        std::cout << "ZDL_SETTING_KEY(" << Quoted(key.name) << ", " << key.value(factory) << ")\n";
     }
 }
 
@@ -380,7 +382,8 @@ bool KeyTable() {
             groups.push_back(g);
         }
     }
-    std::cout << "| key | holds |\n|---|---|\n";
+    std::ostringstream table;
+    table << "| key | holds |\n|---|---|\n";
     for (const KeyGroup& g : groups) {
         std::optional<std::string> holding = Holding(g.pattern);
         if (!holding) {
@@ -395,9 +398,10 @@ bool KeyTable() {
         if (const auto at = holding->find('#'); at != std::string::npos) {
             holding->replace(at, 1, numbers);
         }
-        std::cout << "| `" << g.first << "`" << (g.first == g.last ? "" : " to `" + g.last + "`")
-                  << " | " << *holding << " |\n";
+        table << "| `" << g.first << "`" << (g.first == g.last ? "" : " to `" + g.last + "`")
+              << " | " << *holding << " |\n";
     }
+    std::cout << table.str();
     return true;
 }
 

@@ -1,19 +1,30 @@
-// The pendant's profile keys in the order a new section holds them, from the reviewed list
-// tests/lists/setting_keys.inc, so that a change of the product's key table shows as a
-// difference of that list and a failing test.
+// The pendant's profile keys in the order a new section holds them, and the value each holds in a
+// factory-new plug-in, from the reviewed list tests/lists/setting_keys.inc, so that a change of
+// the product's key table or of a factory value shows as a difference of that list and a failing
+// test.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
 
 inline std::vector<std::string> SettingKeysInOrder() {
     return {
-#define ZDL_SETTING_KEY(name) name,
+#define ZDL_SETTING_KEY(name, factory) name,
+#include "tests/lists/setting_keys.inc"
+#undef ZDL_SETTING_KEY
+    };
+}
+
+// Each key with its factory value, in that order.
+inline std::vector<std::pair<std::string, int>> FactoryKeysInOrder() {
+    return {
+#define ZDL_SETTING_KEY(name, factory) {name, factory},
 #include "tests/lists/setting_keys.inc"
 #undef ZDL_SETTING_KEY
     };
