@@ -1,5 +1,5 @@
 // Fuzz target: the pendant's code stream as the host delivers it. Each input is a session of the
-// host: stored settings (any integers, missing or empty keys, in all 42 keys) written into a
+// host: stored settings (any integers, missing or empty keys, in every key) written into a
 // profile before the host names it, host table, position and DRO values, then a sequence of host
 // events: codes on the six lines with Update, 20 ms timer ticks, the engine turning busy and idle,
 // the host changing its tables and jog fields, configurations with OK or Cancel, stops and

@@ -1,4 +1,4 @@
-// The pendant's settings round trip through the exports: each of the 42 keys read from the host's
+// The pendant's settings round trip through the exports: each key read from the host's
 // profile acts on the machine, the configuration's OK writes them all back in their order, and a
 // restarted host finds them again. Natively the dialog runs headless; under wine it is the DLL's
 // own dialog, which a user thread closes with OK (a display is needed).

@@ -3,9 +3,9 @@
 // and the Windows tests (under wine), and run by RunProfileCase against the profile store as the
 // plug-in's three profile calls use it:
 //
-//  - naming the profile (the 42 reads) and stopping leave the file byte for byte;
-//  - naming it, confirming the configuration (the 42 keys written) and stopping either store the
-//    42 keys with every other byte kept (the section added before the root's end tag, or the
+//  - naming the profile (a read of every key) and stopping leave the file byte for byte;
+//  - naming it, confirming the configuration (every key written) and stopping either store the
+//    keys with every other byte kept (the section added before the root's end tag, or the
 //    changed keys' contents replaced in a section the file holds), in the file's own encoding, or
 //    leave the file byte for byte and report the failure.
 //
@@ -33,7 +33,7 @@ namespace profile_cases {
 
 // What confirming the configuration does to the file.
 enum class AfterOk {
-    kStored,           // the 42 keys reach the file, the rest of it is kept
+    kStored,           // all keys reach the file, the rest of it is kept
     kLeftAndReported,  // the file stays byte for byte, and the close reports why
 };
 
@@ -261,7 +261,7 @@ inline void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// The host names its profile: the store is opened and all 42 keys read, then closed.
+// The host names its profile: the store is opened and every key read, then closed.
 inline platform::ProfileSave NameProfile(const std::string& path) {
     profile::XmlProfile store(path, true);
     for (const std::string& key : testsupport::SettingKeysInOrder()) {
@@ -270,7 +270,7 @@ inline platform::ProfileSave NameProfile(const std::string& path) {
     return store.Close();
 }
 
-// The user confirms the configuration: all 42 keys written.
+// The user confirms the configuration: every key written.
 inline platform::ProfileSave ConfirmConfiguration(const std::string& path) {
     profile::XmlProfile store(path, true);
     const std::vector<std::string> keys = testsupport::SettingKeysInOrder();

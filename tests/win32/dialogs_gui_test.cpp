@@ -618,7 +618,7 @@ TEST_F(ConfigDialogs, ConnectionTakesEffectAtTheNextUpdateAfterOk) {
     EXPECT_EQ(host.Read(engine::InputPin(0)), 11);
 }
 
-// The stick's axis combos and reverse boxes: Cancel stores nothing, and OK writes all 42 keys
+// The stick's axis combos and reverse boxes: Cancel stores nothing, and OK writes every key
 // with what the dialog shows.
 TEST_F(ConfigDialogs, OkWritesTheFortyTwoKeysAndCancelNone) {
     Start();
