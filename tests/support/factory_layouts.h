@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
@@ -32,28 +33,35 @@ struct ExpectedStick {
     std::array<std::int32_t, 4> axis;
     std::array<std::int32_t, 4> reversed;
 };
-inline constexpr ExpectedStick kExpectedFactoryStick = {
+// clang-format off
+inline constexpr ExpectedStick kExpectedFactoryStick =
 #define ZDL_FACTORY_LAYOUT(...)
-#define ZDL_FACTORY_STICK(a1, a2, a3, a4, r1, r2, r3, r4) \
-    {a1, a2, a3, a4}, {                                   \
-        r1, r2, r3, r4                                    \
-    }
+#define ZDL_FACTORY_STICK(a1, a2, a3, a4, r1, r2, r3, r4) {{a1, a2, a3, a4}, {r1, r2, r3, r4}}
 #include "tests/lists/factory_layouts.inc"
 #undef ZDL_FACTORY_LAYOUT
 #undef ZDL_FACTORY_STICK
-};
+    ;
+// clang-format on
 
-// The layout of that name: the first one for a name there is none of.
-constexpr const ExpectedButtons& ExpectedButtonsOf(std::string_view name) {
-    for (const ExpectedLayout& l : kExpectedLayouts) {
-        if (l.name == name) {
-            return l.buttons;
-        }
+// The place of the layout of that name in the list; the number of layouts for a name there is
+// none of.
+constexpr std::size_t ExpectedLayoutIndex(std::string_view name) {
+    std::size_t i = 0;
+    while (i < std::size(kExpectedLayouts) && kExpectedLayouts[i].name != name) {
+        ++i;
     }
-    return kExpectedLayouts[0].buttons;
+    return i;
 }
 
-inline constexpr const ExpectedButtons& kRouterMillButtons = ExpectedButtonsOf("Router/Mill");
-inline constexpr const ExpectedButtons& kPlasmaTorchButtons = ExpectedButtonsOf("Plasma Torch");
+// The two layouts the tests name, each by its name in "Default Layout".
+inline constexpr std::size_t kRouterMillIndex = ExpectedLayoutIndex("Router/Mill");
+inline constexpr std::size_t kPlasmaTorchIndex = ExpectedLayoutIndex("Plasma Torch");
+static_assert(kRouterMillIndex < std::size(kExpectedLayouts) &&
+                  kPlasmaTorchIndex < std::size(kExpectedLayouts),
+              "a factory layout the tests name is not in tests/lists/factory_layouts.inc");
+inline constexpr const ExpectedButtons& kRouterMillButtons =
+    kExpectedLayouts[kRouterMillIndex].buttons;
+inline constexpr const ExpectedButtons& kPlasmaTorchButtons =
+    kExpectedLayouts[kPlasmaTorchIndex].buttons;
 
 }  // namespace testsupport
