@@ -315,9 +315,12 @@ class Screen {
                 char head[40];
                 std::snprintf(head, sizeof head, "%c%c %2d %s", down ? '>' : ' ', kButtonKeys[i],
                               code, std::string(kKeypad[i].name).c_str());
-                const bool fixed = !page[i].enabled || i == 0;
                 heads += Fit(head, 20);
-                functions += Fit("     " + Shorten(page[i].caption + (fixed ? " *" : ""), 14), 20);
+                // A fixed button that keeps its legend (the head's name) shows only the mark.
+                const std::string shown = page[i].fixed && page[i].caption == kKeypad[i].name
+                                              ? std::string(settings_file::kFixedMark)
+                                              : page[i].Shown();
+                functions += Fit("     " + Shorten(shown, 14), 20);
             }
             out.push_back(heads);
             out.push_back(functions);
