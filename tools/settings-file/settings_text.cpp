@@ -285,7 +285,7 @@ void Reader::KeepFixed(int number, const Setting& setting, std::string_view name
     }
     Find(number, Quote(name) +
                      " keeps its own function; the configuration dialog does not let it be "
-                     "changed (its line may only say " +
+                     "changed (leave its line out, or write " +
                      Quote(FixedText(setting)) + ")");
 }
 
