@@ -249,7 +249,7 @@ void SettingKeys() {
             "  ZDL_SETTING_KEY(name, factory value)"});
     pendant::Settings factory;
     for (const pendant::SettingKey& key : pendant::kSettingKeys) {
-        std::cout << "ZDL_SETTING_KEY(" << Quoted(key.name) << ", " << key.value(factory) << ")\n";
+        std::cout << "ZDL_SETTING_KEY(" << Quoted(key.name) << ", " << key.Value(factory) << ")\n";
     }
 }
 

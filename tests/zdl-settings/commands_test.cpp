@@ -553,7 +553,7 @@ TEST(ZdlSettings, NoToolGivesAFixedButtonAnotherFunction) {
     EXPECT_EQ(checked.status, zdl_settings::kExitFound);
     EXPECT_EQ(checked.out, file + ":" + std::to_string(line) +
                                ": 'Stop' keeps its own function; the configuration dialog does not "
-                               "let it be changed (its line may only say 'Stop (fixed)')\n");
+                               "let it be changed (leave its line out, or write 'Stop (fixed)')\n");
     const std::string profile = dir.File("p.xml");
     WriteFile(profile, kSmallProfile);
     for (const bool dryRun : {false, true}) {

@@ -275,16 +275,16 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
           {"upper page", "Run", "Run = Ref X"}},
          {{0,
            "'Stop' keeps its own function; the configuration dialog does not let it be changed "
-           "(its line may only say 'Stop (fixed)')"},
+           "(leave its line out, or write 'Stop (fixed)')"},
           {1,
            "'Reset/Estop' keeps its own function; the configuration dialog does not let it be "
-           "changed (its line may only say 'Reset (fixed)')"},
+           "changed (leave its line out, or write 'Reset (fixed)')"},
           {3,
            "'Run' keeps its own function; the configuration dialog does not let it be changed "
-           "(its line may only say 'None (fixed)')"},
+           "(leave its line out, or write 'None (fixed)')"},
           {2,
            "'Load Material' keeps its own function; the configuration dialog does not let it be "
-           "changed (its line may only say 'Pause (fixed)')"}}},
+           "changed (leave its line out, or write 'Pause (fixed)')"}}},
         {"no value", {{"lower page", "Stop", "Stop ="}}, {{0, "no value for 'Stop'"}}},
         {"a setting missing",
          {{"pendant", "connection", std::nullopt}},
@@ -357,7 +357,7 @@ TEST(SettingsFile, NoFileGivesAFixedButtonAnotherFunction) {
             EXPECT_EQ(read.findings[0].Text(),
                       "f:" + std::to_string(line) + ": '" + place.name +
                           "' keeps its own function; the configuration dialog does not let it be "
-                          "changed (its line may only say '" +
+                          "changed (leave its line out, or write '" +
                           own + "')");
         }
     }
