@@ -288,10 +288,14 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
     EXPECT_NE(saved.find("<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION>"), std::string::npos);
     EXPECT_NE(saved.find("<BUTTON0>0</BUTTON0>"), std::string::npos);
 
-    // The next Update only sets the lines up for connection 0; the one after decodes.
+    // The next Update only sets the lines up for connection 0; the Updates after it decode. The
+    // press comes from a centred pendant: a dialog open for longer than the jog timer's idle
+    // limit (a person's is; the test's may be or not) stops the timer, and a code first read
+    // after that acts only once the lines have shown 0.
     host->UpdateWith(5);
     EXPECT_EQ(InputLine(0), (std::pair<int, int>{1, 11}));
     EXPECT_TRUE(host->TakeKeys().empty());
+    host->UpdateWith(0);
     host->UpdateWith(5);
     const std::vector<KeyPost> keys = host->TakeKeys();
     ASSERT_EQ(keys.size(), 2u);  // Torch Up: key U down and up
