@@ -10,8 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 work="$(realpath -m "${1:?usage: $0 WORK}")"
-# shellcheck source=../release/checks.sh
-source "$repo/tests/release/checks.sh"
+# shellcheck source=../support/check.sh
+source "$repo/tests/support/check.sh"
 
 # The scripts that a stage of scripts/test.sh runs as written (the stage runs on a clean checkout
 # in CI, and nothing before it does the script's work for it), with the words the stage runs.
