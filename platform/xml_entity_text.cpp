@@ -91,25 +91,23 @@ void AppendDecoded(std::string& out, std::string_view raw) {
     }
 }
 
-std::string Escaped(std::string_view text) {
+std::string Escaped(std::string_view text, EscapeFor target) {
+    const bool html = target == EscapeFor::kHtml;
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                out += c;
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '\r' && !html) {
+            out += "&#13;";
+        } else if (c == '"' && html) {
+            out += "&quot;";
+        } else {
+            out += c;
         }
     }
     return out;

@@ -17,8 +17,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "${1:?usage: $0 REPO messages|wiring}" && pwd)"
 what="${2:?usage: $0 REPO messages|wiring}"
 guide="$repo/docs/operator-guide.md"
-# shellcheck source=checks.sh
-source "$here/checks.sh"
+# shellcheck source=../support/check.sh
+source "$here/../support/check.sh"
 
 # The text of one section ("## NAME" up to the next "## ") of the guide.
 section() { awk -v name="## $1" '$0 == name { inside = 1; next } /^## / { inside = 0 } inside' "$guide"; }

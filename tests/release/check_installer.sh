@@ -25,8 +25,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 releases="$(cd "${1:?usage: $0 RELEASES}" && pwd)"
-# shellcheck source=checks.sh
-source "$here/checks.sh"
+# shellcheck source=../support/check.sh
+source "$here/../support/check.sh"
 
 # The smoke set: the Windows tests that the installed DLL must pass.
 smoke_tests=(

@@ -11,11 +11,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 out="${1:?usage: $0 OUT}"
-# shellcheck source=checks.sh
-source "$here/checks.sh"
+# shellcheck source=../support/check.sh
+source "$here/../support/check.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zdl-release.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+scratch_dir zdl-release
+work="$dir"
 commit=$(git -C "$repo" rev-parse HEAD)
 [ -z "$(git -C "$repo" status --porcelain --untracked-files=no)" ] ||
   echo "note: the checkout has uncommitted changes; the release is made of the last commit"

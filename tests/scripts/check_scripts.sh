@@ -10,8 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 work="$(realpath -m "${1:?usage: $0 WORK}")"
-# shellcheck source=../release/checks.sh
-source "$repo/tests/release/checks.sh"
+# shellcheck source=../support/check.sh
+source "$repo/tests/support/check.sh"
 
 # The scripts that a stage of scripts/test.sh runs as written (the stage runs on a clean checkout
 # in CI, and nothing before it does the script's work for it), with the words the stage runs.
@@ -19,6 +19,7 @@ declare -A by_stage=(
   [.ci/run]="CI itself: the README's test command"
   [scripts/test.sh]="CI itself, through .ci/run"
   [scripts/install-deps.sh]="scripts/install-deps.sh"
+  [scripts/fetch-pugixml-source.sh]="scripts/install-deps.sh, which runs it"
   [scripts/fuzz.sh]="scripts/fuzz.sh"
   [scripts/bench.sh]="scripts/bench.sh --brief"
   [scripts/release.sh]="tests/release/check_release.sh"
@@ -51,6 +52,8 @@ covered() {
     [ -f "$repo/$script" ] || { echo "$script is listed but not there"; return 1; }
   done
   grep -qx 'exec bash scripts/test.sh' "$repo/.ci/run" || { echo ".ci/run does not run scripts/test.sh"; return 1; }
+  grep -qF 'fetch-pugixml-source.sh"' "$repo/scripts/install-deps.sh" ||
+    { echo "scripts/install-deps.sh no longer runs scripts/fetch-pugixml-source.sh"; return 1; }
   for script in scripts/install-deps.sh scripts/fuzz.sh scripts/bench.sh \
     tests/release/check_release.sh tests/scripts/check_scripts.sh; do
     grep -qF "${by_stage[$script]:-$script}" "$repo/scripts/test.sh" ||

@@ -4,9 +4,9 @@
 # first line that differs.
 set -euo pipefail
 sim="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 cat >"$dir/good.txt" <<'SCRIPT'
 0.5s press Ref X for 200ms
@@ -32,10 +32,7 @@ grep -q 'checks passed *12' "$dir/out" || fail "the summary does not count 12 ch
 # Each failing check: the expect line, then the message on standard error.
 bad() {
   printf '%b' "$1" >"$dir/bad.txt"
-  set +e
-  "$sim" "$dir/bad.txt" >"$dir/out" 2>"$dir/err"
-  local status=$?
-  set -e
+  status_of "$sim" "$dir/bad.txt" >"$dir/out" 2>"$dir/err"
   [ "$status" = 1 ] || fail "exit status $status for a failing check: $1"
   grep -qxF "$dir/bad.txt:$2" "$dir/err" || fail "expected '$dir/bad.txt:$2', got '$(cat "$dir/err")'"
   grep -qF "FAILED" "$dir/out" || fail "the timeline does not show the failed check"
@@ -67,10 +64,7 @@ bad '1s stick 1+ 16 for 1s\n2s expect stop all\n' \
 grep -q 'events as reviewed' "$dir/err" || fail "--check did not confirm: $(cat "$dir/err")"
 line="$(grep -n '"event":"jog-velocity"' "$dir/golden.jsonl" | head -1 | cut -d: -f1)"
 sed -i "${line}s/\"velocity\":516/\"velocity\":600/" "$dir/golden.jsonl"
-set +e
-"$sim" --check "$dir/golden.jsonl" "$dir/good.txt" >/dev/null 2>"$dir/err"
-status=$?
-set -e
+status_of "$sim" --check "$dir/golden.jsonl" "$dir/good.txt" >/dev/null 2>"$dir/err"
 [ "$status" = 1 ] || fail "--check of a changed timeline: exit status $status"
 grep -qxF "$dir/golden.jsonl:$line: the run differs from the reviewed timeline" "$dir/err" || fail "the line is not named: $(cat "$dir/err")"
 grep -qF '"velocity":600' "$dir/err" && grep -qF '"velocity":516' "$dir/err" || fail "the two versions are not shown: $(cat "$dir/err")"
@@ -87,10 +81,7 @@ head -n 1 "$dir/made.jsonl" | grep -qE '^\{"time_ms":0,"lines":0,"event":"made-w
 made() {  # made EXPECTED-SENTENCE OPTIONS...
   local want="$1"
   shift
-  set +e
-  "$sim" --check "$dir/made.jsonl" "$@" "$dir/good.txt" >/dev/null 2>"$dir/err"
-  local status=$?
-  set -e
+  status_of "$sim" --check "$dir/made.jsonl" "$@" "$dir/good.txt" >/dev/null 2>"$dir/err"
   [ "$status" = 1 ] || fail "exit status $status for a run made otherwise ($*)"
   [ "$(head -n 1 "$dir/err")" = "$dir/made.jsonl:1: the run is not made as the reviewed timeline was" ] &&
     [ "$(sed -n 2p "$dir/err")" = "  $want" ] ||

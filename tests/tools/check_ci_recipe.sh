@@ -9,9 +9,9 @@
 set -euo pipefail
 build="$1"
 readme="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 cmake --install "$build" --prefix "$dir/prefix" >/dev/null || fail "cmake --install failed"
 export PATH="$dir/prefix/bin:$PATH"
@@ -45,10 +45,7 @@ cp my-table.xml original.xml
 
 # Each run: the recipe's line, its exit status, its standard error.
 run() {
-  set +e
-  eval "$1" >out 2>err
-  status=$?
-  set -e
+  status_of eval "$1" >out 2>err
 }
 run "$update"
 [ "$status" = 0 ] || fail "the update failed ($status): $(cat err)"

@@ -8,9 +8,9 @@
 set -euo pipefail
 demo="$1"
 sim="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 repo="$dir/repo"
 mkdir -p "$repo/scripts" "$repo/build/native/tools/pendant-sim" "$dir/bin" "$dir/work"

@@ -12,10 +12,11 @@ expected="$2"
 if [ "${PENDANT_SIM_REGENERATE:-}" = 1 ] || [ "${3:-}" = --regenerate ]; then
   # What it is made with, as --update records it, then the timeline with its script lines, which
   # --check leaves aside, for the review.
-  made="$(mktemp)"
-  trap 'rm -f "$made"' EXIT
-  "$sim" --update "$made" >/dev/null 2>&1
-  { head -n 1 "$made"; "$sim" --json; } >"$expected"
+  # shellcheck source=../support/check.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+  scratch_dir
+  "$sim" --update "$dir/made.jsonl" >/dev/null 2>&1
+  { head -n 1 "$dir/made.jsonl"; "$sim" --json; } >"$expected"
   echo "regenerated $expected: review it with git diff before committing"
   exit 0
 fi

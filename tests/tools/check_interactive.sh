@@ -9,15 +9,16 @@ set -euo pipefail
 sim="$1"
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 
-dir="$(mktemp -d)"
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 session="pendant-sim-test-$$"
 export TMUX_TMPDIR="$dir"   # a tmux server of our own, away from the user's
-cleanup() {
+at_exit() {
   tmux kill-server 2>/dev/null || true
-  rm -rf "$dir"
 }
-trap cleanup EXIT
 
+# fail, with the screen as it stands.
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen ---" >&2

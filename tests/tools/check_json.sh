@@ -5,9 +5,9 @@
 # beside them in "text".
 set -euo pipefail
 sim="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 cat >"$dir/hand.txt" <<'SCRIPT'
 0.5s  press Ref X upper for 200ms

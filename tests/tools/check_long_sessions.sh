@@ -5,9 +5,9 @@
 # the checks of a run that keeps no timeline tell.
 set -euo pipefail
 sim="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 "$sim" --json-file "$dir/all.jsonl" >"$dir/all.txt"
 "$sim" --only host --json-file "$dir/host.jsonl" >"$dir/host.txt"
@@ -44,12 +44,10 @@ cat >"$dir/checks.txt" <<'SCRIPT'
 8s    press Ref X for 200ms
 10s   end
 SCRIPT
-set +e
-"$sim" --quiet "$dir/checks.txt" >/dev/null 2>"$dir/dropped.err"
-dropped=$?
-"$sim" --quiet --json-file "$dir/kept.jsonl" "$dir/checks.txt" >/dev/null 2>"$dir/kept.err"
-kept=$?
-set -e
+status_of "$sim" --quiet "$dir/checks.txt" >/dev/null 2>"$dir/dropped.err"
+dropped=$status
+status_of "$sim" --quiet --json-file "$dir/kept.jsonl" "$dir/checks.txt" >/dev/null 2>"$dir/kept.err"
+kept=$status
 [ "$dropped" = 1 ] && [ "$kept" = 1 ] || fail "the failing checks gave exit statuses $dropped and $kept"
 [ "$(grep -c ': failed: ' "$dir/kept.err")" = 3 ] || fail "expected three failed checks: $(cat "$dir/kept.err")"
 grep -q "it would hold at 0.501 s" "$dir/kept.err" && grep -q "it would hold at 8.001 s" "$dir/kept.err" ||

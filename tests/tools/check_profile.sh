@@ -7,16 +7,13 @@
 # stops early leaves no temporary copy of the profile behind.
 set -euo pipefail
 sim="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 # Runs the simulator; sets status, with standard output and error in out and err.
 run() {
-  set +e
-  "$sim" "$@" >"$dir/out" 2>"$dir/err"
-  status=$?
-  set -e
+  status_of "$sim" "$@" >"$dir/out" 2>"$dir/err"
 }
 
 "$sim" --print-profile >"$dir/good.xml"

@@ -15,9 +15,9 @@ shot="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 browser="$(command -v chromium || true)"
 [ -n "$browser" ] || { echo "chromium not installed: skipped"; exit 77; }
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 # A fresh profile of its own for each start; no sandbox only where Chromium refuses it (as root).
 run_browser() {

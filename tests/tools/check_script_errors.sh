@@ -4,17 +4,13 @@
 # The same for a script that cannot be read, with the system's reason, and for one too large.
 set -euo pipefail
 sim="$1"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 # Runs the simulator on a script; the status must be 2, standard output empty.
 refused() {
-  set +e
-  "$sim" "$@" >"$dir/out" 2>"$dir/err"
-  local status=$?
-  set -e
+  status_of "$sim" "$@" >"$dir/out" 2>"$dir/err"
   [ "$status" = 2 ] || fail "exit status $status for $*: $(head -c 300 "$dir/err")"
   [ ! -s "$dir/out" ] || fail "the session ran despite the error: $(head -3 "$dir/out")"
 }

@@ -7,20 +7,16 @@
 set -euo pipefail
 sim="$1"
 tool="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 cd "$dir"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # run STATUS ARGS...: the simulator's exit status must be STATUS; its output is in out and err.
 run() {
   local want="$1"
   shift
-  set +e
-  "$sim" "$@" >out 2>err
-  local status=$?
-  set -e
+  status_of "$sim" "$@" >out 2>err
   [ "$status" = "$want" ] || fail "exit status $status, not $want, for $*: $(head -c 600 err)"
 }
 
@@ -94,10 +90,10 @@ bad=(
 )
 for section in "${bad[@]}"; do
   printf '<profile><ZdlVrk420>%s</ZdlVrk420></profile>' "$section" >bad.xml
-  set +e
-  "$tool" check bad.xml >tool.out 2>&1; tool_status=$?
-  "$sim" --check-profile bad.xml >sim.out 2>&1; sim_status=$?
-  set -e
+  status_of "$tool" check bad.xml >tool.out 2>&1
+  tool_status=$status
+  status_of "$sim" --check-profile bad.xml >sim.out 2>&1
+  sim_status=$status
   [ "$tool_status" = 1 ] && [ "$sim_status" = 1 ] || fail "$section: exit statuses $tool_status, $sim_status"
   [ -s tool.out ] && cmp -s tool.out sim.out || fail "$section: the checkers differ:
 $(cat tool.out)

@@ -9,16 +9,15 @@ set -euo pipefail
 [ $# = 2 ] || { echo "usage: $0 WINE-RUN ZDL-SETTINGS-EXE" >&2; exit 2; }
 wine_run="$1"
 exe="$2"
-dir="$(mktemp -d)"
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 holder=""
-cleanup() {
+at_exit() {
   [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
-  rm -rf "$dir"
 }
-trap cleanup EXIT
 # Relative names only: under wine the folder is the current drive's.
 cd "$dir"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 held=".p.xml.zdl-0.tmp"
 printf '<profile><Host/></profile>\n' >p.xml

@@ -8,12 +8,11 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM..." >&2; exit 2; }
 tool=("$@")
 lists="$(cd "$(dirname "$0")/../lists" && pwd)"
-dir="$(mktemp -d)"
-trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 # Relative names only: under wine the folder is the current drive's.
 cd "$dir"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The name of connection N, as the reviewed list of connections holds it.
 connection() {
@@ -24,10 +23,7 @@ connection() {
 run() {
   local want="$1"
   shift
-  set +e
-  "${tool[@]}" "$@" >out 2>err
-  local status=$?
-  set -e
+  status_of "${tool[@]}" "$@" >out 2>err
   [ "$status" = "$want" ] || fail "exit status $status, not $want, for $*: $(head -c 400 err)"
 }
 

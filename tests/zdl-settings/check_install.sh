@@ -6,9 +6,9 @@
 set -euo pipefail
 build="$1"
 readme="$2"
-dir="$(mktemp -d)"
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+scratch_dir
 
 where="$(grep -o '`build/native/tools/zdl-settings/zdl-settings`' "$readme" | head -1 | tr -d '`')"
 [ -n "$where" ] || fail "the README does not say where the native zdl-settings is"

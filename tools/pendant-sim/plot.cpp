@@ -1,5 +1,7 @@
 #include "tools/pendant-sim/plot.h"
 
+#include "platform/xml_entity_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -73,27 +75,7 @@ std::string LineTag(double x1, double y1, double x2, double y2, const std::strin
 }  // namespace
 
 std::string Html(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return platform::xml_text::Escaped(text, platform::xml_text::EscapeFor::kHtml);
 }
 
 std::string Num(double v, int decimals) {
