@@ -40,6 +40,7 @@ pendant::PendantController* EnsureController() noexcept {
             controller.reset();
         }
     }
+    platform::PublishOutcomes(&Module().outcomes);
     return controller.get();
 }
 
@@ -78,7 +79,7 @@ void UpdatePendant() noexcept {
         }
     }
     try {
-        pendant::PollPendant(*m.controller, m.decoder);
+        m.outcomes.update = pendant::PollPendant(*m.controller, m.decoder);
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
@@ -107,7 +108,12 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.ticked = false;
         // The host has stopped calling Update (a modal window, a long load): from now on nobody
         // reads the stick, so a jog it started must not run on.
-        StopStickJogs();
+        pendant::Outcome stop;
+        stop.by = pendant::ReadBy::kTick;
+        stop.why = pendant::Reason::kTimerStopped;
+        stop.stopped = pendant::StopStickJogs(m.decoder);
+        stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
+        m.outcomes.tick = stop;
         LoseSightOfLines();
         return;
     }
@@ -117,7 +123,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.timerRunning = true;
     }
     if (m.controller && host::HasEngine()) {
-        pendant::JogTick(m.controller->settings, m.decoder);
+        m.outcomes.tick = pendant::JogTick(m.controller->settings, m.decoder);
     }
 }
 
