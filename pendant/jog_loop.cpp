@@ -148,9 +148,10 @@ Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code)
         return o;
     }
 
-    // Selection, of the speed stick mode was entered with.
+    // Selection, of the speed stick mode was entered with. The stick just centred waits for a
+    // second sample.
     if (!selections.Holds(code)) {
-        o.why = Reason::kOtherBlock;
+        o.why = code == codes::kNone ? Reason::kNothingPressed : Reason::kOtherBlock;
         return o;
     }
     o.slot = static_cast<std::int8_t>(codes::SlotOf(code));

@@ -40,7 +40,7 @@ pendant::PendantController* EnsureController() noexcept {
             controller.reset();
         }
     }
-    platform::PublishOutcomes(&Module().outcomes);
+    platform::PublishPendantState(&Module().decoder);
     return controller.get();
 }
 
@@ -79,7 +79,7 @@ void UpdatePendant() noexcept {
         }
     }
     try {
-        m.outcomes.update = pendant::PollPendant(*m.controller, m.decoder);
+        m.decoder.outcomes.update = pendant::PollPendant(*m.controller, m.decoder);
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
@@ -113,7 +113,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         stop.why = pendant::Reason::kTimerStopped;
         stop.stopped = pendant::StopStickJogs(m.decoder);
         stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
-        m.outcomes.tick = stop;
+        m.decoder.outcomes.tick = stop;
         LoseSightOfLines();
         return;
     }
@@ -123,7 +123,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.timerRunning = true;
     }
     if (m.controller && host::HasEngine()) {
-        m.outcomes.tick = pendant::JogTick(m.controller->settings, m.decoder);
+        m.decoder.outcomes.tick = pendant::JogTick(m.controller->settings, m.decoder);
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
-#include "pendant/outcome.h"
 #include "platform/platform.h"
 #include "profile/xml_profile.h"
 
@@ -44,8 +43,6 @@ struct ModuleState {
     // What the decoder and the jog loop remember; kept across StopPlug and a new InitControl.
     pendant::DecoderState decoder;
     TimerState timer;
-    // What the latest Update and the latest jog tick read and did.
-    pendant::Outcomes outcomes;
     // The controller, from InitControl (or PostInitControl) until StopPlug.
     std::unique_ptr<pendant::PendantController> controller;
     ShellState shell;

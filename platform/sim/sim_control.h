@@ -38,9 +38,9 @@ void AdvanceClock(std::uint64_t ms);
 // Number of thread timers running now.
 int RunningTimerCount();
 
-// What the plug-in published with platform::PublishOutcomes (nullptr before it has): for a host
-// of our own that explains what the plug-in did, a pendant::Outcomes.
-const void* PublishedOutcomes();
+// What the plug-in published with platform::PublishPendantState (nullptr before it has): for a
+// host of our own that explains what the plug-in did, its pendant::DecoderState.
+const void* PublishedPendantState();
 
 // Posted messages in posting order; Take empties the queue.
 const std::vector<PostedMessage>& PostedMessages();

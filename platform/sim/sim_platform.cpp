@@ -55,11 +55,11 @@ void KillThreadTimer(WindowHandle /*window*/, TimerId id) {
 namespace {
 // Kept apart from the rest of the simulated state: the plug-in publishes it once, at its
 // controller's making, and a reset of the simulation does not move the plug-in's module.
-const void* publishedOutcomes = nullptr;
+const void* publishedPendantState = nullptr;
 }  // namespace
 
-void PublishOutcomes(const void* outcomes) noexcept {
-    publishedOutcomes = outcomes;
+void PublishPendantState(const void* state) noexcept {
+    publishedPendantState = state;
 }
 
 void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
@@ -127,8 +127,8 @@ void AdvanceClock(std::uint64_t ms) {
     s.nowMs = target;
 }
 
-const void* PublishedOutcomes() {
-    return platform::publishedOutcomes;
+const void* PublishedPendantState() {
+    return platform::publishedPendantState;
 }
 
 int RunningTimerCount() {

@@ -97,7 +97,7 @@ void KillThreadTimer(WindowHandle window, TimerId id) {
     }
 }
 
-void PublishOutcomes(const void* /*outcomes*/) noexcept {}
+void PublishPendantState(const void* /*state*/) noexcept {}
 
 void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                        std::intptr_t lParam) {
