@@ -122,14 +122,14 @@ void SetupInputLines(const Settings& settings) {
     }
 }
 
-Outcome decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code) {
+void decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
     const Reason admitted = Admits(d, code);
     if (admitted != Reason::kActed) {
-        return Read(ReadBy::kUpdate, code, admitted);
+        Put(o, ReadBy::kUpdate, code, admitted);
+        return;
     }
-    const Outcome o = ActOnCode(c, d, code);
+    ActOnCode(c, d, code, o);
     ++d.repeatCount;
-    return o;
 }
 
 void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
@@ -139,9 +139,9 @@ void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
     }
 }
 
-Outcome decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code) {
+void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
     const CodeAction action = ActionOf(code);
-    Outcome o = Read(ReadBy::kUpdate, code, Reason::kActed);
+    Put(o, ReadBy::kUpdate, code, Reason::kActed);
     switch (action) {
         case CodeAction::kNothing:
             o.why = Reason::kNoMeaning;
@@ -185,7 +185,6 @@ Outcome decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t 
             o.did = Did::kReset;
             break;
     }
-    return o;
 }
 
 namespace {

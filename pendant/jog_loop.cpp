@@ -23,12 +23,15 @@ bool MachineAxis(std::int32_t a) {
     return a >= 0 && a < host::kAxisCount;
 }
 
-// One sample of the stick by the jog loop, which owns the pendant.
-Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
+// One sample of the stick by the jog loop, which owns the pendant; its outcome is the tick's.
+void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
 
 }  // namespace
 
-Outcome JogTick(const Settings& settings, DecoderState& d) {
+namespace {
+
+// Every tick but the few that find the stick held still in stick mode, with no stop owed.
+void Tick(const Settings& settings, DecoderState& d, std::uint16_t code, Outcome& o) {
     using namespace decoder;
     // A release while the engine was busy still stops the jogs, as soon as the engine is idle.
     std::uint8_t owed = 0;
@@ -37,28 +40,30 @@ Outcome JogTick(const Settings& settings, DecoderState& d) {
         d.stopOwed = false;
         owed = kAllAxes;
     }
-    const std::uint16_t code = ReadLines(d);
-    Outcome o;
+    FollowLines(d, code);
     if (d.stickMode) {
-        o = d.linesUnseen ? Read(ReadBy::kTick, code, Reason::kHeldAfterPause)
-                          : JogSample(settings, d, code);
+        if (d.linesUnseen) {
+            Put(o, ReadBy::kTick, code, Reason::kHeldAfterPause);
+        } else {
+            JogSample(settings, d, code);
+        }
     } else if (!codes::IsSelection(code)) {
         // Outside stick mode the tick watches the lines for the stick, so that the host's timing
         // does not decide what the stick means: a push that no Update saw hands the pendant to the
         // jog loop just as the decoder would have (the repeat rule included), and this very sample
         // then starts the jog. Keypad buttons, steps, Run and Reset are left to the decoder.
-        o = Read(ReadBy::kTick, code, Reason::kWatching);
+        Put(o, ReadBy::kTick, code, Reason::kWatching);
     } else if (!d.inputSetupDone) {
         // Until the next Update has routed the lines afresh, the code on them is only followed.
-        o = Read(ReadBy::kTick, code, Reason::kNotRouted);
+        Put(o, ReadBy::kTick, code, Reason::kNotRouted);
     } else if (d.linesUnseen) {
-        o = Read(ReadBy::kTick, code, Reason::kHeldAfterPause);
+        Put(o, ReadBy::kTick, code, Reason::kHeldAfterPause);
     } else if (Repeats(d, code)) {
-        o = Read(ReadBy::kTick, code, Reason::kHeld);
+        Put(o, ReadBy::kTick, code, Reason::kHeld);
     } else {
         d.currentCode = code;
         TakeUpSelection(d, code);
-        o = JogSample(settings, d, code);
+        JogSample(settings, d, code);
     }
     if (owed != 0) {
         o.stopped |= owed;
@@ -66,6 +71,22 @@ Outcome JogTick(const Settings& settings, DecoderState& d) {
             o.did = Did::kStop;
         }
     }
+}
+
+}  // namespace
+
+const Outcome& JogTick(const Settings& settings, DecoderState& d) {
+    Outcome& o = d.outcomes.tick;
+    // Most ticks find the stick held still: in stick mode, no stop owed, the lines seen, the code
+    // as at the tick before (0 and the reset are never "held": they end stick mode).
+    const std::uint16_t code = host::ReadPendantCode();
+    if (d.stickMode && !d.stopOwed && !d.linesUnseen && code == d.currentCode &&
+        code != codes::kNone && code != codes::kReset) {
+        decoder::FollowLines(d, code);
+        Put(o, ReadBy::kTick, code, Reason::kSameCode);
+        return o;
+    }
+    Tick(settings, d, code, o);
     return o;
 }
 
@@ -80,9 +101,14 @@ std::uint8_t StopStickJogs(DecoderState& d) {
 
 namespace {
 
-Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
+void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     const std::uint16_t prev = d.currentCode;
-    Outcome o = Read(ReadBy::kTick, code, Reason::kActed);
+    Outcome& o = d.outcomes.tick;
+    if (code == prev && code != codes::kNone && code != codes::kReset) {
+        Put(o, ReadBy::kTick, code, Reason::kSameCode);  // nothing changed
+        return;
+    }
+    Put(o, ReadBy::kTick, code, Reason::kActed);
     o.slow = d.slowStick;
 
     // Released: two samples of the stick centred end stick mode, and every axis is asked to
@@ -99,7 +125,7 @@ Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code)
             d.stopOwed = true;
             o.why = Reason::kStopOwed;
         }
-        return o;
+        return;
     }
     // The pendant's reset stops everything, whatever the engine is doing, and the decoder does
     // not send Reset again while the code stays on the lines.
@@ -113,11 +139,7 @@ Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code)
         host::DoButton(kHostReset);
         o.did = Did::kReset;
         o.stopped = kAllAxes;
-        return o;
-    }
-    if (code == prev) {
-        o.why = Reason::kSameCode;
-        return o;
+        return;
     }
     d.lastCode = prev;
     d.currentCode = code;
@@ -129,14 +151,14 @@ Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code)
             d.jogAxis = kNoAxis;
         }
         o.why = Reason::kEngineBusy;
-        return o;
+        return;
     }
 
     // Deflection: the latest selected axis's velocity follows the stick.
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
         if (!MachineAxis(d.jogAxis)) {
             o.why = Reason::kNoAxis;
-            return o;
+            return;
         }
         const platform::DoublePrecision exact;
         const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
@@ -145,14 +167,14 @@ Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code)
         host::SetJogVelocity(d.jogAxis, o.value);
         o.did = Did::kVelocity;
         o.axis = static_cast<std::int8_t>(d.jogAxis);
-        return o;
+        return;
     }
 
     // Selection, of the speed stick mode was entered with. The stick just centred waits for a
     // second sample.
     if (!selections.Holds(code)) {
         o.why = code == codes::kNone ? Reason::kNothingPressed : Reason::kOtherBlock;
-        return o;
+        return;
     }
     o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
     d.jogAxis = AxisOfCode(settings, code);
@@ -185,7 +207,6 @@ Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code)
         o.why = Reason::kNoAxis;
     }
     d.prevJogAxis = static_cast<std::uint16_t>(d.jogAxis);
-    return o;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // latest of each (plugin/module_state.h), for the pendant test, the diagnostics and our own hosts.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace pendant {
 
@@ -55,8 +58,8 @@ enum class Reason : std::uint8_t {
     kTimerStopped,    // the jog timer stopped itself for want of Update calls
 };
 
-// One read of the lines and what came of it.
-struct Outcome {
+// One read of the lines and what came of it; two words of memory, stored whole.
+struct alignas(8) Outcome {
     ReadBy by = ReadBy::kNone;
     Did did = Did::kNothing;
     Reason why = Reason::kActed;
@@ -75,12 +78,29 @@ struct Outcome {
     std::int32_t value = 0;
 };
 
-// A read of code by the call given, with nothing done, for the reason given.
+static_assert(sizeof(Outcome) == 16 && offsetof(Outcome, page) == 4 &&
+              offsetof(Outcome, axis) == 7 && offsetof(Outcome, stopped) == 8 &&
+              offsetof(Outcome, value) == 12 && std::endian::native == std::endian::little);
+
+// Writes into o a read of code by the call given, with nothing done, for the reason given: as
+// two whole words from the fields' places above, so that the paths of every Update and tick cost
+// two plain stores.
+inline void Put(Outcome& o, ReadBy by, std::uint16_t code, Reason why) {
+    // page -1, slot 0, direction -1, axis -1; did nothing.
+    constexpr std::uint64_t kUntouched = 0xFFFF00FF'00000000u;
+    const std::uint64_t low = kUntouched | static_cast<std::uint64_t>(by) |
+                              (static_cast<std::uint64_t>(why) << 16) |
+                              (static_cast<std::uint64_t>(code & 0xFFu) << 24);
+    const std::uint64_t high = 0;  // nothing stopped, not slow, value 0
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(&o);
+    std::memcpy(bytes, &low, sizeof low);
+    std::memcpy(bytes + sizeof low, &high, sizeof high);
+}
+
+// The same as a value.
 inline Outcome Read(ReadBy by, std::uint16_t code, Reason why) {
     Outcome o;
-    o.by = by;
-    o.why = why;
-    o.code = static_cast<std::uint8_t>(code);
+    Put(o, by, code, why);
     return o;
 }
 

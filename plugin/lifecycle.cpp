@@ -79,7 +79,7 @@ void UpdatePendant() noexcept {
         }
     }
     try {
-        m.decoder.outcomes.update = pendant::PollPendant(*m.controller, m.decoder);
+        pendant::PollPendant(*m.controller, m.decoder);
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
@@ -123,7 +123,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.timerRunning = true;
     }
     if (m.controller && host::HasEngine()) {
-        m.decoder.outcomes.tick = pendant::JogTick(m.controller->settings, m.decoder);
+        pendant::JogTick(m.controller->settings, m.decoder);
     }
 }
 
