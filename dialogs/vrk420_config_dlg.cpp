@@ -5,6 +5,7 @@
 
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/messages.h"
 #include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
@@ -45,6 +46,19 @@ constexpr GridButton kGrid[] = {
 static_assert([] {
     for (const GridButton& button : kGrid) {
         if (kKeypadIds[static_cast<std::size_t>(button.lowerEntry)] != button.controlId) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// The buttons the dialog keeps from the picker hold the same function in both factory layouts, so
+// Reset Defaults never changes them either.
+static_assert([] {
+    for (int entry = 0; entry < pendant::codes::kEntryCount; ++entry) {
+        const auto n = static_cast<std::size_t>(entry);
+        if (kFixedEntries.Has(entry) &&
+            pendant::kRouterMillLayout[n] != pendant::kPlasmaTorchLayout[n]) {
             return false;
         }
     }
@@ -186,7 +200,7 @@ void Vrk420ConfigDlg::OnRun() {
 }
 
 void Vrk420ConfigDlg::OnResetEstop() {
-    platform::ShowMessageBox("This button is reserved for Reset/Estop only!");
+    platform::ShowMessageBox(messages::not_shown::kResetEstopOnly);
 }
 
 void Vrk420ConfigDlg::OnOK() {

@@ -11,6 +11,7 @@
 
 #include "dialogs/command_catalog.h"
 #include "dialogs/control_ids.h"
+#include "dialogs/dialog_templates.h"
 #include "pendant/code_space.h"
 #include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
@@ -20,6 +21,37 @@ namespace dialogs {
 // The keypad button that can be given a function on the lower page only; on the upper page the
 // dialog keeps it disabled.
 inline constexpr int kLowerPageOnlyKey = ZDL_IDC_KEY_LOAD_MATERIAL;
+
+// Whether the dialog lets the user give button-map entry `entry` (0 to 31) a function: its
+// keypad button is one the template leaves enabled, other than Run (which switches the page), and
+// on the upper page other than the lower-page-only button.
+constexpr bool LetsTheUserChange(int entry) {
+    if (entry < 0 || entry >= pendant::codes::kEntryCount) {
+        return false;
+    }
+    const int id = kKeypadIds[static_cast<std::size_t>(entry % pendant::codes::kPageSize)];
+    if (id == ZDL_IDC_KEY_RUN || (entry >= pendant::codes::kPageSize && id == kLowerPageOnlyKey)) {
+        return false;
+    }
+    for (const platform::ControlTemplate& c : kTemplateConfig.controls) {
+        if (c.id == id) {
+            return (c.style & ZDL_WS_DISABLED) == 0;
+        }
+    }
+    return false;
+}
+
+// The entries whose function the dialog does not let the user change: each keeps its own, the
+// one both factory layouts give it.
+inline constexpr pendant::EntrySet kFixedEntries = [] {
+    pendant::EntrySet fixed;
+    for (int entry = 0; entry < pendant::codes::kEntryCount; ++entry) {
+        if (!LetsTheUserChange(entry)) {
+            fixed = fixed.With(entry);
+        }
+    }
+    return fixed;
+}();
 
 class Vrk420ConfigDlg : public platform::Dialog {
   public:

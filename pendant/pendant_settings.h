@@ -46,6 +46,19 @@ inline constexpr Range kAxisRange{0, host::kAxisCount - 1};
 inline constexpr Range kConnectionRange{0, kConnectionCount - 1};
 inline constexpr Range kLayoutRange{0, kLayoutCount - 1};
 
+// A set of button-map entries (0 to 31), such as those whose function the user cannot change.
+struct EntrySet {
+    std::uint32_t bits = 0;
+    constexpr bool Has(int entry) const {
+        return entry >= 0 && entry < codes::kEntryCount && ((bits >> entry) & 1U) != 0;
+    }
+    constexpr EntrySet With(int entry) const {
+        return {bits | (std::uint32_t{1} << static_cast<unsigned>(entry))};
+    }
+    bool operator==(const EntrySet&) const = default;
+};
+static_assert(codes::kEntryCount <= 32);
+
 // The section of the host's profile that holds the settings, one element a key.
 inline constexpr const char* kSettingsSection = "ZdlVrk420";
 

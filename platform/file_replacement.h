@@ -3,7 +3,8 @@
 // then moved into its place, so that the host never finds a half-written profile; and the removal
 // of what a save of ours left behind when its process died. Nothing here knows XML.
 //
-// Two implementations, one per backend: platform/sim/posix_file.cpp on POSIX, and
+// The algorithm is written once (platform/file_replacement.cpp) over a few small primitives of
+// each backend (platform/file_system.h): platform/sim/posix_file.cpp on POSIX, and
 // platform/win32/win32_file.cpp on the wide-character Windows API, where the host's ANSI path is
 // turned into an extended-length path (\\?\...), so that long paths work and no character of the
 // path means anything but itself.
@@ -21,21 +22,59 @@
 
 namespace platform::files {
 
-// Why a profile could not be read or replaced, in the words the operator is shown; the same in
-// both implementations.
-namespace reasons {
-inline constexpr const char* kNoLocation = "no profile location is known";
-inline constexpr const char* kDiskFull = "the disk is full";
-inline constexpr const char* kDiskError = "the disk reported an error";
-inline constexpr const char* kReadBackDiffers =
-    "the new file did not read back as the profile that was written";
-inline constexpr const char* kReadOnly = "the profile is read-only";
-inline constexpr const char* kReadOnlyDisk = "the profile lies on a read-only disk";
-inline constexpr const char* kMayNotBeRead = "the profile may not be read";
-inline constexpr const char* kNoFolder = "the profile's folder does not exist";
-inline constexpr const char* kLocationIsFolder = "the profile's location is a folder, not a file";
-inline constexpr const char* kNotRegularFile = "the profile's location is not a regular file";
-}  // namespace reasons
+// What became of a file operation: done, or why not. Describe() puts it into the operator's
+// words, the same in both builds.
+enum class FileStatus {
+    kOk,
+    kChangedSinceRead,  // another writer changed, replaced or created the file meanwhile
+    kMissing,           // nothing at the location (a read: no profile yet)
+    kExists,            // a file is already there (a new file's name taken)
+    kNoLocation,
+    kUnnamable,    // the path cannot be handed to the system (Windows: not ANSI text)
+    kInvalidName,  // a name no file of the system may have
+    kDeviceName,   // a name the system keeps for a device (CON, NUL, COM1, LPT1.xml, ...)
+    kNotOnDisk,    // a location that names no file on a disk (\\.\ forms, a bad network path)
+    kPathTooLong,  // the path is too long for the system
+    kLinkLoop,     // a loop of symbolic links
+    kNoFolder,     // the profile's folder does not exist
+    kLocationIsFolder,
+    kNotRegularFile,
+    kReadOnly,           // the read-only mark the user set
+    kReadOnlyDisk,       // a read-only disk or mount
+    kFolderNotWritable,  // POSIX: no right to create or rename in the folder
+    kNoWriteAccess,      // Windows: no right to the profile or its folder
+    kMayNotBeRead,
+    kHeldOpen,  // another program holds the profile open and shares it with nobody
+    kDiskFull,
+    kDiskError,
+    kReadBackDiffers,
+    kNoRoomForNewFile,    // no free name beside the profile for the new file
+    kReplacementRefused,  // the new file could not take the profile's place; the old one stays
+    kOldKeptAsBackup,     // the old profile could not be put back under its name: it waits under
+                          // the backup name, which the words give
+    kOutOfMemory,
+    kSystemReadError,   // another failure of the system while reading; systemCode says which
+    kSystemWriteError,  // the same while writing or replacing
+};
+
+struct FileResult {
+    FileStatus status = FileStatus::kOk;
+    // The system's own number for kSystemReadError and kSystemWriteError (errno, or the Windows
+    // last error), shown beside the words.
+    std::uint32_t systemCode = 0;
+    // For kOldKeptAsBackup: the backup's name.
+    std::string name;
+
+    explicit operator bool() const { return status == FileStatus::kOk; }
+    static FileResult Ok() { return {}; }
+};
+
+inline FileResult Failure(FileStatus status, std::uint32_t code = 0) {
+    return {status, code, {}};
+}
+
+// The words an operator is shown for result ("the profile is read-only"); for kOk, empty.
+std::string Describe(const FileResult& result);
 
 // Which file a path named, to tell later whether another writer replaced or changed it: the
 // volume (device), the file's index (inode), its size and its last-write time; on POSIX also its
@@ -108,42 +147,29 @@ enum class ReadOutcome {
 ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIdentity& identity,
                           std::string& reason);
 
-struct ReplaceResult {
-    enum class Status {
-        kReplaced,
-        kChangedSinceRead,  // another writer changed, replaced or created the file
-        kFailed,
-    };
-    Status status = Status::kFailed;
-    std::string reason;  // for the operator, when not replaced
-
-    static ReplaceResult Failed(std::string why) { return {Status::kFailed, std::move(why)}; }
-    static ReplaceResult ChangedSinceRead() {
-        return {Status::kChangedSinceRead,
-                "another program changed the profile while the plug-in had it open"};
-    }
-};
-
 // Replaces the file at location, in one step, with bytes. The bytes go into a new file beside it
-// (named by save_file_names.h), which is flushed and read back; what was read must be exactly the
+// (named by save_file_names.h, and held so that no clean-up takes it), which is flushed and read
+// back; what was read must be exactly the
 // bytes written, which are then handed to verify (which may overwrite them: a parse in place).
 // Only when verify agrees does the new file take the old one's place, keeping what the platform
 // lets a replaced file keep (POSIX: its mode, owner and group; Windows: its attributes, access
-// rights and streams). A symbolic link (POSIX) is followed, also a dangling one, and stays. Only a
+// rights and streams). A symbolic link is followed and stays (POSIX: a dangling one too; Windows
+// leaves a link to nothing alone). Only a
 // regular, writable file is replaced: a read-only profile stays as the user set it. When expected
 // is given (the identity of the file as it was read) and a file is there that differs from it,
-// another writer has changed it and nothing is replaced; the file is looked at again right before
-// it is replaced, and a change since the save began is taken the same way. A file that was missing
-// when the save began is created only while it is still missing. Any failure leaves the old file
-// whole and removes the new one. On success replaced (when given) gets the new file's identity.
-ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
-                               std::string& bytes,
-                               const std::function<bool(char* text, std::size_t size)>& verify,
-                               FileIdentity* replaced);
+// another writer has changed it and nothing is replaced (kChangedSinceRead); the file is looked at
+// again right before it is replaced, and a change since the save began is taken the same way. A
+// file that was missing when the save began is created only while it is still missing. Any
+// failure leaves the old file whole and removes the new one. On success replaced (when given) gets
+// the new file's identity.
+FileResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
+                            std::string& bytes,
+                            const std::function<bool(char* text, std::size_t size)>& verify,
+                            FileIdentity* replaced);
 
 // Whether what read(buffer, room) gives, piece by piece until it gives 0 bytes, is exactly
 // expected; read returns how many bytes it put into buffer, or -1 when reading failed. For the
-// backends' read-back of a new file.
+// read-back of a new file.
 template <class Read>
 bool ReadsBackAs(std::string_view expected, Read read) {
     constexpr std::size_t kPiece = 64 * 1024;
@@ -161,11 +187,12 @@ bool ReadsBackAs(std::string_view expected, Read read) {
     }
 }
 
-// Removes what saves of ours left beside the profile at location when their process ended before
-// it could (a crash, a kill): temporary files, and the old profiles that waited under a backup
-// name (Windows), read-only ones too; only files of our own naming, only those whose process is no
-// longer alive, and a backup only while the profile itself is there (without it, the backup may be
-// the only copy of the host's profile).
+// Removes what saves of the profile at location left beside it when their process ended before
+// it could (a crash, a kill): its own files of save_file_names.h, looked for by name, that no
+// live save holds (os::CreateNew), read-only ones too, and never anything but a regular file of
+// ours. A backup whose profile is missing is put back in the profile's place (the old profile of
+// a replacement killed half-way), and while the profile is missing its new files stay (one may
+// hold the only text of it). Other profiles' files are never touched.
 void RemoveStaleSaveFiles(const std::string& location);
 
 }  // namespace platform::files

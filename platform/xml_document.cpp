@@ -266,26 +266,23 @@ class PugiDocument final : public platform::XmlDocument {
         const bool sameFile = location == loadedFrom_;
         files::FileIdentity written;
         const Encoding encoding = encoding_;
-        const files::ReplaceResult replaced = files::ReplaceInOneStep(
+        const files::FileResult replaced = files::ReplaceInOneStep(
             location, sameFile ? &loadedIdentity_ : nullptr, bytes,
             [encoding](char* text, std::size_t size) {
                 return platform::xml_parse::ParsesAsProfile(text, size, encoding);
             },
             &written);
-        switch (replaced.status) {
-            case files::ReplaceResult::Status::kReplaced:
-                // The file now there is this document's: a later save from it may replace it
-                // again.
-                if (sameFile && written.exists) {
-                    loadedIdentity_ = written;
-                }
-                return {SaveResult::Status::kSaved, {}};
-            case files::ReplaceResult::Status::kChangedSinceRead:
-                return {SaveResult::Status::kChangedSinceLoad, replaced.reason};
-            case files::ReplaceResult::Status::kFailed:
-                break;
+        if (replaced) {
+            // The file now there is this document's: a later save from it may replace it again.
+            if (sameFile && written.exists) {
+                loadedIdentity_ = written;
+            }
+            return {SaveResult::Status::kSaved, {}};
         }
-        return {SaveResult::Status::kFailed, replaced.reason};
+        return {replaced.status == files::FileStatus::kChangedSinceRead
+                    ? SaveResult::Status::kChangedSinceLoad
+                    : SaveResult::Status::kFailed,
+                files::Describe(replaced)};
     }
 
     pugi::xml_document doc_;

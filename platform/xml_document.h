@@ -94,7 +94,7 @@ std::unique_ptr<XmlDocument> CreateXmlDocument();
 
 // Removes the temporary files (and, on Windows, the old profiles under a backup name) that saves
 // of the profile at location left beside it when their process ended before it could (a crash, a
-// kill): only files of our own naming, and only those whose process is no longer alive (see
+// kill): only that profile's, found by name, and only those no live save holds (see
 // platform::files::RemoveStaleSaveFiles).
 void RemoveStaleSaveFiles(const std::string& location);
 

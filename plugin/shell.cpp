@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dialogs/messages.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/controller.h"
@@ -58,20 +59,15 @@ std::string LibraryBaseName(const std::string& libraryPath) {
     return base;
 }
 
-std::string SettingsNotSavedMessage(const std::string& profilePath, const std::string& reason) {
-    return "Cannot save the Zandrel VRK-420 pendant settings in the profile \"" + profilePath +
-           "\": " + reason + ".\nThe new settings stay in effect until the host closes.";
-}
-
 const char* NameProfile(std::string profilePath) {
     ShellState& shell = Shell();
     shell.profilePath = std::move(profilePath);
     {
         OpenStore open;
         if (pendant::PendantController* controller = Controller()) {
-            profile::LoadSettings(open.store(), controller->settings);
+            profile::LoadSettings(open.store(), controller->settings, dialogs::kFixedEntries);
         } else {
-            platform::ShowMessageBox(kNoControllerMessage);
+            platform::ShowMessageBox(dialogs::messages::kNoController);
         }
         shell.banner = kBanner;
         static const int kAddressInThisLibrary = 0;
@@ -85,7 +81,7 @@ void RunConfig() {
     pendant::PendantController* controller = Controller();
     if (controller == nullptr) {
         // Nothing to configure yet: say why instead of opening an empty dialog.
-        platform::ShowMessageBox(kNoControllerMessage);
+        platform::ShowMessageBox(dialogs::messages::kNoController);
         return;
     }
     OpenStore open;
@@ -100,7 +96,7 @@ void RunConfig() {
     // Settings confirmed with OK that did not reach the file must not pass for stored.
     const platform::ProfileSave& saved = open.store().Close();
     if (saved.outcome == platform::ProfileSave::Outcome::kFailed) {
-        platform::ShowMessageBox(SettingsNotSavedMessage(saved.path, saved.reason));
+        platform::ShowMessageBox(dialogs::messages::SettingsNotSaved(saved.path, saved.reason));
     }
 }
 

@@ -9,13 +9,6 @@ namespace plugin {
 // The fixed banner that follows the library's base name in the display name.
 inline constexpr const char* kBanner = " - Zandrel VRK-420 pendant";
 
-// Shown when the settings cannot be loaded or edited because no controller exists yet.
-inline constexpr const char* kNoControllerMessage =
-    "Cannot load Zandrel MPG commands, object not created yet!";
-
-// Shown when settings confirmed with OK did not reach the profile.
-std::string SettingsNotSavedMessage(const std::string& profilePath, const std::string& reason);
-
 // Records the profile location, loads the settings from it into the controller, and returns the
 // display name; the text stays valid until the next call.
 const char* NameProfile(std::string profilePath);

@@ -8,8 +8,10 @@ namespace profile {
 
 class XmlProfile;
 
-// Reads every key of the section into settings, by the rule of its kind.
-void LoadSettings(XmlProfile& store, pendant::Settings& settings);
+// Reads every key of the section into settings, by the rule of its kind. The entries of fixed
+// (the buttons the configuration dialog does not let the user change) always take their factory
+// function, whatever the profile holds for them: a greyed Stop stops.
+void LoadSettings(XmlProfile& store, pendant::Settings& settings, const pendant::EntrySet& fixed);
 
 // Writes every key, in order.
 void StoreSettings(XmlProfile& store, const pendant::Settings& settings);

@@ -25,9 +25,10 @@ namespace profile {
 class XmlProfile {
   public:
     // Opens the profile at location. The location is used only on a Windows NT-family system;
-    // elsewhere the store starts empty and saves nothing. Temporary files that earlier saves
-    // left beside the profile when their process died are removed. A new, empty document (no
-    // file yet) gets the root "profile".
+    // elsewhere the store starts empty and saves nothing. What earlier saves of this profile
+    // left beside it when their process died is removed first (a backup of a profile that went
+    // missing put back in its place). A new, empty document (no file yet) gets the root
+    // "profile".
     explicit XmlProfile(std::string location, bool ntFamily = platform::IsNtFamily());
 
     // Closes the store if Close() was not called.

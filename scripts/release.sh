@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release of the plug-in into dist/ (of this checkout, from any folder):
-#   zdl_pendant-<version>-setup.exe   the installer (NSIS)
+#   zdl_pendant-<version>-setup.exe   the installer (NSIS): the DLL into the host's PlugIns folder,
+#                                     the guide, zdl-settings.exe and the uninstaller into a folder
+#                                     of the plug-in's own
 #   zdl_pendant-<version>-win32.zip   the stripped DLL, its debug information, zdl-settings.exe
 #                                     (the settings as a file), the operator's guide as one HTML
 #                                     page, LICENSE, the third-party notices and CHANGELOG.md
@@ -72,6 +74,7 @@ zip_name="zdl_pendant-$version-win32.zip"
 
 setup_name="zdl_pendant-$version-setup.exe"
 makensis -V2 -NOCD -DVERSION="$version" -DDLL="$stage/zdl_pendant.dll" \
+  -DGUIDE="$stage/operator-guide.html" -DSETTINGS="$stage/zdl-settings.exe" \
   -DOUTFILE="$dist/$setup_name" packaging/zdl_pendant.nsi >&2
 
 (cd "$dist" && sha256sum "$setup_name" "$zip_name" >SHA256SUMS)

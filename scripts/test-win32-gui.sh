@@ -32,8 +32,14 @@ if [ "${1:-}" = --update-docs ]; then
 fi
 
 build_dir=${ZDL_WIN32_BUILD_DIR:-build/win32}
-cmake --preset win32 -B "$build_dir"
-cmake --build "$build_dir"
+# The cross compilers, wine and Debian's pugixml source (in build/deps/) first; quick when there.
+bash scripts/install-deps.sh win32
+mkdir -p "$(dirname "$build_dir")"
+(
+  flock 9
+  cmake --preset win32 -B "$build_dir"
+  cmake --build "$build_dir"
+) 9>"$build_dir.lock"
 # shellcheck source=wine-env.sh
 source scripts/wine-env.sh
 export ZDL_SCREENSHOT_DIR="$PWD/$build_dir/screenshots"

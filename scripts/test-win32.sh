@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # Builds the Windows plug-in (zdl_pendant.dll) with the win32 preset and runs its tests under
 # wine, in a private wine prefix (and a private virtual display) that exist for this run only.
-# Extra arguments go to ctest, e.g. scripts/test-win32.sh -R ProfileFile
+# Installs what it needs first (scripts/install-deps.sh win32). Extra arguments go to ctest, e.g.
+#   scripts/test-win32.sh -R ProfileFile
 # ZDL_WINEARCH=win64 runs them on 64-bit Windows (scripts/wine-env.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 start=$(date +%s)
-cmake --preset win32
-cmake --build --preset win32
+# The cross compilers, wine and Debian's pugixml source (in build/deps/) first; quick when there.
+bash scripts/install-deps.sh win32
+# One build at a time in the build folder (the test run starts the 32-bit and the 64-bit run side
+# by side).
+mkdir -p build
+(
+  flock 9
+  cmake --preset win32
+  cmake --build --preset win32
+) 9>build/win32.lock
 # shellcheck source=wine-env.sh
 source scripts/wine-env.sh
 # The dialog tests leave pictures of the dialogs here, as PNG files once the run is over

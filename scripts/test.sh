@@ -3,11 +3,14 @@
 # and tests the native build, the native build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs each fuzz target for a bounded time (FUZZ_SECONDS, default 60;
 # 0 skips them), tests the Windows DLL under wine on 32-bit and on 64-bit Windows, makes the
-# release in two clones and compares their bytes, and runs the installer on both Windows.
+# release in two clones and compares their bytes, runs the installer on both Windows, runs every
+# benchmark once, and runs the scripts the README and docs/developing.md name in a fresh copy.
 #   scripts/test.sh            everything
 #   scripts/test.sh native     the native builds and the fuzz targets only (no wine)
 #
-# One line per stage with its result and time. The full output of every stage is kept in
+# One line per stage with its result, its time and the processor time it took (the sum over its
+# processes, which a busy machine changes less than the time), and its test count. ZDL_JOBS
+# bounds the parallel jobs of the builds and tests (default: the processors). The full output of every stage is kept in
 # build/logs/<stage>.log; when a stage fails, the end of its log is printed and the run stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,30 +20,69 @@ case "$what" in
   all | native) ;;
   *) echo "usage: $0 [all|native]" >&2; exit 2 ;;
 esac
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${ZDL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# The builds the scripts run on their own (cmake --build without -j) take as many.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
 fuzz_seconds="${FUZZ_SECONDS:-60}"
 logs="$PWD/build/logs"
 mkdir -p "$logs"
-rm -f "$logs"/*.log
+rm -f "$logs"/*.log "$logs"/*.ok "$logs"/*.failed
 run_start=$(date +%s)
 
-# stage NAME COMMAND...: runs the command with its output in build/logs/NAME.log and prints one
-# line; a stage that fails prints the end of its log and ends the run.
+# The processor seconds (user and system) of the finished children of the shell PID, in ticks.
+children_ticks() {
+  local stat
+  read -r stat </proc/"$1"/stat
+  stat="${stat##*) }"
+  # After the command's name: the 14th and 15th fields are the children's user and system time.
+  read -r -a stat <<<"$stat"
+  echo $((stat[13] + stat[14]))
+}
+ticks_per_second="$(getconf CLK_TCK 2>/dev/null || echo 100)"
+
+# stage NAME COMMAND...: runs the command with its output in build/logs/NAME.log and prints its
+# lines at once when it ends (stages run side by side). A stage that fails prints the end of its
+# log; it returns false and leaves build/logs/NAME.failed, so that the run ends failed.
 stage() {
   local name="$1"
   shift
   local log="$logs/${name// /-}.log"
-  local start
+  local start ticks me="$BASHPID" seconds cpu out
   start=$(date +%s)
+  ticks=$(children_ticks "$me")
   if "$@" >"$log" 2>&1; then
-    printf '%-22s ok      %4d s  %s\n' "$name" "$(($(date +%s) - start))" "$(summary "$log")"
+    seconds=$(($(date +%s) - start))
+    cpu=$((($(children_ticks "$me") - ticks) / ticks_per_second))
+    out=$(printf '%-22s ok      %4d s  cpu %5d s  %s\n' "$name" "$seconds" "$cpu" "$(summary "$log")"
+      warnings "$log"
+      skipped "$log"
+      details "$name" "$log")
+    printf '%s\n' "$out"
+    touch "${log%.log}.ok"
   else
-    printf '%-22s FAILED  %4d s  (full log: %s)\n' "$name" "$(($(date +%s) - start))" "$log"
-    tail -n 60 "$log" | sed 's/^/    /'
-    exit 1
+    seconds=$(($(date +%s) - start))
+    out=$(printf '%-22s FAILED  %4d s  (full log: %s)\n' "$name" "$seconds" "$log"
+      tail -n 60 "$log" | sed 's/^/    /')
+    printf '%s\n' "$out"
+    touch "${log%.log}.failed"
+    return 1
   fi
-  warnings "$log"
-  skipped "$log"
+}
+
+# await NAME: waits until the stage NAME (of another lane) has ended; true when it passed.
+await() {
+  local mark="$logs/${1// /-}"
+  while [ ! -e "$mark.ok" ] && [ ! -e "$mark.failed" ]; do
+    sleep 1
+  done
+  [ -e "$mark.ok" ]
+}
+
+# What a stage prints beside its line: the benchmarks' ratios.
+details() {
+  if [ "$1" = bench ]; then
+    sed -n '/^Figure (time per call)/,/beyond their goal$/p' "$2" | sed 's/^/    /'
+  fi
 }
 
 # What a stage's log says in one line: ctest's count of tests, a fuzzer's runs.
@@ -54,9 +96,8 @@ summary() {
     echo "$((total - skipped)) tests passed, $skipped skipped"
   elif grep -qE '^[0-9]+ passed, [0-9]+ failed$' "$1"; then
     grep -E '^[0-9]+ passed, [0-9]+ failed$' "$1" | tail -n 1 | sed 's/ passed, .*/ checks passed/'
-  elif grep -q 'no finding' "$1"; then
-    { grep -oE 'stat::number_of_executed_units: *[0-9]+' "$1" || true; } | tail -n 1 |
-      sed 's/.*: */no finding in /; s/$/ runs/'
+  elif grep -qE '^[a-z_]+: no finding in ' "$1"; then
+    grep -E '^[a-z_]+: no finding in ' "$1" | paste -sd ';' | sed 's/;/; /g'
   fi
 }
 
@@ -70,7 +111,7 @@ warnings() {
 }
 
 # Each skipped test with the reason it gave (the line after GoogleTest's "Skipped", or the last
-# line a script test printed).
+# line a script test printed); tests skipped for the same reason share one line.
 skipped() {
   local log="$1" number name reason
   { grep -E '^[[:space:]]+[0-9]+ - .*\(Skipped\)$' "$log" || true; } |
@@ -80,8 +121,12 @@ skipped() {
         sed "s/^$number: //")
       [ -n "$reason" ] ||
         reason=$({ grep -E "^$number: ." "$log" || true; } | tail -n 1 | sed "s/^$number: //")
-      printf '    skipped %s: %s\n' "$name" "${reason:-no reason given}"
-    done
+      printf '%s\t%s\n' "${reason:-no reason given}" "${name%%  # GetParam()*}"
+    done |
+    awk -F '\t' '!($1 in count) { order[++n] = $1; first[$1] = $2 } { count[$1]++ }
+      END { for (i = 1; i <= n; i++) { r = order[i]
+        if (count[r] == 1) printf "    skipped %s: %s\n", first[r], r
+        else printf "    skipped %d tests (%s, ...): %s\n", count[r], first[r], r } }'
 }
 
 native_tests() {
@@ -89,31 +134,61 @@ native_tests() {
 }
 
 if [ "$what" = native ]; then
-  stage "install packages" bash scripts/install-deps.sh native
+  stage "install packages" bash scripts/install-deps.sh native || exit 1
 else
-  stage "install packages" bash scripts/install-deps.sh all
+  stage "install packages" bash scripts/install-deps.sh all || exit 1
 fi
 
-for preset in native native-asan; do
-  stage "$preset build" bash -c "cmake --preset $preset && cmake --build --preset $preset -j $jobs"
-  stage "$preset tests" native_tests "$preset"
-done
+# The stages run in three lanes side by side: the Windows tests (a build, then two wine runs that
+# mostly wait, then the scripts in a fresh copy), the fuzz targets (a build, then a processor each
+# for their time), and the other builds one after another with their tests. Each lane stops at its first
+# failed stage; the run ends failed when any stage failed.
+windows_lane() {
+  stage "win32 build" bash -c "cmake --preset win32 && cmake --build --preset win32 -j $jobs" ||
+    return 1
+  stage "win32 tests" bash scripts/test-win32.sh -V &
+  stage "win32 tests win64" env ZDL_WINEARCH=win64 bash scripts/test-win32.sh -V &
+  wait
+  stage "scripts" bash tests/scripts/check_scripts.sh build/fresh
+}
 
-if [ "$fuzz_seconds" != 0 ]; then
-  for target in pendant_stream profile_store; do
-    stage "fuzz $target" env FUZZ_SECONDS="$fuzz_seconds" bash scripts/fuzz.sh "$target"
+fuzz_lane() {
+  [ "$fuzz_seconds" != 0 ] || return 0
+  stage "fuzz" env FUZZ_SECONDS="$fuzz_seconds" bash scripts/fuzz.sh
+}
+
+build_lane() {
+  local preset arch
+  for preset in native native-asan; do
+    stage "$preset build" bash -c "cmake --preset $preset && cmake --build --preset $preset -j $jobs" &&
+      stage "$preset tests" native_tests "$preset" || return 1
   done
-fi
+  # Every benchmark once, briefly: that the optimised build builds and each benchmark runs. Its
+  # ratios are printed, with no threshold (a benchmark is no timed test; scripts/bench.sh
+  # measures).
+  stage "bench" bash scripts/bench.sh --brief || return 1
+  [ "$what" != native ] || return 0
+  stage "release" bash tests/release/check_release.sh build/release-test || return 1
+  # The installer's test runs the Windows tests' smoke set on the installed DLL.
+  if await "win32 build"; then
+    for arch in win32 win64; do
+      stage "installer $arch" env ZDL_WINEARCH="$arch" bash tests/release/check_installer.sh \
+        build/release-test &
+    done
+  fi
+  wait
+}
 
 if [ "$what" != native ]; then
-  stage "win32 build" bash -c "cmake --preset win32 && cmake --build --preset win32"
-  stage "win32 tests" bash scripts/test-win32.sh -V
-  stage "win32 tests win64" env ZDL_WINEARCH=win64 bash scripts/test-win32.sh -V
-  stage "release" bash tests/release/check_release.sh build/release-test
-  for arch in win32 win64; do
-    stage "installer $arch" env ZDL_WINEARCH="$arch" bash tests/release/check_installer.sh \
-      build/release-test
-  done
+  windows_lane &
 fi
+fuzz_lane &
+build_lane &
+wait
 
+failed=$(cd "$logs" && ls -- *.failed 2>/dev/null | sed 's/\.failed$//' | paste -sd ' ' || true)
+if [ -n "$failed" ]; then
+  printf 'FAILED: %s (logs in %s)\n' "$failed" "$logs"
+  exit 1
+fi
 printf 'all tests passed in %d s (logs in %s)\n' "$(($(date +%s) - run_start))" "$logs"

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,25 @@ bool ToWide(std::string_view text, std::wstring& out) {
     out.resize(static_cast<std::size_t>(wide));
     return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, out.data(),
                                wide) == wide;
+}
+
+// Whether name (a file's own name) is one that Windows keeps for a device.
+bool IsDeviceName(std::wstring_view name) {
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ') {
+        name.remove_suffix(1);
+    }
+    std::wstring upper(name);
+    for (wchar_t& c : upper) {
+        c = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+    }
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+        if (upper == device) {
+            return true;
+        }
+    }
+    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
+           upper[3] >= L'1' && upper[3] <= L'9';
 }
 
 }  // namespace
@@ -70,6 +90,20 @@ PathResult ExtendedPath(std::string_view ansi, std::wstring& wide) {
         wide = std::wstring(kExtendedUncPrefix) + full.substr(kUncPrefix.size());
     } else {
         wide = std::wstring(kExtendedPrefix) + full;
+    }
+    return PathResult::kOk;
+}
+
+PathResult DiskFilePath(std::string_view ansi, std::wstring& wide) {
+    const PathResult result = ExtendedPath(ansi, wide);
+    if (result != PathResult::kOk) {
+        return result;
+    }
+    if (IsDeviceName(std::wstring_view(wide).substr(wide.find_last_of(L'\\') + 1))) {
+        return PathResult::kDeviceName;
+    }
+    if (wide.starts_with(kDevicePrefix) || wide.find(L'/') != std::wstring::npos) {
+        return PathResult::kNotOnDisk;
     }
     return PathResult::kOk;
 }

@@ -15,6 +15,12 @@ enum class PathResult {
     // code page, or it holds a '?' or a '*', the marks a conversion from wide text leaves where
     // the code page lacks a character (and which no Windows file name holds).
     kUnnamable,
+    // A name that Windows keeps for a device, with or without an extension (CON, PRN, AUX, NUL,
+    // COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$).
+    kDeviceName,
+    // A path of the device namespace (\\.\...), or an extended path with '/' in it, which the
+    // system takes as part of a name.
+    kNotOnDisk,
 };
 
 // The full extended-length wide path of an absolute or relative ANSI path ("." and ".." resolved,
@@ -22,8 +28,7 @@ enum class PathResult {
 // own file calls would). A path given in the extended form already is taken as it is.
 PathResult ExtendedPath(std::string_view ansi, std::wstring& wide);
 
-// The operator's words for kUnnamable.
-inline constexpr const char* kUnnamableReason =
-    "the profile's path holds characters that this system's ANSI code page cannot carry";
+// ExtendedPath, for a file on a disk: kDeviceName or kNotOnDisk for a path that names none.
+PathResult DiskFilePath(std::string_view ansi, std::wstring& wide);
 
 }  // namespace platform::win32

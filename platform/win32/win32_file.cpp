@@ -1,27 +1,26 @@
-// The profile file on the wide-character Windows API (platform/file_replacement.h): the host's
-// ANSI path as an extended-length wide path, the whole-file read that shares the file with every
-// other program, the replacement through a temporary file that is flushed, read back, checked and
-// moved into place (ReplaceFileW onto an existing profile, which keeps its attributes, access
-// rights and streams; MoveFileExW for a new one), and the removal of what a process of ours that
-// died while it saved left behind.
+// The profile file's primitives on the wide-character Windows API (platform/file_system.h),
+// under the one algorithm of platform/file_replacement.cpp: the host's ANSI path as an
+// extended-length wide path, the whole-file read that shares the file with every other program,
+// a new file moved into place with ReplaceFileW onto an existing profile (which keeps its
+// attributes, access rights and streams) and MoveFileExW for a new one, a link followed to the
+// file it names, and the leftovers of a killed save taken only when no save holds them.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "platform/file_replacement.h"
-#include "platform/save_file_names.h"
+#include "platform/file_system.h"
 #include "platform/win32/wide_path.h"
 
-namespace platform::files {
+namespace platform::files::os {
 
 namespace {
 
-using win32::ExtendedPath;
 using win32::PathResult;
 
 // The attributes that a replaced profile keeps (ReplaceFileW gives them to the new file itself;
@@ -32,48 +31,18 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The most one ReadFile or WriteFile call is asked to move.
 constexpr std::size_t kChunk = 1u << 30;
-// Looks at processes of any user (Windows Vista and later; XP knows only the full query right).
-constexpr DWORD kProcessQueryLimited = 0x1000;
 
-// A file handle that closes itself.
-class Handle {
-  public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle() {
-        if (valid()) {
-            CloseHandle(h_);
-        }
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return h_; }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    bool Close() { return !valid() || CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0; }
-    void Reset(HANDLE h) {
-        Close();
-        h_ = h;
-    }
-
-  private:
-    HANDLE h_;
-};
-
-// A temporary file that is removed unless it was moved into place.
-class TempFile {
-  public:
-    ~TempFile() {
-        if (!path.empty()) {
-            DeleteFileW(path.c_str());
-        }
-    }
-    std::wstring path;
-};
-
-std::wstring Ascii(std::string_view text) {
-    return std::wstring(text.begin(), text.end());
+HANDLE H(const File& file) {
+    return reinterpret_cast<HANDLE>(file.get());
 }
 
-std::wstring FolderOf(const std::wstring& path) {
+std::intptr_t Own(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE || handle == nullptr
+               ? File::kNone
+               : reinterpret_cast<std::intptr_t>(handle);
+}
+
+Path FolderOf(const Path& path) {
     return path.substr(0, path.find_last_of(L'\\'));
 }
 
@@ -91,52 +60,102 @@ bool IsMissing(DWORD error) {
     }
 }
 
-// What a failed call on the way means to the operator.
-std::string Reason(DWORD error) {
-    switch (error) {
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return reasons::kDiskFull;
-        case ERROR_ACCESS_DENIED:
-            return "the profile or its folder may not be written";
-        case ERROR_WRITE_PROTECT:
-            return reasons::kReadOnlyDisk;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_USER_MAPPED_FILE:
-        case ERROR_UNABLE_TO_REMOVE_REPLACED:
-            return "another program holds the profile open";
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_PATHNAME:
-            return reasons::kNoFolder;
-        case ERROR_INVALID_NAME:
-            return "the profile's name is not a valid file name";
-        case ERROR_CRC:
-        case ERROR_IO_DEVICE:
-        case ERROR_SECTOR_NOT_FOUND:
-            return reasons::kDiskError;
-        default:
-            return "the file could not be written (Windows error " + std::to_string(error) + ")";
-    }
+bool Lock(HANDLE file, DWORD flags) {
+    OVERLAPPED at{};
+    at.Offset = kHeldByte;
+    return LockFileEx(file, flags | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
-// Why a profile that is there could not be read.
-std::string ReadReason(DWORD error) {
-    switch (error) {
-        case ERROR_ACCESS_DENIED:
-            return reasons::kMayNotBeRead;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return "another program holds the profile open";
-        case ERROR_CRC:
-        case ERROR_IO_DEVICE:
-        case ERROR_SECTOR_NOT_FOUND:
-            return reasons::kDiskError;
-        default:
-            return "the profile could not be read (Windows error " + std::to_string(error) + ")";
+// Calls of Windows Vista and later, looked up so that the library still loads on XP (which has
+// no links to files).
+using FinalPathCall = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+using SetInformationCall = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+constexpr int kFileDispositionInfo = 4;
+struct DispositionInfo {
+    BOOLEAN deleteFile;
+};
+
+template <class Call>
+Call Kernel32Call(const char* name) {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const FARPROC found = kernel != nullptr ? GetProcAddress(kernel, name) : nullptr;
+    Call call = nullptr;
+    static_assert(sizeof call == sizeof found);
+    std::memcpy(&call, &found, sizeof call);
+    return call;
+}
+
+// The path of the file that handle is open on, links resolved, in the extended form; empty when
+// the system cannot tell.
+Path FinalPath(HANDLE handle) {
+    static const FinalPathCall call = Kernel32Call<FinalPathCall>("GetFinalPathNameByHandleW");
+    if (call == nullptr) {
+        return {};
     }
+    Path path(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 3; ++tries) {
+        const DWORD length = call(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+    return {};
+}
+
+// The final path of the existing file or folder at path (links followed); empty when it cannot
+// be opened or told.
+Path FinalPathOf(const Path& path) {
+    const HANDLE handle = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    Path final = FinalPath(handle);
+    CloseHandle(handle);
+    return final;
+}
+
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(wide.size());
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+Path Wide(std::string_view utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    Path wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), units);
+    return wide;
+}
+
+// The extended path of the location, or why it names no file on a disk.
+FileResult DiskPath(const std::string& location, Path& path) {
+    switch (win32::DiskFilePath(location, path)) {
+        case PathResult::kOk:
+            return FileResult::Ok();
+        case PathResult::kUnnamable:
+            return Failure(FileStatus::kUnnamable);
+        case PathResult::kDeviceName:
+            return Failure(FileStatus::kDeviceName);
+        case PathResult::kNotOnDisk:
+            break;
+    }
+    return Failure(FileStatus::kNotOnDisk);
 }
 
 bool IdentityOf(HANDLE file, FileIdentity& identity) {
@@ -157,310 +176,305 @@ bool IdentityOf(HANDLE file, FileIdentity& identity) {
     return true;
 }
 
-// What is at path now: its attributes and identity (exists is false when nothing is there; a
-// folder has only its attributes). False, with error, when that cannot be learnt.
-bool LookAt(const std::wstring& path, FileIdentity& identity, DWORD& attributes, DWORD& error) {
-    identity = FileIdentity{};
-    attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        error = GetLastError();
-        return IsMissing(error);
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        identity.exists = true;
+}  // namespace
+
+bool CloseFile(std::intptr_t handle, std::uint32_t& error) {
+    if (CloseHandle(reinterpret_cast<HANDLE>(handle)) != 0) {
         return true;
     }
+    error = GetLastError();
+    return false;
+}
+
+FileResult Failed(std::uint32_t error, bool reading) {
+    const auto failure = [error](FileStatus status) { return Failure(status, error); };
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+            return failure(reading ? FileStatus::kMayNotBeRead : FileStatus::kNoWriteAccess);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return failure(FileStatus::kHeldOpen);
+        case ERROR_CRC:
+        case ERROR_IO_DEVICE:
+        case ERROR_SECTOR_NOT_FOUND:
+            return failure(FileStatus::kDiskError);
+        case ERROR_INVALID_HANDLE:
+        case ERROR_BAD_DEV_TYPE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_NOT_READY:
+            return failure(FileStatus::kNotOnDisk);
+        case ERROR_INVALID_PARAMETER:
+        case ERROR_INVALID_NAME:
+            return failure(FileStatus::kInvalidName);
+        case ERROR_FILENAME_EXCED_RANGE:
+            return failure(FileStatus::kPathTooLong);
+        default:
+            break;
+    }
+    if (reading) {
+        return failure(FileStatus::kSystemReadError);
+    }
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return failure(FileStatus::kDiskFull);
+        case ERROR_WRITE_PROTECT:
+            return failure(FileStatus::kReadOnlyDisk);
+        case ERROR_USER_MAPPED_FILE:
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:
+            return failure(FileStatus::kHeldOpen);
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_PATHNAME:
+            return failure(FileStatus::kNoFolder);
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+            return failure(FileStatus::kReplacementRefused);
+        default:
+            return failure(FileStatus::kSystemWriteError);
+    }
+}
+
+std::string SystemErrorText(std::uint32_t error) {
+    return "Windows error " + std::to_string(error);
+}
+
+FileResult Resolve(const std::string& location, Target& target) {
+    Path given;
+    const FileResult onDisk = DiskPath(location, given);
+    if (!onDisk) {
+        return onDisk;
+    }
+    // A link is followed to the file it names, which is replaced, so that the link stays (as on
+    // POSIX); a profile not there yet goes into its folder as that folder finally is.
+    target.path = FinalPathOf(given);
+    if (target.path.empty()) {
+        const std::size_t slash = given.find_last_of(L'\\');
+        const Path folder = FinalPathOf(given.substr(0, slash));
+        target.path = folder.empty() ? given : folder + given.substr(slash);
+    }
+    target.folder = FolderOf(target.path);
+    target.name = Utf8(std::wstring_view(target.path).substr(target.folder.size() + 1));
+    return FileResult::Ok();
+}
+
+FileResult OpenToRead(const std::string& location, File& file, Look& look) {
+    Path path;
+    const FileResult onDisk = DiskPath(location, path);
+    if (!onDisk) {
+        return onDisk;
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return IsMissing(error) ? Failure(FileStatus::kMissing) : Failed(error, true);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return Failure(FileStatus::kLocationIsFolder);
+    }
+    file.Reset(Own(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        return IsMissing(error) ? Failure(FileStatus::kMissing) : Failed(error, true);
+    }
+    if (GetFileType(H(file)) != FILE_TYPE_DISK) {
+        return Failure(FileStatus::kNotRegularFile);
+    }
+    look.kind = Kind::kRegular;
+    if (!IdentityOf(H(file), look.identity)) {
+        return Failed(GetLastError(), true);
+    }
+    return FileResult::Ok();
+}
+
+FileResult LookAt(const Path& path, Look& look) {
+    look = Look{};
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return IsMissing(error) ? FileResult::Ok() : Failed(error, false);
+    }
+    look.permissions = attributes;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        look.kind = Kind::kFolder;
+        look.identity.exists = true;
+        return FileResult::Ok();
+    }
+    look.kind = Kind::kRegular;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        look.writable = FileStatus::kReadOnly;
+    }
     // No access is asked for: only the file's identity and times are read, whoever holds it.
-    Handle file(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid() || !IdentityOf(file.get(), identity)) {
-        error = GetLastError();
+    const File file(Own(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (!file.valid() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        IsMissing(GetLastError())) {
+        look.kind = Kind::kOther;  // a link to nothing
+        look.identity.exists = true;
+        return FileResult::Ok();
+    }
+    if (!file.valid() || !IdentityOf(H(file), look.identity)) {
+        return Failed(GetLastError(), false);
+    }
+    return FileResult::Ok();
+}
+
+FileResult CreateNew(const Path& path, File& file) {
+    // While it is open the host may read it, and nobody may write, rename or delete it.
+    file.Reset(Own(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    if (file.valid()) {
+        Lock(H(file), LOCKFILE_EXCLUSIVE_LOCK);
+        return FileResult::Ok();
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+               ? Failure(FileStatus::kExists)
+               : Failed(error, false);
+}
+
+void KeepHeld(const File&, File&) {}
+
+bool TakeLeftover(const Path& path, File& taken) {
+    // Not while a save holds it (it shares no deletion, and locks its byte); a link or junction
+    // is opened as itself, and a folder not at all.
+    taken.Reset(Own(CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!taken.valid() || GetFileInformationByHandle(H(taken), &info) == 0 ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        info.nNumberOfLinks != 1 || !Lock(H(taken), 0)) {
         return false;
     }
-    return true;
+    // Where a link is opened as the file it names (wine's links of the host system), the file
+    // opened is not the one at path.
+    const Path opened = FinalPath(H(taken));
+    return opened.empty() || CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, opened.c_str(),
+                                            static_cast<int>(opened.size()), path.c_str(),
+                                            static_cast<int>(path.size())) == CSTR_EQUAL;
 }
 
-bool WriteAll(HANDLE file, std::string_view bytes, DWORD& error) {
-    while (!bytes.empty()) {
-        const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kChunk));
-        DWORD written = 0;
-        if (WriteFile(file, bytes.data(), chunk, &written, nullptr) == 0 || written == 0) {
-            error = GetLastError();
-            return false;
-        }
-        bytes.remove_prefix(written);
+bool RemoveTaken(File& taken, const Path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) {
+        const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
+        SetFileAttributesW(path.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
     }
-    return true;
+    // Deleted through the handle that was checked, where the system can; otherwise by its name.
+    static const SetInformationCall call =
+        Kernel32Call<SetInformationCall>("SetFileInformationByHandle");
+    DispositionInfo disposition{TRUE};
+    bool removed = call != nullptr &&
+                   call(H(taken), kFileDispositionInfo, &disposition, sizeof disposition) != 0;
+    taken.Reset(File::kNone);
+    if (call == nullptr) {
+        removed = DeleteFileW(path.c_str()) != 0;
+    }
+    if (!removed && readOnly) {
+        SetFileAttributesW(path.c_str(), attributes);
+    }
+    return removed;
 }
 
-// Reads from where the handle stands into buffer: how many bytes, or -1 (the last error says
-// why).
-std::ptrdiff_t ReadSome(HANDLE file, char* buffer, std::size_t room) {
+bool PutBack(File& taken, const Path& backup, const Target& target) {
+    taken.Reset(File::kNone);
+    // Without MOVEFILE_REPLACE_EXISTING: only while no profile is there.
+    return MoveFileExW(backup.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void KeepFrom(File&, const Path& path, const Look& old) {
+    const DWORD kept = old.permissions & kKeptAttributes;
+    if (kept != 0) {
+        SetFileAttributesW(path.c_str(), kept);
+    }
+}
+
+std::ptrdiff_t Read(File& file, char* buffer, std::size_t room, std::uint32_t& error) {
     DWORD read = 0;
-    if (ReadFile(file, buffer, static_cast<DWORD>(std::min(room, kChunk)), &read, nullptr) == 0) {
+    if (ReadFile(H(file), buffer, static_cast<DWORD>(std::min(room, kChunk)), &read, nullptr) ==
+        0) {
+        error = GetLastError();
         return -1;
     }
     return static_cast<std::ptrdiff_t>(read);
 }
 
-// The whole file from where the handle stands.
-bool ReadAll(HANDLE file, std::size_t expected, FileBytes& bytes) {
-    return bytes.ReadAll(
-        expected, [file](char* buffer, std::size_t room) { return ReadSome(file, buffer, room); });
-}
-
-bool FileSize(HANDLE file, std::size_t& size) {
-    LARGE_INTEGER length{};
-    if (GetFileSizeEx(file, &length) == 0 || length.QuadPart < 0 ||
-        static_cast<unsigned long long>(length.QuadPart) > SIZE_MAX / 2) {
-        return false;
+FileResult Write(File& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+        DWORD written = 0;
+        if (WriteFile(H(file), bytes.data(), chunk, &written, nullptr) == 0 || written == 0) {
+            return Failed(GetLastError(), false);
+        }
+        bytes.remove_prefix(written);
     }
-    size = static_cast<std::size_t>(length.QuadPart);
-    return true;
+    return FileResult::Ok();
 }
 
-// Whether the file's whole content, as it is now on the disk, is bytes.
-bool HoldsExactly(HANDLE file, std::string_view bytes) {
+FileResult Flush(File& file) {
+    return FlushFileBuffers(H(file)) != 0 ? FileResult::Ok() : Failed(GetLastError(), false);
+}
+
+FileResult Rewind(File& file) {
     LARGE_INTEGER start{};
-    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0 &&
-           files::ReadsBackAs(bytes, [file](char* buffer, std::size_t room) {
-               return ReadSome(file, buffer, room);
-           });
+    return SetFilePointerEx(H(file), start, nullptr, FILE_BEGIN) != 0
+               ? FileResult::Ok()
+               : Failed(GetLastError(), false);
 }
 
-// Creates the new text's file beside the profile, under a name that no file of ours has (and
-// whose backup name is free too), for writing and reading back. While it is open the host may
-// read it, and nobody may write, rename or delete it. False, with error, when no file can be
-// created there.
-bool CreateTempBeside(const std::wstring& folder, TempFile& temp, std::wstring& backup,
-                      Handle& file, DWORD& error) {
-    const DWORD self = GetCurrentProcessId();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring path = folder + L"\\" + Ascii(save_files::Name(self, attempt));
-        std::wstring old =
-            folder + L"\\" + Ascii(save_files::Name(self, attempt, save_files::kBackupSuffix));
-        if (GetFileAttributesW(old.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            continue;
+FileResult MoveIntoPlace(const Path& temp, const Target& target, bool existed, const Path& backup) {
+    if (!existed) {
+        if (MoveFileExW(temp.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+            return FileResult::Ok();
         }
-        HANDLE created = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (created != INVALID_HANDLE_VALUE) {
-            file.Reset(created);
-            temp.path = std::move(path);
-            backup = std::move(old);
-            return true;
-        }
-        error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            return false;
-        }
-    }
-    error = ERROR_FILE_EXISTS;
-    return false;
-}
-
-// Whether the process of that id still runs (or cannot be looked at, which is taken for yes).
-bool ProcessAlive(DWORD processId) {
-    HANDLE process = OpenProcess(kProcessQueryLimited, FALSE, processId);
-    if (process == nullptr && GetLastError() != ERROR_INVALID_PARAMETER) {
-        process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
-    }
-    if (process == nullptr) {
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    }
-    DWORD exitCode = 0;
-    const bool running = GetExitCodeProcess(process, &exitCode) == 0 || exitCode == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-}
-
-}  // namespace
-
-ReadOutcome ReadWholeFile(const std::string& location, FileBytes& bytes, FileIdentity& identity,
-                          std::string& reason) {
-    identity = FileIdentity{};
-    reason.clear();
-    if (location.empty()) {
-        return ReadOutcome::kMissing;
-    }
-    std::wstring path;
-    if (ExtendedPath(location, path) != PathResult::kOk) {
-        reason = win32::kUnnamableReason;
-        return ReadOutcome::kUnreadable;
-    }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (IsMissing(error)) {
-            return ReadOutcome::kMissing;
-        }
-        reason = ReadReason(error);
-        return ReadOutcome::kUnreadable;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        reason = reasons::kLocationIsFolder;
-        return ReadOutcome::kUnreadable;
-    }
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) {
-        const DWORD error = GetLastError();
-        if (IsMissing(error)) {
-            return ReadOutcome::kMissing;
-        }
-        reason = ReadReason(error);
-        return ReadOutcome::kUnreadable;
-    }
-    std::size_t size = 0;
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        reason = reasons::kNotRegularFile;
-        return ReadOutcome::kUnreadable;
-    }
-    if (!IdentityOf(file.get(), identity) || !FileSize(file.get(), size) ||
-        !ReadAll(file.get(), size, bytes)) {
-        reason = ReadReason(GetLastError());
-        identity = FileIdentity{};
-        return ReadOutcome::kUnreadable;
-    }
-    return ReadOutcome::kRead;
-}
-
-ReplaceResult ReplaceInOneStep(const std::string& location, const FileIdentity* expected,
-                               std::string& bytes,
-                               const std::function<bool(char* text, std::size_t size)>& verify,
-                               FileIdentity* replaced) {
-    const auto failed = ReplaceResult::Failed;
-    const auto changed = ReplaceResult::ChangedSinceRead;
-    if (location.empty()) {
-        return failed(reasons::kNoLocation);
-    }
-    std::wstring target;
-    if (ExtendedPath(location, target) != PathResult::kOk) {
-        return failed(win32::kUnnamableReason);
-    }
-    FileIdentity current;
-    DWORD attributes = 0;
-    DWORD error = ERROR_SUCCESS;
-    if (!LookAt(target, current, attributes, error)) {
-        return failed(Reason(error));
-    }
-    if (current.exists) {
-        // Only a file is replaced, and a read-only profile stays as the user set it.
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return failed(reasons::kLocationIsFolder);
-        }
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            return failed(reasons::kReadOnly);
-        }
-    }
-    // A file that another writer changed or created since it was read is theirs now. One that
-    // was deleted is written afresh.
-    if (expected != nullptr && current.exists && current != *expected) {
-        return changed();
-    }
-
-    TempFile temp;
-    std::wstring backup;
-    Handle file(INVALID_HANDLE_VALUE);
-    if (!CreateTempBeside(FolderOf(target), temp, backup, file, error) ||
-        !WriteAll(file.get(), bytes, error)) {
-        return failed(Reason(error));
-    }
-    if (FlushFileBuffers(file.get()) == 0) {
-        return failed(Reason(GetLastError()));
-    }
-    SetLastError(ERROR_SUCCESS);
-    const bool same = HoldsExactly(file.get(), bytes);
-    if (!same && GetLastError() != ERROR_SUCCESS) {
-        return failed(Reason(GetLastError()));
-    }
-    if (!same || !verify(bytes.data(), bytes.size())) {
-        return failed(reasons::kReadBackDiffers);
-    }
-    if (!file.Close()) {
-        return failed(Reason(GetLastError()));
-    }
-
-    // The last look at the profile, right before it is replaced.
-    FileIdentity now;
-    DWORD attributesNow = 0;
-    if (!LookAt(target, now, attributesNow, error)) {
-        return failed(Reason(error));
-    }
-    if (now != current) {
-        return changed();
-    }
-    if (current.exists) {
-        const DWORD kept = attributes & kKeptAttributes;
-        if (kept != 0) {
-            SetFileAttributesW(temp.path.c_str(), kept);
-        }
-        // The old profile waits under the backup name until the new one is in place, so that no
-        // failure of the replacement can lose both.
-        if (ReplaceFileW(target.c_str(), temp.path.c_str(), backup.c_str(),
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) == 0) {
-            error = GetLastError();
-            // The new file could not take the profile's place after the profile had moved to
-            // the backup name: the old profile goes back.
-            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-                MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-            }
-            return failed(Reason(error));
-        }
-        DeleteFileW(backup.c_str());
-    } else if (MoveFileExW(temp.path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
         // Not over a file another writer created meanwhile.
-        error = GetLastError();
-        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? changed()
-                                                                           : failed(Reason(error));
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                   ? Failure(FileStatus::kChangedSinceRead)
+                   : Failed(error, false);
     }
-    temp.path.clear();
-    if (replaced != nullptr) {
-        LookAt(target, *replaced, attributesNow, error);
+    // The old profile waits under the backup name until the new one is in place, so that no
+    // failure of the replacement can lose both.
+    if (ReplaceFileW(target.path.c_str(), temp.c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) == 0) {
+        const DWORD error = GetLastError();
+        // The new file could not take the profile's place after the profile had moved to the
+        // backup name: the old profile goes back, and when it cannot, the operator is told where
+        // it is.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            if (MoveFileExW(backup.c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+                return Failure(FileStatus::kReplacementRefused, error);
+            }
+            FileResult kept = Failure(FileStatus::kOldKeptAsBackup, error);
+            kept.name = Utf8(std::wstring_view(backup).substr(backup.find_last_of(L'\\') + 1));
+            return kept;
+        }
+        // The new file gone (taken in the moment between its close and ReplaceFileW's own open of
+        // it) while the profile is still there.
+        if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
+            GetFileAttributesW(target.path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return Failure(FileStatus::kReplacementRefused, error);
+        }
+        return Failed(error, false);
     }
-    return ReplaceResult{ReplaceResult::Status::kReplaced, {}};
+    DeleteFileW(backup.c_str());
+    return FileResult::Ok();
 }
 
-void RemoveStaleSaveFiles(const std::string& location) {
-    std::wstring target;
-    if (location.empty() || ExtendedPath(location, target) != PathResult::kOk) {
-        return;
-    }
-    const std::wstring folder = FolderOf(target) + L"\\";
-    const std::wstring pattern = folder + Ascii(save_files::kPrefix) + L"*";
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    const DWORD self = GetCurrentProcessId();
-    do {
-        std::string name;
-        for (const wchar_t* c = found.cFileName; *c != L'\0'; ++c) {
-            name += *c < 0x80 ? static_cast<char>(*c) : '\x7F';  // none of ours
-        }
-        const save_files::SaveFile ours = save_files::Parse(name);
-        if (ours.owner == 0 || ours.owner == self ||
-            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ProcessAlive(ours.owner)) {
-            continue;
-        }
-        if (ours.backup && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            continue;  // no profile: the backup may be all that is left of it
-        }
-        // A file a live process holds open for its save cannot be deleted: it shares no
-        // deletion.
-        const std::wstring path = folder + found.cFileName;
-        const DWORD attributes = found.dwFileAttributes;
-        const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-        if (readOnly) {
-            const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
-            SetFileAttributesW(path.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL);
-        }
-        if (DeleteFileW(path.c_str()) == 0 && readOnly) {
-            SetFileAttributesW(path.c_str(), attributes);
-        }
-    } while (FindNextFileW(search, &found) != 0);
-    FindClose(search);
+bool Remove(const Path& path) {
+    return DeleteFileW(path.c_str()) != 0;
 }
 
-}  // namespace platform::files
+Path Beside(const Path& folder, std::string_view name) {
+    return folder + L"\\" + Wide(name);
+}
+
+std::uint32_t FaultAt(SaveStep) {
+    return 0;
+}
+
+}  // namespace platform::files::os

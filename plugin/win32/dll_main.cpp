@@ -5,13 +5,12 @@
 #include <windows.h>
 #include <winsock2.h>
 
+#include "dialogs/messages.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr WORD kSocketsVersion = MAKEWORD(1, 1);
-constexpr const char* kSocketsFailed =
-    "Windows sockets 1.1 could not be started. The pendant plug-in is not loaded.";
 
 // Whether this library's own sockets start-up succeeded: only then does it clean up at unload,
 // so that a failed load never takes a start-up away from the host's own count.
@@ -26,7 +25,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
             DisableThreadLibraryCalls(instance);
             WSADATA data{};
             if (WSAStartup(kSocketsVersion, &data) != 0) {
-                platform::ShowMessageBox(kSocketsFailed);
+                platform::ShowMessageBox(dialogs::messages::kSocketsFailed);
                 return FALSE;
             }
             g_socketsStarted = true;

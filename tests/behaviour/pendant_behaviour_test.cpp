@@ -186,9 +186,9 @@ TEST(PendantBehaviour, SameSelectionIsTakenUpAgainOnceTheCountReachesFour) {
 // host unchanged.
 TEST(PendantBehaviour, MapValuesRunOwnFunctionsOrGoToTheHost) {
     for (const auto& [value, calls] : MapValueCases()) {
-        const auto h = Started("<BUTTON1>" + std::to_string(value) + "</BUTTON1>");
+        const auto h = Started("<BUTTON5>" + std::to_string(value) + "</BUTTON5>");
         ASSERT_NE(h, nullptr);
-        h->UpdateWith(1);
+        h->UpdateWith(5);
         h->UpdateWith(0);
         EXPECT_EQ(Host::TakeCalls(), calls) << "value " << value << ", " << h->Name();
         const std::vector<KeyPost> keys = h->TakeKeys();
@@ -607,11 +607,11 @@ TEST(PendantBehaviour, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
 // Torch Up and Torch Down: the keys U and D, down then up, posted to the window the view record
 // names as the host's main window.
 TEST(PendantBehaviour, TorchKeysArePostedDownThenUpToTheMainWindow) {
-    const auto h = Started("<BUTTON17>10004</BUTTON17><BUTTON18>10005</BUTTON18>");
+    const auto h = Started("<BUTTON21>10004</BUTTON21><BUTTON22>10005</BUTTON22>");
     ASSERT_NE(h, nullptr);
-    h->UpdateWith(17);
+    h->UpdateWith(21);
     h->UpdateWith(0);
-    h->UpdateWith(18);
+    h->UpdateWith(22);
     const std::uint32_t w = h->MainWindow();
     EXPECT_EQ(h->TakeKeys(),
               (std::vector<KeyPost>{

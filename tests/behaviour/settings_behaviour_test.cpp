@@ -19,12 +19,16 @@ namespace {
 
 namespace e = rec::engine;
 
-// Every key away from the factory's: button n gives host button 2000 + n, the stick's slots drive
-// Z, X, A and Y with the first and the last reversed, connection 0, the router/mill layout.
+// Every key away from the factory's where the configuration dialog can change it: button n gives
+// host button 2000 + n (a fixed button keeps its own function), the stick's slots drive Z, X, A
+// and Y with the first and the last reversed, connection 0, the router/mill layout.
 std::vector<std::pair<std::string, int>> AllKeys() {
     std::vector<std::pair<std::string, int>> keys;
     for (int n = 0; n < 32; ++n) {
-        keys.emplace_back("BUTTON" + std::to_string(n), 2000 + n);
+        keys.emplace_back("BUTTON" + std::to_string(n),
+                          testsupport::IsFixedButton(n)
+                              ? testsupport::kPlasmaTorchButtons[static_cast<std::size_t>(n)]
+                              : 2000 + n);
     }
     const int axes[] = {2, 0, 3, 1};
     const int reversed[] = {1, 0, 0, 1};
@@ -77,7 +81,7 @@ std::vector<std::pair<std::string, int>> StoredKeys(const std::string& file) {
 // What the settings make the machine do: the buttons' host codes, the connection's lines and the
 // stick's axes and directions.
 void ExpectTheSettingsAct(Host& h) {
-    for (const unsigned code : {1u, 5u, 11u, 13u, 16u, 20u, 27u, 31u}) {
+    for (const unsigned code : {4u, 5u, 11u, 13u, 20u, 27u}) {
         h.UpdateWith(code);
         h.UpdateWith(0);
         EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton " + std::to_string(2000 + code)})
@@ -235,11 +239,14 @@ TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
 // setting of its own and is written from the same one.
 TEST_F(Settings, OkWithoutEditsStoresEachKeyAsLoaded) {
     const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
-    // Buttons 100 + n, the axes 3, 0, 5, 2, the reverse flags 1, 0, 0, 1, connection 0 and
-    // layout 0: none is its factory value, and no two of the axes or the buttons are alike.
+    // Buttons 100 + n (a fixed button its own function), the axes 3, 0, 5, 2, the reverse flags
+    // 1, 0, 0, 1, connection 0 and layout 0: none is its factory value, and no two of the axes or
+    // the buttons are alike.
     std::vector<std::int32_t> values;
     for (std::int32_t n = 0; n < 32; ++n) {
-        values.push_back(100 + n);
+        values.push_back(testsupport::IsFixedButton(n)
+                             ? testsupport::kPlasmaTorchButtons[static_cast<std::size_t>(n)]
+                             : 100 + n);
     }
     values.insert(values.end(), {3, 0, 5, 2, 1, 0, 0, 1, 0, 0});
     ASSERT_EQ(values.size(), keys.size());
@@ -311,6 +318,68 @@ TEST_F(Settings, AnUnparseableProfileIsNeverReplaced) {
     host->ConfigOk();
     host->StopPlug();
     EXPECT_EQ(host->ReadProfile(), broken);
+}
+
+// A profile edited by hand (or by another tool) that gives the buttons the configuration dialog
+// keeps fixed other functions: each keeps its own, as the greyed button in the dialog says (Stop
+// stops, Reset/Estop resets, the upper Load Material pauses, the others do nothing), the file
+// keeps the values until a configuration ends with OK, which writes what the plug-in uses.
+TEST_F(Settings, AFixedButtonKeepsItsOwnFunctionWhateverTheProfileHolds) {
+    std::string section;
+    for (const int entry : testsupport::kFixedButtons) {
+        const std::string key = "BUTTON" + std::to_string(entry);
+        section += "<" + key + ">1008</" + key + ">";  // Zero X
+    }
+    const std::string original = "<profile><ZdlVrk420>" + section + "</ZdlVrk420></profile>";
+    host->WriteProfile(original);
+    host->SetProName();
+    host->UpdateWith(0);
+    const struct {
+        unsigned code;
+        Calls calls;
+    } presses[] = {
+        {1, {}},
+        {2, {}},
+        {3, {}},
+        {14, {"DoButton 1003"}},
+        {15, {"DoButton 1021"}},
+        {16, {}},
+        {17, {}},
+        {18, {}},
+        {19, {}},
+        {29, {"DoButton 1001"}},
+        {30, {"DoButton 1003"}},
+        {31, {"DoButton 1021"}},
+    };
+    for (const auto& press : presses) {
+        EXPECT_EQ(Press(press.code), press.calls) << "code " << press.code << ", " << host->Name();
+    }
+    // The editable buttons beside them are loaded as stored.
+    host->WriteProfile(
+        "<profile><ZdlVrk420><BUTTON14>1008</BUTTON14><BUTTON9>1003</BUTTON9>"
+        "</ZdlVrk420></profile>");
+    host->SetProName();
+    EXPECT_EQ(Press(14), Calls{"DoButton 1003"});
+    EXPECT_EQ(Press(9), Calls{"DoButton 1003"});
+
+    // A restart loads them the same way and writes nothing; the next OK stores the own functions.
+    host->WriteProfile(original);
+    host->Restart();
+    host->UpdateWith(0);
+    EXPECT_EQ(Press(14), Calls{"DoButton 1003"}) << "after a restart, " << host->Name();
+    EXPECT_EQ(host->ReadProfile(), original) << "loading and stopping write nothing";
+    host->ConfigOk();
+    const auto stored = StoredKeys(host->ReadProfile());
+    ASSERT_EQ(stored.size(), testsupport::SettingKeysInOrder().size()) << host->ReadProfile();
+    // The section keeps its order: the fixed buttons first, as the file had them.
+    for (std::size_t i = 0; i < testsupport::kFixedButtons.size(); ++i) {
+        const int entry = testsupport::kFixedButtons[i];
+        EXPECT_EQ(stored[i],
+                  (std::pair<std::string, int>{
+                      "BUTTON" + std::to_string(entry),
+                      testsupport::kPlasmaTorchButtons[static_cast<std::size_t>(entry)]}))
+            << host->Name();
+    }
 }
 
 // Presses each code once from a centred pendant and gives what the host received.

@@ -6,7 +6,7 @@
 namespace pendant {
 
 void LoadFromTheLayerAbove(profile::XmlProfile& store, Settings& settings) {
-    profile::LoadSettings(store, settings);
+    profile::LoadSettings(store, settings, {});
 }
 
 }  // namespace pendant

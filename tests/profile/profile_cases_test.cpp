@@ -1,6 +1,7 @@
 // The tables of host profiles and of their locations shared with the Windows tests: every profile
 // that loads is stored byte for byte outside the changed keys after OK; the others are left alone
-// and the failure is reported; the profile a location names is the one read and written.
+// and the failure is reported; the profile a location names is the one read and written; an open
+// removes its own profile's leftovers and nothing else.
 #include <gtest/gtest.h>
 
 #include "tests/support/files.h"
@@ -35,5 +36,11 @@ INSTANTIATE_TEST_SUITE_P(Locations, LocationCaseTest,
                              return profile_cases::TestNameOf(
                                  profile_cases::LocationCases()[param.param].name);
                          });
+
+// What killed saves leave beside their profiles, and files of the user's that look like it.
+TEST(LeftoverCaseTest, AnOpenTakesOnlyItsOwnProfilesLeftovers) {
+    testsupport::ScratchDir dir;
+    profile_cases::RunLeftoverCases(dir.path().string());
+}
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The XML document on the native build: the checks shared with the Windows build, and saves on
 // POSIX that replace the profile in one step or not at all (modes, owners, links, a full disk, a
-// failure at each step, other writers, stale temporary files).
+// failure at each step, other writers, a live save of another process, links named like what a
+// killed save leaves).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include "platform/sim/sim_control.h"
 #include "platform/xml_document.h"
 #include "tests/support/files.h"
+#include "tests/support/profile_cases.h"
 #include "tests/support/xml_document_cases.h"
 
 namespace {
@@ -282,43 +286,82 @@ TEST(XmlDocumentTest, ProfileReplacedRightBeforeTheRenameIsNotOverwritten) {
     }
 }
 
-// The temporary files of a save whose process died, and old profiles it left under a backup
-// name, are removed when the profile is next opened, read-only ones too; those of a live process,
-// and files that only look like ours, stay, and so does a backup while the profile is missing.
-TEST(XmlDocumentTest, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+// A save of another process (a second process, not a thread), stopped at each step while its new
+// file is beside the profile: an open of the profile meanwhile leaves its file alone, and the save
+// then goes through. The waits are bounded; a process that never answers fails the test.
+TEST(XmlDocumentTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
+    const std::string leftover = dir.File(profile_cases::Leftover("p.xml", 0));
+    for (const sim::ProfileSaveStep paused :
+         {sim::ProfileSaveStep::kWrite, sim::ProfileSaveStep::kVerify,
+          sim::ProfileSaveStep::kRename}) {
+        SCOPED_TRACE(static_cast<int>(paused));
+        WriteFile(path, kOld);
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+            doc->Load(path);
+            doc->SetText(doc->FirstChildElement(doc->Root(), "Old"), "2");
+            sim::SetProfileSaveHook([&](sim::ProfileSaveStep step) {
+                if (step == paused) {
+                    char c = 'r';
+                    (void)!::write(ready[1], &c, 1);
+                    (void)!::read(go[0], &c, 1);
+                }
+                return 0;
+            });
+            ::_exit(doc->Save(path) ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        pollfd waiting{ready[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 30000), 1) << "the other process reached the step";
+        ASSERT_TRUE(std::filesystem::exists(leftover));
+        platform::RemoveStaleSaveFiles(path);
+        EXPECT_TRUE(std::filesystem::exists(leftover)) << "its new file stays";
+        char c = 'g';
+        ASSERT_EQ(::write(go[1], &c, 1), 1);
+        int status = 0;
+        for (int i = 0; i < 3000 && ::waitpid(child, &status, WNOHANG) == 0; ++i) {
+            ::poll(nullptr, 0, 10);
+        }
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the other process did not finish its save";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(ReadFile(path), "<profile><Old>2</Old></profile>");
+        EXPECT_EQ(dir.EntryCount(), 1u);
+        for (const int fd : {ready[0], ready[1], go[0], go[1]}) {
+            ::close(fd);
+        }
     }
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const std::string id = std::to_string(child);
-    const std::vector<std::string> dead = {".zdl-profile-" + id + "-0.tmp",
-                                           ".zdl-profile-" + id + "-1.tmp",
-                                           ".zdl-profile-" + id + "-0.old"};
-    const std::string live = ".zdl-profile-" + std::to_string(::getppid()) + "-3.tmp";
-    const std::vector<std::string> kept = {live, ".zdl-profile-x-0.tmp", ".zdl-profile-1-0.old",
-                                           "zdl-profile-" + id + "-0.tmp"};
-    for (const std::string& name : dead) {
-        WriteFile(dir.File(name), "<half");
-    }
-    ::chmod(dir.File(dead[1]).c_str(), 0444);
-    for (const std::string& name : kept) {
-        WriteFile(dir.File(name), "<keep/>");
-    }
-    platform::RemoveStaleSaveFiles(path);
-    EXPECT_FALSE(std::filesystem::exists(dir.File(dead[0])));
-    EXPECT_FALSE(std::filesystem::exists(dir.File(dead[1])));
-    EXPECT_TRUE(std::filesystem::exists(dir.File(dead[2])))
-        << "no profile: the backup may be all that is left of it";
+}
+
+// A symbolic link under a leftover's name, to a file of the user's or to nothing, is left alone,
+// and so is what it points to.
+TEST(XmlDocumentTest, LinkNamedLikeALeftoverIsLeftAloneWithItsTarget) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
     WriteFile(path, kOld);
+    WriteFile(dir.File("mine.txt"), "mine");
+    const std::string backup = dir.File(profile_cases::Leftover("p.xml", 0, true));
+    const std::string temp = dir.File(profile_cases::Leftover("p.xml", 1));
+    const std::string dangling = dir.File(profile_cases::Leftover("p.xml", 2));
+    std::filesystem::create_symlink("mine.txt", backup);
+    std::filesystem::create_symlink(dir.File("mine.txt"), temp);
+    std::filesystem::create_symlink("nothing.txt", dangling);
+    ::chmod(dir.File("mine.txt").c_str(), 0444);
     platform::RemoveStaleSaveFiles(path);
-    EXPECT_FALSE(std::filesystem::exists(dir.File(dead[2])));
-    for (const std::string& name : kept) {
-        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    for (const std::string& link : {backup, temp, dangling}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
     }
+    EXPECT_EQ(ReadFile(dir.File("mine.txt")), "mine");
     EXPECT_EQ(ReadFile(path), kOld);
 }
 

@@ -114,9 +114,9 @@ check "the notices hold pugixml's licence as Debian's pugixml package states it"
   same_licence Expat /usr/share/doc/libpugixml-dev/copyright
 check "the notices hold the runtime's licences (mingw-w64, the GCC runtime exception, the STL)" \
   runtime_licences
-pictures=$(grep -c '^!\[' "$repo/docs/operator-guide.md")
+pictures=$(grep -c "^!\[" "$repo/docs/operator-guide.md")
 check "the guide is one page with its $pictures pictures inside" \
-  equal "$pictures" "$(grep -o 'src="data:image/png;base64,' "$folder/operator-guide.html" | wc -l)"
+  equal "$pictures" "$(grep -oE 'src="data:image/(png|svg\+xml);base64,' "$folder/operator-guide.html" | wc -l)"
 
 # The previous release: the same commit, told an older version, with a commit of its own.
 previous_version=0.9.0

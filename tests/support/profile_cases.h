@@ -10,8 +10,10 @@
 //    leave the file byte for byte and report the failure.
 //
 // And one table of profile locations that a file layer could get wrong (a '%' read as an escape,
-// a path longer than the old limit once a temporary file's name is added), run by
-// RunLocationCase.
+// a path longer than the old limit once a temporary file's name is added, a name too long to be
+// carried in the save's files' names), run by
+// RunLocationCase; and the files a killed save leaves beside its profile, with files that only
+// look like them, run by RunLeftoverCases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/save_file_names.h"
 #include "platform/xml_document.h"
 #include "profile/xml_profile.h"
 #include "tests/support/setting_keys.h"
@@ -350,6 +353,8 @@ inline const std::vector<LocationCase>& LocationCases() {
          {"dir%20one", "profile.xml"},
          {"dir one", "profile.xml"}},
         {"a 245-character folder and a short profile name", {"p.xml"}, {}, 245},
+        // So long that the names of the save's files beside it take a hash of it instead.
+        {"a 250-character profile name", {std::string(246, 'p') + ".xml"}},
     };
     return cases;
 }
@@ -414,6 +419,138 @@ inline void RunLocationCase(const LocationCase& c, const std::string& folder) {
     const auto entries = std::distance(std::filesystem::directory_iterator(here),
                                        std::filesystem::directory_iterator());
     EXPECT_EQ(entries, together ? 2 : 1) << "nothing is left beside the profile";
+}
+
+// --- What a killed save leaves ---------------------------------------------------------------
+
+// The name of slot's file of a save of the profile named profile.
+inline std::string Leftover(const std::string& profile, int slot, bool backup = false) {
+    return platform::save_files::Name(
+        profile, slot,
+        backup ? platform::save_files::kBackupSuffix : platform::save_files::kTempSuffix);
+}
+
+inline std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline void MakeReadOnly(const std::string& path) {
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+}
+
+// Each case in a fresh folder of its own below folder: Mill.xml (the profile opened) and Plasma.xml
+// (another profile of the same folder) with what killed saves of them left, and files of the
+// user's named like those; then Mill.xml is named and the configuration confirmed.
+inline void RunLeftoverCases(const std::string& folder) {
+    const std::string kMill = "<profile><Mill/></profile>";
+    const std::string kOldMill = "<profile><Mill>old</Mill></profile>";
+    const std::string kPlasma = "<profile><Plasma/></profile>";
+    const std::string kHalf = "<profile><Mill>new";
+    const auto below = [](const std::string& dir, const std::string& name) {
+        return dir + kSeparator + name;
+    };
+    int n = 0;
+    const auto fresh = [&] {
+        const std::string dir = below(folder, "case" + std::to_string(++n));
+        std::filesystem::create_directory(dir);
+        return dir;
+    };
+    const auto open = [&](const std::string& dir) {
+        const std::string path = below(dir, "Mill.xml");
+        NameProfile(path);
+        ConfirmConfiguration(path);
+    };
+
+    {
+        SCOPED_TRACE("another profile, missing, and what its killed replacement left: kept");
+        const std::string dir = fresh();
+        WriteAll(below(dir, "Mill.xml"), kMill);
+        const std::vector<std::string> theirs = {
+            Leftover("Plasma.xml", 0, true), Leftover("Plasma.xml", 0), Leftover("Plasma.xml", 3)};
+        for (const std::string& name : theirs) {
+            WriteAll(below(dir, name), kPlasma);
+        }
+        open(dir);
+        for (const std::string& name : theirs) {
+            EXPECT_TRUE(ReadAll(below(dir, name)) == kPlasma) << name;
+        }
+        EXPECT_EQ(EntriesOf(dir).size(), 4u);
+    }
+    {
+        SCOPED_TRACE("the profile's own replacement killed after the old one moved aside");
+        const std::string dir = fresh();
+        WriteAll(below(dir, Leftover("Mill.xml", 2, true)), kOldMill);
+        WriteAll(below(dir, Leftover("Mill.xml", 2)), kHalf);
+        {
+            profile::XmlProfile store(below(dir, "Mill.xml"), true);
+            EXPECT_EQ(store.Found(), platform::XmlDocument::LoadResult::kLoaded)
+                << "the old profile is back in its place before it is read";
+        }
+        EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"Mill.xml"});
+        EXPECT_TRUE(ReadAll(below(dir, "Mill.xml")) == kOldMill);
+    }
+    {
+        SCOPED_TRACE("the profile there: every slot's leftovers removed, read-only ones too");
+        const std::string dir = fresh();
+        WriteAll(below(dir, "Mill.xml"), kMill);
+        for (int slot = 0; slot < platform::save_files::kSlots; ++slot) {
+            WriteAll(below(dir, Leftover("Mill.xml", slot)), kHalf);
+            WriteAll(below(dir, Leftover("Mill.xml", slot, true)), kOldMill);
+        }
+        MakeReadOnly(below(dir, Leftover("Mill.xml", 1)));
+        MakeReadOnly(below(dir, Leftover("Mill.xml", 5, true)));
+        profile::XmlProfile(below(dir, "Mill.xml"), true).Close();
+        EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"Mill.xml"});
+        EXPECT_TRUE(ReadAll(below(dir, "Mill.xml")) == kMill);
+    }
+    {
+        SCOPED_TRACE("the profile missing, no backup: a new file of a killed save is kept");
+        const std::string dir = fresh();
+        WriteAll(below(dir, Leftover("Mill.xml", 0)), kHalf);
+        profile::XmlProfile(below(dir, "Mill.xml"), true).Close();
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 0))) == kHalf);
+    }
+    {
+        SCOPED_TRACE("files of the user's named like leftovers, and earlier versions' names");
+        const std::string dir = fresh();
+        WriteAll(below(dir, "Mill.xml"), kMill);
+        const std::vector<std::string> users = {
+            ".zdl-profile-1-0.tmp",
+            ".zdl-profile-1-0.old",
+            ".zdl-profile-999999-3.tmp",
+            "Mill.xml.zdl-0.tmp",
+            ".Mill.xml.zdl-x.tmp",
+            ".Mill.xml.zdl-0.bak",
+            ".Mill.xml.zdl-" + std::to_string(platform::save_files::kSlots) + ".tmp",
+            ".Mill.xml.zdl-00.tmp"};
+        for (const std::string& name : users) {
+            WriteAll(below(dir, name), "<keep/>");
+        }
+        // A folder under a leftover's name, and a second name of a file of the user's.
+        std::filesystem::create_directory(below(dir, Leftover("Mill.xml", 0)));
+        WriteAll(below(dir, Leftover("Mill.xml", 0)) + kSeparator + "inside.txt", "inside");
+        WriteAll(below(dir, "mine.txt"), "mine");
+        std::filesystem::create_hard_link(below(dir, "mine.txt"),
+                                          below(dir, Leftover("Mill.xml", 1, true)));
+        open(dir);
+        for (const std::string& name : users) {
+            EXPECT_TRUE(ReadAll(below(dir, name)) == "<keep/>") << name;
+        }
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 0)) + kSeparator + "inside.txt") ==
+                    "inside");
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 1, true))) == "mine");
+        EXPECT_TRUE(ReadAll(below(dir, "mine.txt")) == "mine");
+        EXPECT_EQ(EntriesOf(dir).size(), users.size() + 4);
+    }
 }
 
 }  // namespace profile_cases

@@ -2,10 +2,21 @@
 // tests on their own, so that a change of the product's key table shows as a failing test.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// The button-map entries whose function the configuration dialog does not let the user change:
+// Run, Jog Speed, Jog Type, Axis Select, Spindle, Stop and Reset/Estop on both pages, and Load
+// Material on the upper page.
+inline constexpr std::array<int, 15> kFixedButtons = {0,  1,  2,  3,  12, 14, 15, 16,
+                                                      17, 18, 19, 28, 29, 30, 31};
+inline bool IsFixedButton(int entry) {
+    return std::find(kFixedButtons.begin(), kFixedButtons.end(), entry) != kFixedButtons.end();
+}
 
 inline std::vector<std::string> SettingKeysInOrder() {
     std::vector<std::string> keys;

@@ -2,7 +2,8 @@
 # The interactive screen in an 80 x 24 terminal under tmux: the input lines as lamps with their
 # port and pin, a push of the stick starts a jog on X, centring it stops the jog, a button acts,
 # a host pause is shown, too small a terminal is told and pauses the session, quitting puts the
-# terminal back into line mode, and the session's recording replays to the live timeline.
+# terminal back into line mode, the keypad's captions use a wider terminal's width, and the
+# session's recording replays to the live timeline.
 # Exits 77 (skipped) where tmux is not installed.
 set -euo pipefail
 sim="$1"
@@ -89,9 +90,18 @@ tmux send-keys -t "$session" e
 wait_for "^key 'e' not taken while paused"
 screen="$(tmux capture-pane -p -t "$session")"
 grep -qF "$paused" <<<"$screen" || fail "the clock ran on while paused: $paused before the key"
-tmux resize-window -t "$session" -x 90 -y 30
+tmux resize-window -t "$session" -x 100 -y 30
 wait_for '^pendant-sim  zdl_pendant'
 wait_for 'DoButton\(1022\)  Ref X'
+# At 100 columns the keypad's columns share the width: every caption of the factory layout whole.
+wait_for '^.{82}time '
+top="$(tmux capture-pane -p -t "$session" | sed '/^---/q')"
+! grep -qF '~' <<<"$top" || fail "a caption is cut short at 100 columns: $(grep -F '~' <<<"$top")"
+tmux send-keys -t "$session" Tab
+wait_for 'Anti-dive enabled toggle'
+top="$(tmux capture-pane -p -t "$session" | sed '/^---/q')"
+! grep -qF '~' <<<"$top" || fail "a caption of the upper page is cut short at 100 columns: $(grep -F '~' <<<"$top")"
+tmux send-keys -t "$session" Tab
 
 tmux send-keys -t "$session" Escape
 wait_for 'exit status 0'

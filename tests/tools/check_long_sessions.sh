@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # For long sessions: --only host shows only what the host received from the plug-in (none of the
 # operator's and the host's own lines, no remark of the simulator's), --quiet shows no keypad and
-# no timeline but the summary; neither changes the JSON timeline that --json-file keeps.
+# no timeline but the summary; neither changes the JSON timeline that --json-file keeps, nor what
+# the checks of a run that keeps no timeline tell.
 set -euo pipefail
 sim="$1"
 dir="$(mktemp -d)"
@@ -29,4 +30,29 @@ grep -q '^Summary: ' "$dir/quiet.txt" && grep -q '^Settings at the end of the se
   fail "--quiet lacks the summary: $(cat "$dir/quiet.txt")"
 [ "$(wc -l <"$dir/quiet.json")" = 1 ] && grep -q '"event":"summary"' "$dir/quiet.json" ||
   fail "--quiet --json is not the summary alone: $(head -3 "$dir/quiet.json")"
+# A run that keeps no timeline lets go of events as it runs: its checks, the spans they tell and
+# the moments they would have held at are the same as a run's that keeps them all.
+cat >"$dir/checks.txt" <<'SCRIPT'
+0.5s  press Ref X for 200ms
+      expect DoButton Ref X       # before the Update of its millisecond: would hold at 0.501 s
+1.5s  stick 1+ 16 for 2s
+2.5s  expect no jog
+4s    expect stop all
+4.5s  press Zero Y for 200ms
+7s    expect DoButton Ref X       # would hold after the press a second later
+      expect no stop
+8s    press Ref X for 200ms
+10s   end
+SCRIPT
+set +e
+"$sim" --quiet "$dir/checks.txt" >/dev/null 2>"$dir/dropped.err"
+dropped=$?
+"$sim" --quiet --json-file "$dir/kept.jsonl" "$dir/checks.txt" >/dev/null 2>"$dir/kept.err"
+kept=$?
+set -e
+[ "$dropped" = 1 ] && [ "$kept" = 1 ] || fail "the failing checks gave exit statuses $dropped and $kept"
+[ "$(grep -c ': failed: ' "$dir/kept.err")" = 3 ] || fail "expected three failed checks: $(cat "$dir/kept.err")"
+grep -q "it would hold at 0.501 s" "$dir/kept.err" && grep -q "it would hold at 8.001 s" "$dir/kept.err" ||
+  fail "no moment it would hold at: $(cat "$dir/kept.err")"
+diff "$dir/kept.err" "$dir/dropped.err" >&2 || fail "a run that keeps no timeline tells its checks otherwise"
 echo "long sessions: --only host and --quiet"

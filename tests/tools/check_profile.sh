@@ -3,7 +3,8 @@
 # that it can use everything (exit 0); the same findings stand in the timeline at the load and on
 # standard error; a missing profile and a failed save (a file-size limit: "the disk is full",
 # and the session goes on) are warnings, which --strict makes fail the run; the settings at the
-# start and at the end are shown with the keypad, in the summary and in the report.
+# start and at the end are shown with the keypad, in the summary and in the report; a reader that
+# stops early leaves no temporary copy of the profile behind.
 set -euo pipefail
 sim="$1"
 dir="$(mktemp -d)"
@@ -81,4 +82,15 @@ grep -qxF '  stick slots     1 X, 2 Y, 3 Z, 4 C (at the start: 1 X, 2 Y, 3 Z, 4 
   fail "the settings at the end are not shown: $(cat "$dir/end")"
 grep -qF '<h2>Settings</h2>' "$dir/r.html" && grep -qF '<tr><th>stick slots</th><td>1 X, 2 Y, 3 Z, 4 C (at the start: 1 X, 2 Y, 3 Z, 4 A)</td></tr>' "$dir/r.html" ||
   fail "the report has no settings"
-echo "profile: findings, warnings, --strict, full disk, settings at the start and the end"
+# A reader that stops early (grep -q, head) ends the simulator as a writer cut off, and its
+# temporary copy of the profile goes with it: a session long enough that its output outlasts the
+# reader.
+mkdir "$dir/tmp"
+for i in $(seq 1 400); do echo "${i}s press Ref X for 200ms"; done >"$dir/long.txt"
+set +e
+TMPDIR="$dir/tmp" "$sim" --json "$dir/long.txt" | head -c 10 >/dev/null
+cut="${PIPESTATUS[0]}"
+set -e
+[ "$cut" = 141 ] || fail "a simulator whose reader left ended with status $cut, not as SIGPIPE ends a writer"
+[ -z "$(ls -A "$dir/tmp")" ] || fail "a reader that stopped early left $(ls -A "$dir/tmp") behind"
+echo "profile: findings, warnings, --strict, full disk, settings at the start and the end, a reader that stops early"

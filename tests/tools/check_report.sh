@@ -2,8 +2,8 @@
 # The session report in a real browser: the demo's report is one file that fetches and runs
 # nothing, headless Chromium opens it without a console message (a page that breaks the rules is
 # seen to produce them), and its keypad, its plots and its timeline rows are there. Laid out in
-# windows of 1280 and 700 px, the demo's report and a crowded one of failing checks fit the
-# window, and no label covers another, a trace or a line; the jogs have a readable plot of their
+# windows of 1280, 700 and 480 px, the demo's report and a crowded one of failing checks fit the
+# window, no label is drawn under 9 px, and no label covers another, a trace or a line; the jogs have a readable plot of their
 # own, each press on the code plot is named by its button, a failed check reads whole, and the
 # report prints on A4.
 #   check_report.sh PENDANT_SIM [SCREENSHOT]
@@ -50,11 +50,15 @@ run_browser --dump-dom "file://$dir/report.html" >"$dir/report.dom" 2>"$dir/repo
 ! grep ':CONSOLE' "$dir/report.err" || fail "the report gives console messages (above)"
 # The code, the positions, all velocities, and the jogs at their own scale (the demo's rapid
 # moves are ten times its fastest jog).
-[ "$(grep -c '<svg class="plot"' "$dir/report.dom")" = 4 ] || fail "the report does not have its four plots"
+[ "$(grep -c '<svg class="plot" id="plot-[a-z]*"' "$dir/report.dom")" = 4 ] || fail "the report does not have its four plots"
+# Each drawn for the wide, the middle and the narrow window, the style showing one.
+for r in mid narrow; do
+  [ "$(grep -c "<svg class=\"plot\" id=\"plot-[a-z]*-$r\"" "$dir/report.dom")" = 4 ] || fail "the report does not have its four plots for a $r window"
+done
 grep -q '<svg class="plot" id="plot-jog"' "$dir/report.dom" || fail "the jogs have no plot of their own"
 [ "$(grep -c '<svg class="keypad-page"' "$dir/report.dom")" = 2 ] || fail "the report has no picture of both keypad pages"
 for series in code X Y Z; do
-  points="$(grep -o "data-series=\"$series\" points=\"[^\"]*\"" "$dir/report.dom" | head -1 | tr -cd ',' | wc -c)"
+  points="$(grep -o "data-series=\"$series\" points=\"[^\"]*\"" "$dir/report.dom" | sed -n 1p | tr -cd ',' | wc -c)"
   [ "$points" -ge 10 ] || fail "the plot of $series has $points points"
 done
 rows="$(sed -n '/<table id="timeline">/,/<\/table>/p' "$dir/report.dom" | grep -c '<tr class=')"
@@ -69,7 +73,8 @@ for name in "Ref X" "Load Material" "Ref XY upper" "Output 2 upper" "flag on" "R
 done
 pushes="$(grep '"event":"pendant"' "$dir/demo.jsonl" | grep -v '"action":"deflected"' | grep -c '"code":[1-9]')"
 named="$(grep -c 'class="name"' <<<"$code_plot" || true)"
-left_off="$(grep -o '[0-9]* press\(es\)\? \(is\|are\) not named' "$dir/report.dom" | grep -o '^[0-9]*' || echo 0)"
+# The wide rendering's note comes first.
+left_off="$(grep -o '[0-9]* press\(es\)\? \(is\|are\) not named' "$dir/report.dom" | sed -n 1p | grep -o '^[0-9]*' || echo 0)"
 [ "$((named + left_off))" = "$pushes" ] || fail "the code plot names $named and leaves off $left_off of $pushes presses"
 [ "$left_off" -le 1 ] || fail "the code plot leaves $left_off presses unnamed"
 
@@ -91,11 +96,11 @@ SCRIPT
 checks="$(sed -n '/<table id="checks">/,/<\/table>/p' "$dir/crowded.html")"
 ! grep -q '\.\.\.\|and [0-9]* more' <<<"$checks" || fail "the report cuts a failed check short: $(grep -o '[^>]*\(\.\.\.\|and [0-9]* more\)[^<]*' <<<"$checks" | head -1)"
 for axis in X Y Z A B C; do
-  grep -q "expect no stop: FAILED, .*$axis stop request" <<<"$checks" || fail "the failed check does not list $axis's stop request"
+  grep -q "expect no stop: FAILED: .*$axis stop request" <<<"$checks" || fail "the failed check does not list $axis's stop request"
 done
 jog_start="$(grep -o 'X jog starts, direction - ([^)]*)' "$dir/crowded.out" | head -1)"
 [ -n "$jog_start" ] || fail "the crowded session has no jog start: $(tail -5 "$dir/crowded.out")"
-grep -qF "expect no jog: FAILED, since 1 s: $jog_start" <<<"$checks" || fail "the failed check does not show '$jog_start' whole"
+grep -qF "expect no jog: FAILED: from 1 s (the expect lines then) to 2.5 s, there was one jog start: $jog_start" <<<"$checks" || fail "the failed check does not show '$jog_start' whole"
 for mark in "soft limit" "line refused" "check failed" "jog timer stopped"; do
   grep -q "class=\"mark\"[^>]*>$mark</text>" "$dir/crowded.html" || fail "the crowded report does not label '$mark'"
 done
@@ -116,7 +121,7 @@ measure() {
   [ -n "$found" ] || fail "the measuring script did not run at $width px: $(tail -3 "$dir/measure.err")"
   [ "$found" = ok ] || fail "$(basename "$report") at $width px:"$'\n'"$found"
 }
-for width in 1280 700; do
+for width in 1280 700 480; do
   measure "$dir/report.html" "$width"
   measure "$dir/crowded.html" "$width"
 done
@@ -134,4 +139,4 @@ run_browser --hide-scrollbars --window-size=1100,1250 --screenshot="$out" "file:
   fail "chromium made no screenshot: $(tail -3 "$dir/shot.err")"
 [ "$(head -c 8 "$out" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the screenshot is no PNG"
 [ "$(wc -c <"$out")" -gt 50000 ] || fail "the screenshot is nearly empty ($(wc -c <"$out") bytes)"
-echo "report: opens in Chromium without console messages, keypad, 4 plots and $rows timeline rows; fits 1280 and 700 px with no label over another; prints on A4"
+echo "report: opens in Chromium without console messages, keypad, 4 plots and $rows timeline rows; fits 1280, 700 and 480 px with no label under 9 px or over another; prints on A4"

@@ -33,6 +33,16 @@ got:
 $(cat "$dir/err")"
 }
 
+# A session past an hour is no mistake (the soak test runs a day); a time beyond the longest
+# session says the range.
+printf '7200s press Ref X for 200ms\n+1s expect DoButton Ref X\n7300s end\n' >"$dir/night.txt"
+"$sim" --quiet "$dir/night.txt" >"$dir/out" 2>"$dir/err" || fail "a session of two hours was refused: $(cat "$dir/err")"
+grep -q '^Summary: 7300.000 s of session' "$dir/out" || fail "the night's session did not run to its end: $(head -3 "$dir/out")"
+check '1s press Ref X\n700000s end\n' \
+  "2: the time 700000s is beyond the longest session: times run from 0s to 604800s (168 hours)"
+check '1s press Ref X for 700000s\n' \
+  "1: the hold ends beyond the longest session: times run from 0s to 604800s (168 hours)"
+
 check '0.5s press Ref X for 200ms\n# a comment\n1s jump 3\n' \
   "3: unknown command 'jump': expected press, release, centre, run, reset, flag, step, code, stick, deflect, engine, dro, position, increment, host, limit, expect, config or end"
 check '1s press Ref X for 200ms\n2s dro 1010 12.x\n' \

@@ -39,6 +39,19 @@ SCRIPT
 run 1 press.txt
 run 0 --settings mine.ini press.txt
 
+# A reviewed timeline records the settings file it started from: a changed file is told first.
+run 0 --settings mine.ini --update mine.jsonl press.txt
+run 0 --settings mine.ini --check mine.jsonl press.txt
+cp mine.ini kept.ini
+printf '# a comment the review did not see\n' >>mine.ini
+run 1 --settings mine.ini --check mine.jsonl press.txt
+grep -q '^  the settings file mine.ini has changed since it was reviewed (fnv1a64:[0-9a-f]* then, fnv1a64:[0-9a-f]* now)$' err ||
+  fail "a changed settings file is not told: $(cat err)"
+run 1 --check mine.jsonl press.txt
+grep -qxF '  reviewed with --settings mine.ini, run without a settings file' err ||
+  fail "a run without the settings file is not told: $(cat err)"
+cp kept.ini mine.ini
+
 cat >load.txt <<'SCRIPT'
 0.5s press Ref X for 200ms
 1s   expect DoButton Ref X
@@ -53,6 +66,50 @@ grep -q 'the host stops, the settings of mine.ini go into its profile, and it st
   fail "no word of the settings file in the timeline: $(grep -n 'mine.ini' out | head -3)"
 grep -q 'profile written (keys BUTTON5' out || fail "no profile write of the settings: $(grep -n profile out)"
 grep -A2 'go into its profile' out | grep -q 'StopPlug' || fail "the host did not stop for it"
+
+# A partial file: only what it names changes, from the start and in a session.
+printf '# only the lower Ref X\n[lower page]\nRef X = Zero Y\n' >partial.ini
+run 0 --settings partial.ini press.txt
+sed 's/mine.ini/partial.ini/' load.txt >load-partial.txt
+run 0 load-partial.txt
+grep -q 'profile written (keys BUTTON5)' out || fail "a partial file wrote other keys: $(grep -n profile out)"
+
+# A fixed button given another function: refused, nothing of the session run.
+grep -qx 'Stop = Stop (fixed)' factory.ini || fail "no fixed Stop in the exported file"
+sed 's/^Stop = Stop (fixed)$/Stop = Zero X/' factory.ini >stop.ini
+run 2 --settings stop.ini press.txt
+grep -q "^stop.ini:[0-9]*: 'Stop' keeps its own function; the configuration dialog does not let it be changed" err ||
+  fail "--settings with Stop given Zero X: $(cat err)"
+[ ! -s out ] || fail "the session ran despite the fixed Stop's finding"
+
+# One profile checker: zdl-settings check and pendant-sim --check-profile give a table of bad
+# profiles the same findings, each "PROFILE: KEY ...", and both tell a profile without the section.
+bad=(
+  '<AXIS1>9</AXIS1>'
+  '<AXIS2NEG>yes</AXIS2NEG>'
+  '<BUTTON4>99999</BUTTON4><BUTTON9>Ref X</BUTTON9>'
+  '<BUTTON14>1008</BUTTON14><BUTTON31>0</BUTTON31>'
+  '<HARDWARE_CONNECTION>7</HARDWARE_CONNECTION><DEFAULT_LAYOUT>-1</DEFAULT_LAYOUT>'
+  '<AXIS3>1</AXIS3><AXIS3>2</AXIS3>'
+)
+for section in "${bad[@]}"; do
+  printf '<profile><ZdlVrk420>%s</ZdlVrk420></profile>' "$section" >bad.xml
+  set +e
+  "$tool" check bad.xml >tool.out 2>&1; tool_status=$?
+  "$sim" --check-profile bad.xml >sim.out 2>&1; sim_status=$?
+  set -e
+  [ "$tool_status" = 1 ] && [ "$sim_status" = 1 ] || fail "$section: exit statuses $tool_status, $sim_status"
+  [ -s tool.out ] && cmp -s tool.out sim.out || fail "$section: the checkers differ:
+$(cat tool.out)
+---
+$(cat sim.out)"
+done
+printf '<profile><Host/></profile>' >none.xml
+"$tool" check none.xml >tool.out
+"$sim" --check-profile none.xml >sim.out
+grep -qF 'the profile holds no section ZdlVrk420: the plug-in works with its factory settings' tool.out &&
+  grep -qxF 'none.xml: the profile holds no section ZdlVrk420: the plug-in works with its factory settings' sim.out ||
+  fail "a profile without the section: $(cat tool.out sim.out)"
 
 # A misspelt function: refused with the file's line, and the nearest name.
 sed 's/^Ref X = Ref X$/Ref X = Zero Yy/' factory.ini >typo.ini
@@ -69,4 +126,12 @@ diff want err >/dev/null || fail "config load mistakes: $(cat err)"
 run 2 --settings missing.ini press.txt
 grep -q '^pendant-sim: cannot read the settings file missing.ini: No such file or directory$' err ||
   fail "no reason for a missing settings file: $(cat err)"
-echo "settings files: started from, loaded in a session, mistakes refused"
+# A misspelt option: the nearest name and the one line of usage, not the whole help.
+for option in --verison -V; do
+  run 2 "$option"
+  grep -qxF "pendant-sim: unknown option '$option'; did you mean '--version'?" err &&
+    grep -qxF 'usage: pendant-sim [OPTIONS] [SCRIPT] (pendant-sim --help tells them all)' err &&
+    [ "$(wc -l <err)" = 2 ] || fail "$option: $(cat err)"
+done
+
+echo "settings files: started from, loaded in a session, partial files, mistakes and fixed buttons refused"

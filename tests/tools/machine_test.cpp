@@ -122,6 +122,55 @@ TEST(SimulatedMachine, JogsFollowTheJogFieldsAndStopAtLimits) {
     EXPECT_EQ(h[3].timeMs, 500u);
 }
 
+// A soft limit stops only a jog toward it: from inside, at and beyond each limit, a jog of 100 ms
+// at one unit a second in each direction, with X limited to 0 to 5.
+TEST(SimulatedMachine, SoftLimitStopsOnlyAJogTowardIt) {
+    struct Case {
+        double from;
+        int direction;  // 0 forward (+), 1 back (-)
+        double after;
+        const char* note;  // the limit's note, "" for none
+    };
+    const Case cases[] = {
+        {2.5, 0, 2.6, ""},
+        {2.5, 1, 2.4, ""},
+        {4.95, 0, 5.0, "X reaches the soft limit X max 5: the host stops the jog there"},
+        {0.05, 1, 0.0, "X reaches the soft limit X min 0: the host stops the jog there"},
+        {5.0, 0, 5.0, "X reaches the soft limit X max 5: the host stops the jog there"},
+        {5.0, 1, 4.9, ""},
+        {0.0, 1, 0.0, "X reaches the soft limit X min 0: the host stops the jog there"},
+        {0.0, 0, 0.1, ""},
+        {10.0, 0, 10.0,
+         "X at 10.0000 lies beyond the soft limit X max 5: the host does not jog it further that "
+         "way"},
+        {10.0, 1, 9.9, ""},
+        {-3.0, 1, -3.0,
+         "X at -3.0000 lies beyond the soft limit X min 0: the host does not jog it further that "
+         "way"},
+        {-3.0, 0, -2.9, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.from) + (c.direction == 0 ? " +" : " -"));
+        Machine m;
+        m.SetPosition(0, c.from);
+        m.SetLimits(0, 0, 5);
+        std::vector<MachineNote> notes;
+        std::uint64_t now = 0;
+        std::array<JogFields, kMachineAxes> jogs{};
+        jogs[0] = JogFields{true, false, 1000, c.direction};
+        RunFor(m, now, 100, notes, jogs);
+        EXPECT_NEAR(m.Position(0), c.after, 1e-9);
+        std::vector<std::string> limits;
+        for (const auto& n : notes) {
+            if (n.kind == "limit") {
+                limits.push_back(n.text);
+            }
+        }
+        EXPECT_EQ(limits,
+                  *c.note == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+    }
+}
+
 // The history tells a jog's velocity apart from a line's, so that the report can plot the slow
 // jogs at a scale of their own beside the rapid moves.
 TEST(SimulatedMachine, HistoryKeepsTheJogsPartOfTheVelocity) {

@@ -46,6 +46,15 @@ TEST(ProfileCheck, FindingsNameTheKeyAndWhatThePluginMakesOfIt) {
           "series, Tandem Rack, Link2 Board): the plug-in sets up no input line",
           "DEFAULT_LAYOUT holds -1, no factory layout (0 Router/Mill, 1 Plasma Torch): it is only "
           "recorded, the plug-in does nothing with it"}},
+        {"a fixed button edited by hand",
+         "<ZdlVrk420><BUTTON14>1008</BUTTON14><BUTTON30>1003</BUTTON30><BUTTON16>10004</BUTTON16>"
+         "</ZdlVrk420>",
+         {"BUTTON14 holds 1008 (Zero X), but Stop of the lower page keeps its own function "
+          "(Stop): the configuration dialog does not let it be changed, and the plug-in loads "
+          "Stop in its place",
+          "BUTTON16 holds 10004 (Torch Up), but Run of the upper page keeps its own function "
+          "(None): the configuration dialog does not let it be changed, and the plug-in loads "
+          "None in its place"}},
         {"a key twice",
          "<ZdlVrk420><AXIS1>1</AXIS1><AXIS1>2</AXIS1></ZdlVrk420>",
          {"AXIS1 is there 2 times in the section: the plug-in reads the first ('1') only"}},

@@ -1,7 +1,8 @@
 // Measures the session report as the browser lays it out and writes what it finds into the page,
 // one finding a line, or "ok" when there is none: the page wider than the window, a picture or a
-// label cut off at its edge, a label box over another, a trace or a label's line through a label,
-// and the jogs drawn flat on the plot of their own. The test puts this script into a copy of the
+// label cut off at its edge, a label drawn smaller than 9 px, a label box over another, a trace or
+// a label's line through a label, and the jogs drawn flat on the plot of their own. Pictures the
+// style does not show at this width are passed over. The test puts this script into a copy of the
 // report; the report itself runs none.
 (() => {
   const found = [];
@@ -43,15 +44,20 @@
       : Array.from(el.points, (p) => [p.x, p.y]);
     return raw.map(([x, y]) => new DOMPoint(x, y).matrixTransform(m));
   };
+  const smallest = 9;
   for (const svg of document.querySelectorAll('svg')) {
+    if (svg.getClientRects().length === 0) continue;
     const name = svg.id || svg.getAttribute('class');
     const frame = svg.getBoundingClientRect();
     if (frame.left < -slack || frame.right > width + slack) {
       found.push(`${name} is cut off at the window's edge (${frame.left}..${frame.right} of ${width})`);
     }
     const labels = Array.from(svg.querySelectorAll('text'), (t) => ({ t, r: t.getBoundingClientRect() }));
+    const scale = svg.getScreenCTM().a;
     labels.forEach(({ t, r }) => {
       if (!within(r, frame)) found.push(`${name}: ${named(t)} runs out of the picture`);
+      const size = parseFloat(getComputedStyle(t).fontSize) * scale;
+      if (size < smallest) found.push(`${name}: ${named(t)} is drawn at ${size.toFixed(1)} px`);
     });
     for (let i = 0; i < labels.length; ++i) {
       for (let j = i + 1; j < labels.length; ++j) {
@@ -74,7 +80,7 @@
     }
   }
   // The jogs at their own scale: the fastest jog's trace spans a third of its plot at least.
-  const jog = document.getElementById('plot-jog');
+  const jog = Array.from(document.querySelectorAll('svg[id^="plot-jog"]')).find((s) => s.getClientRects().length > 0);
   if (jog) {
     const high = jog.querySelector('rect.frame').getBoundingClientRect().height;
     const tallest = Math.max(...Array.from(jog.querySelectorAll('polyline'), (t) => t.getBoundingClientRect().height));

@@ -384,14 +384,14 @@ std::string Profile(const std::string& section) {
 TEST(PluginDllTest, TorchKeysArePostedToTheMainWindow) {
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
-    WriteFile(path, Profile("<ZdlVrk420><BUTTON17>10004</BUTTON17><BUTTON18>10005</BUTTON18>"
+    WriteFile(path, Profile("<ZdlVrk420><BUTTON21>10004</BUTTON21><BUTTON22>10005</BUTTON22>"
                             "</ZdlVrk420>"));
     Win32Host host;
     ASSERT_TRUE(host.Loaded());
     Start(host, path);
-    host.UpdateWith(17);
+    host.UpdateWith(21);
     host.UpdateWith(0);
-    host.UpdateWith(18);
+    host.UpdateWith(22);
     EXPECT_TRUE(Win32Host::Keys().empty()) << "posted, not sent";
     ASSERT_TRUE(host.RunUntil([] { return Win32Host::Keys().size() >= 4; }));
     const std::vector<std::pair<UINT, WPARAM>> expected = {
@@ -503,24 +503,26 @@ TEST(PluginDllTest, TheProfileTheHostNamesIsTheOneReadAndWritten) {
     }
 }
 
-// A save killed half-way leaves its temporary file, and, killed inside the replacement, the old
-// profile under its backup name (read-only, if the profile was hidden away so); when the host
-// names its profile again, both are removed.
+// A save killed half-way leaves its temporary file, and, killed right after the replacement, the
+// old profile under its backup name (read-only, if the profile was hidden away so); when the host
+// names its profile again, both are removed, and a file named as earlier versions named them
+// stays.
 TEST(PluginDllTest, WhatAKilledSaveLeftIsRemovedWhenTheHostNamesItsProfile) {
-    const win32_test::DeadProcess dead;
-    ASSERT_NE(dead.Id(), 0u);
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
     const std::string original = Profile("<ZdlVrk420><BUTTON9>1001</BUTTON9></ZdlVrk420>");
     WriteFile(path, original);
-    const std::string id = std::to_string(dead.Id());
-    WriteFile(dir.File(".zdl-profile-" + id + "-0.tmp"), "<half");
-    WriteFile(dir.File(".zdl-profile-" + id + "-0.old"), original);
-    SetFileAttributesA(dir.File(".zdl-profile-" + id + "-0.old").c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteFile(dir.File(".profile.xml.zdl-0.tmp"), "<half");
+    WriteFile(dir.File(".profile.xml.zdl-0.old"), original);
+    SetFileAttributesA(dir.File(".profile.xml.zdl-0.old").c_str(), FILE_ATTRIBUTE_READONLY);
+    // An earlier version's name says nothing of its profile: it stays for the user.
+    WriteFile(dir.File(".zdl-profile-1-0.old"), original);
     Win32Host host;
     ASSERT_TRUE(host.Loaded());
     Start(host, path);
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"profile.xml"});
+    std::vector<std::string> entries = dir.Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{".zdl-profile-1-0.old", "profile.xml"}));
     host.StopPlug();
     EXPECT_EQ(ReadFile(path), original);
 }

@@ -3,16 +3,19 @@
 // file layer on the wide-character API: extended-length paths from the host's ANSI text, a name
 // the ANSI code page cannot carry, the read-only attribute, a profile another program holds open
 // without sharing, its folder removed, another writer right before the replacement, what a killed
-// save leaves behind, and a store that changes nothing.
+// save leaves behind, a live save of a second process, links, locations that are no file on a
+// disk, and a store that changes nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_replacement.h"
+#include "platform/file_system.h"
 #include "platform/win32/wide_path.h"
 #include "platform/xml_document.h"
 #include "profile/xml_profile.h"
@@ -141,7 +144,8 @@ TEST(WidePathTest, NameTheAnsiCodePageCannotCarryFailsClearlyAndCreatesNothing) 
         store.WriteInt(kSection, "A", 1);
         const platform::ProfileSave closed = store.Close();
         EXPECT_EQ(closed.outcome, Outcome::kFailed);
-        EXPECT_EQ(closed.reason, platform::win32::kUnnamableReason);
+        EXPECT_EQ(closed.reason, platform::files::Describe(platform::files::Failure(
+                                     platform::files::FileStatus::kUnnamable)));
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Fr1se.xml"});
         EXPECT_EQ(ReadFile(dir.File("Fr1se.xml")), kOld);
     }
@@ -290,58 +294,195 @@ TEST(ProfileFileTest, ProfileReplacedRightBeforeTheReplacementIsNotOverwritten) 
             return MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) !=
                    0;
         };
-        const platform::files::ReplaceResult result =
+        const platform::files::FileResult result =
             platform::files::ReplaceInOneStep(path, &read, mine, anotherWriter, nullptr);
-        EXPECT_EQ(result.status, platform::files::ReplaceResult::Status::kChangedSinceRead);
+        EXPECT_EQ(result.status, platform::files::FileStatus::kChangedSinceRead);
         EXPECT_EQ(ReadFile(path), theirs);
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
     }
 }
 
-// A save killed half-way leaves its temporary file, and, killed inside the replacement, the old
-// profile under its backup name. The next open of the profile removes both, read-only ones too;
-// the files of a live process of ours and names that only look like ours stay, and a backup stays
-// while the profile itself is missing (it may be the only copy of it).
-TEST(ProfileFileTest, WhatAKilledSaveLeftIsRemovedAtTheNextOpen) {
-    const win32_test::DeadProcess dead;
-    ASSERT_NE(dead.Id(), 0u);
+// What killed saves leave beside their profiles, and files of the user's that look like it: the
+// table shared with the native tests.
+TEST(ProfileFileTest, AnOpenTakesOnlyItsOwnProfilesLeftovers) {
+    ScratchDir dir;
+    profile_cases::RunLeftoverCases(dir.Path());
+}
+
+// The second process of LiveSaveOfAnotherProcessIsNeverDisturbed: creates the new file of a save
+// at ZDL_HELD_FILE as every save does, and holds it until the event ZDL_HELD_GO is set.
+TEST(ProfileFileTest, DISABLED_HoldsANewFileAsASaveDoes) {
+    char path[MAX_PATH * 2] = {};
+    char go[64] = {};
+    char ready[64] = {};
+    if (GetEnvironmentVariableA("ZDL_HELD_FILE", path, sizeof path) == 0 ||
+        GetEnvironmentVariableA("ZDL_HELD_GO", go, sizeof go) == 0 ||
+        GetEnvironmentVariableA("ZDL_HELD_READY", ready, sizeof ready) == 0) {
+        GTEST_SKIP() << "run by LiveSaveOfAnotherProcessIsNeverDisturbed";
+    }
+    std::wstring wide;
+    ASSERT_EQ(platform::win32::ExtendedPath(path, wide), platform::win32::PathResult::kOk);
+    platform::files::os::File file;
+    ASSERT_TRUE(platform::files::os::CreateNew(wide, file));
+    ASSERT_TRUE(platform::files::os::Write(file, "<profile><New/></profile>"));
+    HANDLE readyEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, ready);
+    HANDLE goEvent = OpenEventA(SYNCHRONIZE, FALSE, go);
+    ASSERT_NE(readyEvent, nullptr);
+    ASSERT_NE(goEvent, nullptr);
+    SetEvent(readyEvent);
+    EXPECT_EQ(WaitForSingleObject(goEvent, 60000), WAIT_OBJECT_0);
+    CloseHandle(readyEvent);
+    CloseHandle(goEvent);
+}
+
+// A save of another process (a second process, not a thread) holds its new file beside the
+// profile: an open of the profile meanwhile leaves it alone; once that process has let go, the
+// file is a leftover like any other and the next open removes it. The waits are bounded.
+TEST(ProfileFileTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
-    const std::string id = std::to_string(dead.Id());
-    const std::string live = std::to_string(GetCurrentProcessId());
-    const std::vector<std::string> removed = {".zdl-profile-" + id + "-0.tmp",
-                                              ".zdl-profile-" + id + "-1.tmp",
-                                              ".zdl-profile-" + id + "-0.old"};
-    const std::vector<std::string> kept = {
-        ".zdl-profile-" + live + "-0.tmp", ".zdl-profile-" + live + "-0.old",
-        ".zdl-profile-x-0.tmp", "zdl-profile-" + id + "-0.tmp", ".zdl-profile-" + id + "-0.bak"};
-    const auto make = [&] {
-        for (const std::string& name : removed) {
-            WriteFile(dir.File(name), "<half");
-        }
-        SetFileAttributesA(dir.File(removed[1]).c_str(), FILE_ATTRIBUTE_READONLY);
-        for (const std::string& name : kept) {
-            WriteFile(dir.File(name), "<keep/>");
-        }
-    };
-
-    make();
-    { profile::XmlProfile store(path, true); }
-    EXPECT_FALSE(win32_test::FileExists(dir.File(removed[0])));
-    EXPECT_FALSE(win32_test::FileExists(dir.File(removed[1])));
-    EXPECT_TRUE(win32_test::FileExists(dir.File(removed[2])))
-        << "no profile: the backup may be all that is left of it";
-
     WriteFile(path, kOld);
-    make();
-    { profile::XmlProfile store(path, true); }
-    for (const std::string& name : removed) {
-        EXPECT_FALSE(win32_test::FileExists(dir.File(name))) << name;
-    }
-    for (const std::string& name : kept) {
-        EXPECT_TRUE(win32_test::FileExists(dir.File(name))) << name;
-    }
+    const std::string held = dir.File(profile_cases::Leftover("p.xml", 0));
+    const std::string suffix = std::to_string(GetCurrentProcessId());
+    const std::string readyName = "zdl-held-ready-" + suffix;
+    const std::string goName = "zdl-held-go-" + suffix;
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, goName.c_str());
+    ASSERT_NE(ready, nullptr);
+    ASSERT_NE(go, nullptr);
+    SetEnvironmentVariableA("ZDL_HELD_FILE", held.c_str());
+    SetEnvironmentVariableA("ZDL_HELD_READY", readyName.c_str());
+    SetEnvironmentVariableA("ZDL_HELD_GO", goName.c_str());
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self +
+                          "\" --gtest_also_run_disabled_tests "
+                          "--gtest_filter=ProfileFileTest.DISABLED_HoldsANewFileAsASaveDoes";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &child));
+    SetEnvironmentVariableA("ZDL_HELD_FILE", nullptr);
+    const HANDLE waited[] = {ready, child.hProcess};
+    EXPECT_EQ(WaitForMultipleObjects(2, waited, FALSE, 60000), WAIT_OBJECT_0)
+        << "the other process holds its new file";
+    EXPECT_TRUE(win32_test::FileExists(held));
+    { profile::XmlProfile(path, true).Close(); }
+    EXPECT_TRUE(win32_test::FileExists(held)) << "a live save's file stays";
+    SetEvent(go);
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(child.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    { profile::XmlProfile(path, true).Close(); }
+    EXPECT_FALSE(win32_test::FileExists(held)) << "once let go, it is a leftover";
     EXPECT_EQ(ReadFile(path), kOld);
+    for (HANDLE h : {ready, go, child.hProcess, child.hThread}) {
+        CloseHandle(h);
+    }
+}
+
+// A link of the system under wine (a symbolic link of the host's file system, made by its own
+// ln): true when link names target afterwards; false where wine is not.
+bool MakeLink(const std::string& target, const std::string& link) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const FARPROC found =
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    if (found == nullptr) {
+        return false;
+    }
+    UnixName unixName = nullptr;
+    std::memcpy(&unixName, &found, sizeof unixName);
+    const auto unix = [&](const std::string& path) {
+        const std::wstring wide(path.begin(), path.end());
+        char* name = unixName(wide.c_str());
+        std::string text = name != nullptr ? name : "";
+        HeapFree(GetProcessHeap(), 0, name);
+        return text;
+    };
+    std::string command = "Z:\\bin\\ln -s \"" + unix(target) + "\" \"" + unix(link) + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // wine does not wait on a process of the host's system: the link is waited for.
+    return win32_test::PumpUntil([&] { return win32_test::FileExists(link); }, 10000);
+}
+
+// A link under a leftover's name is left alone with the user's file it names (under wine such a
+// link opens as its target); a profile that is a link is replaced where the link points, and the
+// link stays.
+TEST(ProfileFileTest, LinksStayLinksAndWhatTheyNameIsNeverALeftover) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, kOld);
+    const std::string mine = dir.File("mine.txt");
+    WriteFile(mine, "mine");
+    SetFileAttributesA(mine.c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::string link = dir.File(profile_cases::Leftover("p.xml", 0));
+    const std::string backupLink = dir.File(profile_cases::Leftover("p.xml", 1, true));
+    if (!MakeLink(mine, link) || !MakeLink(mine, backupLink)) {
+        GTEST_SKIP() << "no symbolic link can be made here";
+    }
+    { profile::XmlProfile(path, true).WriteInt(kSection, "A", 1); }
+    EXPECT_TRUE(win32_test::FileExists(link));
+    EXPECT_TRUE(win32_test::FileExists(backupLink));
+    EXPECT_EQ(ReadFile(mine), "mine");
+    EXPECT_EQ(ReadFile(path), "<profile><Old>1</Old><ZdlVrk420><A>1</A></ZdlVrk420></profile>");
+
+    CreateDirectoryA(dir.File("real").c_str(), nullptr);
+    const std::string real = dir.File("real\\Machine.xml");
+    const std::string linked = dir.File("Machine.xml");
+    WriteFile(real, kOld);
+    ASSERT_TRUE(MakeLink(real, linked));
+    { profile::XmlProfile(linked, true).WriteInt(kSection, "A", 2); }
+    EXPECT_EQ(ReadFile(real), "<profile><Old>1</Old><ZdlVrk420><A>2</A></ZdlVrk420></profile>");
+    { profile::XmlProfile(real, true).WriteInt(kSection, "A", 3); }
+    EXPECT_EQ(ReadFile(linked), "<profile><Old>1</Old><ZdlVrk420><A>3</A></ZdlVrk420></profile>")
+        << "the link still names the profile";
+}
+
+// Locations that name no file on a disk, as a host could be given them: each fails with a reason
+// the operator can act on, never a bare number, and nothing is created.
+TEST(ProfileFileTest, LocationsThatAreNoFileOnADiskAreToldInWords) {
+    ScratchDir dir;
+    using platform::files::FileStatus;
+    const auto words = [](FileStatus status) {
+        return platform::files::Describe(platform::files::Failure(status));
+    };
+    struct Case {
+        std::string location;
+        FileStatus status;
+    };
+    const Case cases[] = {
+        {"CON", FileStatus::kDeviceName},
+        {"NUL", FileStatus::kDeviceName},
+        {"aux", FileStatus::kDeviceName},
+        {"COM1", FileStatus::kDeviceName},
+        {dir.File("LPT1.xml"), FileStatus::kDeviceName},
+        {dir.File("con.xml"), FileStatus::kDeviceName},
+        {"\\\\.\\NUL", FileStatus::kDeviceName},
+        {"\\\\.\\PhysicalDrive0", FileStatus::kNotOnDisk},
+        {"\\\\?\\" + dir.Path() + "/p.xml", FileStatus::kNotOnDisk},
+        {"\\\\no-such-server\\share\\p.xml", FileStatus::kNotOnDisk},
+        {"\\\\?\\UNC\\no-such-server\\share\\p.xml", FileStatus::kNotOnDisk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        profile::XmlProfile store(c.location, true);
+        store.WriteInt(kSection, "A", 1);
+        const platform::ProfileSave closed = store.Close();
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        EXPECT_EQ(closed.reason, words(c.status));
+        EXPECT_EQ(closed.reason.find("Windows error"), std::string::npos);
+    }
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 // A store that changed nothing does not touch the file: the same file (index) with the same

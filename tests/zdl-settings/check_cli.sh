@@ -50,6 +50,15 @@ run 0 --help
 grep -q '^usage: zdl-settings export PROFILE \[-o FILE\]$' out || fail "no usage: $(head -3 out)"
 run 2 frobnicate
 grep -q "unknown command 'frobnicate'" err || fail "no word for an unknown command: $(cat err)"
+run 2 exprot machine1.xml
+tr -d '\r' <err >err.lf  # a Windows console's line ends
+grep -qxF "zdl-settings: unknown command 'exprot'; did you mean 'export'?" err.lf &&
+  grep -qxF "usage: zdl-settings export PROFILE [-o FILE] (zdl-settings help export tells more)" err.lf &&
+  [ "$(grep -c . err.lf)" -le 2 ] || fail "a misspelt command: $(cat err)"
+run 0 help apply
+grep -q '^usage: zdl-settings apply \[--dry-run\] FILE PROFILE\.\.\.$' out || fail "no help of apply: $(head -3 out)"
+run 0 apply --help
+grep -q '^usage: zdl-settings apply ' out || fail "no help of apply --help: $(head -3 out)"
 
 # Export to standard output and to a file: the same bytes, LF line ends, the machine's settings.
 run 0 export machine1.xml

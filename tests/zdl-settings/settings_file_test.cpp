@@ -3,6 +3,8 @@
 // nearest name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,10 +23,10 @@ using tool_test::Lines;
 
 // The factory settings as the file writes them, after its header comment.
 constexpr const char* kFactoryBody = R"([lower page]
-Run = None
-Jog Speed = None
-Jog Type = None
-Axis Select = None
+Run = None (fixed)
+Jog Speed = None (fixed)
+Jog Type = None (fixed)
+Axis Select = None (fixed)
 Ref XY = Ref XY
 Ref X = Ref X
 Ref Y = Ref Y
@@ -33,16 +35,16 @@ Output 2 = Flood toggle
 Zero X = Zero X
 Zero Y = Zero Y
 Zero Z = Zero Z
-Spindle = Spindle CW, reset THC height
+Spindle = Spindle CW, reset THC height (fixed)
 Load Material = Load Material
-Stop = Stop
-Reset/Estop = Reset
+Stop = Stop (fixed)
+Reset/Estop = Reset (fixed)
 
 [upper page]
-Run = None
-Jog Speed = None
-Jog Type = None
-Axis Select = None
+Run = None (fixed)
+Jog Speed = None (fixed)
+Jog Type = None (fixed)
+Axis Select = None (fixed)
 Ref XY = Torch Tip Volts Up
 Ref X = Feed lower
 Ref Y = Feed raise
@@ -51,10 +53,10 @@ Output 2 = Torch Tip Volts Down
 Zero X = THC On/Off Toggle
 Zero Y = Anti-dive enabled toggle
 Zero Z = None
-Spindle = Spindle CW, reset THC height
-Load Material = Pause
-Stop = Stop
-Reset/Estop = Reset
+Spindle = Spindle CW, reset THC height (fixed)
+Load Material = Pause (fixed)
+Stop = Stop (fixed)
+Reset/Estop = Reset (fixed)
 
 [stick]
 slot 1 = X
@@ -104,8 +106,10 @@ std::vector<pendant::Settings> VariedSetUps() {
     const std::size_t count = std::size(testsupport::kExpectedCatalogue);
     for (int round = 0; next < count || round < 6; ++round) {
         pendant::Settings s;
-        for (std::int32_t& entry : s.buttonMap) {
-            entry = testsupport::kExpectedCatalogue[next++ % count].code;
+        for (std::size_t n = 0; n < s.buttonMap.size(); ++n) {
+            if (!testsupport::IsFixedButton(static_cast<int>(n))) {
+                s.buttonMap[n] = testsupport::kExpectedCatalogue[next++ % count].code;
+            }
         }
         for (std::size_t slot = 0; slot < s.axis.size(); ++slot) {
             s.axis[slot] = static_cast<std::int32_t>((slot + static_cast<std::size_t>(round)) % 6);
@@ -144,7 +148,7 @@ TEST(SettingsFile, EveryNameFitsOnALine) {
         names.push_back(place.name);
         for (const std::string_view name : names) {
             ASSERT_FALSE(name.empty());
-            EXPECT_EQ(name.find('#'), std::string_view::npos) << name;
+            EXPECT_EQ(name.find_first_of("#;"), std::string_view::npos) << name;
             EXPECT_NE(name.front(), ' ') << name;
             EXPECT_NE(name.back(), ' ') << name;
         }
@@ -258,9 +262,26 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
          {{"pendant", "default layout", "default layout = Plasma"}},
          {{0, "'Plasma' is no factory layout (Router/Mill, Plasma Torch)"}}},
         {"a line of no form",
-         {{"lower page", "Stop", "Stop Stop"}},
-         {{-1, "[lower page] lacks Stop"},
-          {0, "expected '[section]' or 'name = value', got 'Stop Stop'"}}},
+         {{"lower page", "Zero X", "Zero X Zero X"}},
+         {{-1, "[lower page] lacks Zero X"},
+          {0, "expected '[section]' or 'name = value', got 'Zero X Zero X'"}}},
+        {"a fixed button given another function, by name, by code or marked as fixed",
+         {{"lower page", "Stop", "Stop = Zero X"},
+          {"lower page", "Reset/Estop", "Reset/Estop = None"},
+          {"upper page", "Load Material", "Load Material = 1008 (fixed)"},
+          {"upper page", "Run", "Run = Ref X"}},
+         {{0,
+           "'Stop' keeps its own function; the configuration dialog does not let it be changed "
+           "(its line may only say 'Stop (fixed)')"},
+          {1,
+           "'Reset/Estop' keeps its own function; the configuration dialog does not let it be "
+           "changed (its line may only say 'Reset (fixed)')"},
+          {3,
+           "'Run' keeps its own function; the configuration dialog does not let it be changed "
+           "(its line may only say 'None (fixed)')"},
+          {2,
+           "'Load Material' keeps its own function; the configuration dialog does not let it be "
+           "changed (its line may only say 'Pause (fixed)')"}}},
         {"no value", {{"lower page", "Stop", "Stop ="}}, {{0, "no value for 'Stop'"}}},
         {"a setting missing",
          {{"pendant", "connection", std::nullopt}},
@@ -282,11 +303,62 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
         }
         std::vector<std::string> found;
         for (const settings_file::Finding& finding :
-             ParseSettingsText(file.text, "f.ini").findings) {
+             ParseSettingsText(file.text, "f.ini", settings_file::Completeness::kWhole).findings) {
             found.push_back(finding.Text());
         }
         EXPECT_EQ(found, expected);
     }
+}
+
+// Every button the configuration dialog keeps fixed, given any other function, is a finding on
+// its line; its own function, by name or code and with or without the mark (as files exported
+// before the mark have it), reads as the file it was.
+TEST(SettingsFile, NoFileGivesAFixedButtonAnotherFunction) {
+    const std::string factory = WriteSettingsText(pendant::Settings{}, {});
+    int fixed = 0;
+    for (const settings_file::Setting& setting : settings_file::AllSettings()) {
+        EXPECT_EQ(setting.fixed, setting.holds == settings_file::Holds::kButton &&
+                                     testsupport::IsFixedButton(setting.index))
+            << setting.key->name;
+        if (!setting.fixed) {
+            continue;
+        }
+        ++fixed;
+        const settings_file::Place place = settings_file::PlaceOf(setting);
+        const std::string own = settings_file::FixedText(setting);
+        const std::string marked = place.name + " = " + own + "\n";
+        const std::size_t at = factory.find(marked, factory.find("[" + std::string(place.section)));
+        ASSERT_NE(at, std::string::npos) << marked;
+        const std::string ownName = own.substr(0, own.size() - std::string(" (fixed)").size());
+        const std::string ownCode = std::to_string(setting.Of(pendant::Settings{}));
+        for (const std::string& same : {ownName, ownCode, ownCode + " (fixed)"}) {
+            std::string text = factory;
+            text.replace(at, marked.size(), place.name + " = " + same + "\n");
+            const settings_file::SettingsRead read = ParseSettingsText(text, "f");
+            EXPECT_TRUE(read.Ok()) << same << ": " << read.findings.front().Text();
+            EXPECT_TRUE(read.settings == pendant::Settings{});
+        }
+        // Other functions, by name, by code, and marked as fixed.
+        for (const std::string other : {"Zero X", "Stop", "None", "1008", "Zero X (fixed)"}) {
+            if (other == ownName || other == ownCode) {
+                continue;
+            }
+            std::string text = factory;
+            text.replace(at, marked.size(), place.name + " = " + other + "\n");
+            const settings_file::SettingsRead read = ParseSettingsText(text, "f");
+            ASSERT_EQ(read.findings.size(), 1u) << place.name << " = " << other;
+            const int line =
+                static_cast<int>(std::count(
+                    factory.begin(), factory.begin() + static_cast<std::ptrdiff_t>(at), '\n')) +
+                1;
+            EXPECT_EQ(read.findings[0].Text(),
+                      "f:" + std::to_string(line) + ": '" + place.name +
+                          "' keeps its own function; the configuration dialog does not let it be "
+                          "changed (its line may only say '" +
+                          own + "')");
+        }
+    }
+    EXPECT_EQ(fixed, static_cast<int>(testsupport::kFixedButtons.size()));
 }
 
 // A section header misspelt, left open, or missing, and a setting before any section.
@@ -341,7 +413,8 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
         std::string text = factory;
         text.replace(text.find(c.from + "\n"), c.from.size(), c.to);
         std::vector<std::string> found;
-        for (const settings_file::Finding& finding : ParseSettingsText(text, "f").findings) {
+        for (const settings_file::Finding& finding :
+             ParseSettingsText(text, "f", settings_file::Completeness::kWhole).findings) {
             found.push_back(finding.Text());
         }
         EXPECT_EQ(found, c.expected);
@@ -349,8 +422,8 @@ TEST(SettingsFile, SectionMistakesAreToldWithTheirLines) {
 }
 
 // What people do to text files that is no mistake: CRLF line ends and a byte-order mark from an
-// editor, comments after a value, blanks and tabs, sections in another order or opened twice,
-// a function by its code.
+// editor, comments ("#" or ";", a whole line or after a value), blanks and tabs, sections in
+// another order or opened twice, a function by its code.
 TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     pendant::Settings expected;
     expected.buttonMap[5] = 1023;
@@ -363,6 +436,8 @@ TEST(SettingsFile, EditorsAndHandsChangeNothingThatCounts) {
     }
     std::string commented = text;
     commented.replace(commented.find("Ref X = Ref Y"), 13, "\tRef X\t=   1023   # was Ref X");
+    commented.replace(commented.find("\nslot 2 = Y\n"), 12,
+                      "\n; as in other INI files\nslot 2 = Y ; a comment\n");
     // [pendant] first, and [stick] opened twice.
     const std::size_t lower = commented.find("\n[lower page]\n") + 1;
     const std::size_t stick = commented.find("\n[stick]\n") + 1;
@@ -394,5 +469,5 @@ TEST(SettingsFile, ManyMistakesAreToldUpToABound) {
     ASSERT_EQ(findings.size(), 51u);
     EXPECT_EQ(findings[0].Text(), "f:1: expected '[section]' or 'name = value', got 'junk'");
     EXPECT_EQ(findings[49].Text(), "f:50: expected '[section]' or 'name = value', got 'junk'");
-    EXPECT_EQ(findings[50].Text(), "f: 154 more findings not shown");
+    EXPECT_EQ(findings[50].Text(), "f: 150 more findings not shown");
 }

@@ -71,8 +71,9 @@ inline constexpr std::array<KeypadButton, 16> kKeypad = [] {
     for (std::size_t i = 0; i < keypad.size(); ++i) {
         const int id = dialogs::kKeypadIds[i];
         const platform::ControlTemplate& c = ConfigControl(id);
-        const bool enabled = !DisabledInTemplate(c) && id != kPageButton;
-        keypad[i] = {c.text, id, enabled, enabled && id != dialogs::kLowerPageOnlyKey};
+        const int entry = static_cast<int>(i);
+        keypad[i] = {c.text, id, dialogs::LetsTheUserChange(entry),
+                     dialogs::LetsTheUserChange(entry + kUpperPageOffset)};
     }
     return keypad;
 }();

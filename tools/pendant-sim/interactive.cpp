@@ -149,7 +149,7 @@ class Screen {
                       Fit("time " + Timeline::Seconds(now) + " s", 18));
         out.push_back(Lamps());
         out.push_back(CodeLine(width));
-        Keypad(out);
+        Keypad(out, width);
         Axes(out);
         out.push_back(std::string(width, '-'));
         const int logRows = rows - kFixedRows;
@@ -303,8 +303,12 @@ class Screen {
         return Fit(Shorten(meaning, width - right.size() - 1), width - right.size()) + right;
     }
 
-    void Keypad(std::vector<std::string>& out) const {
+    // The keypad's four columns share the screen's width: a caption is cut short only where its
+    // column has no room for it.
+    void Keypad(std::vector<std::string>& out, std::size_t width) const {
         const auto& page = upper_ ? captions_.upper : captions_.lower;
+        const std::size_t cell = std::max<std::size_t>(20, width / 4);
+        constexpr std::size_t kIndent = 5;
         for (int r = 0; r < 4; ++r) {
             std::string heads;
             std::string functions;
@@ -316,8 +320,14 @@ class Screen {
                 std::snprintf(head, sizeof head, "%c%c %2d %s", down ? '>' : ' ', kButtonKeys[i],
                               code, std::string(kKeypad[i].name).c_str());
                 const bool fixed = !page[i].enabled || i == 0;
-                heads += Fit(head, 20);
-                functions += Fit("     " + Shorten(page[i].caption + (fixed ? " *" : ""), 14), 20);
+                heads += Fit(head, cell);
+                // Indented under the key's name where there is room, less where the caption
+                // needs it; one blank keeps it apart from the next column.
+                const std::string caption = page[i].caption + (fixed ? " *" : "");
+                const std::size_t room = cell - 1;
+                const std::size_t indent =
+                    caption.size() >= room ? 0 : std::min(kIndent, room - caption.size());
+                functions += Fit(std::string(indent, ' ') + Shorten(caption, room), cell);
             }
             out.push_back(heads);
             out.push_back(functions);

@@ -49,9 +49,7 @@ void PrintKeypadPage(std::ostream& out, const std::array<KeypadCaptions::Button,
             auto& cell = cells[static_cast<std::size_t>(col)];
             cell.push_back((code < 10 ? " " : "") + std::to_string(code) + " " +
                            std::string(kKeypad[i].name));
-            // Run switches the page and keeps its text, like the disabled buttons.
-            const bool fixed = !page[i].enabled || i == 0;
-            for (auto& l : Wrap(page[i].caption + (fixed ? " *" : ""), kCell - 3)) {
+            for (auto& l : Wrap(page[i].Shown(), kCell - 3)) {
                 cell.push_back("   " + l);
             }
             height = std::max(height, cell.size());
@@ -81,15 +79,16 @@ void PrintKeypad(std::ostream& out, const KeypadCaptions& keypad, Format format)
                 ev.fields = {{"page", std::string(upper ? "upper" : "lower")},
                              {"code", static_cast<long long>(i) + (upper ? kUpperPageOffset : 0)},
                              {"button", std::string(kKeypad[i].name)},
-                             {"caption", page[i].caption},
-                             {"enabled", page[i].enabled}};
+                             {"caption", page[i].Shown()},
+                             {"enabled", page[i].enabled},
+                             {"fixed", page[i].fixed}};
                 out << Timeline::JsonLine(ev) << '\n';
             }
         }
         return;
     }
-    out << "Keypad as the configuration dialog captions it (* the dialog keeps that button's "
-           "own text)\n";
+    out << "Keypad as the configuration dialog captions it (fixed: the dialog does not let that "
+           "button's function be changed)\n";
     PrintKeypadPage(out, keypad.lower, false);
     PrintKeypadPage(out, keypad.upper, true);
     out << '\n';

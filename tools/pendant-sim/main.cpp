@@ -193,14 +193,14 @@ int CheckProfile(const std::string& path) {
         std::cout << path << ": " << f.text << '\n';
     }
     if (look.findings.empty()) {
-        std::cout << path << ": the plug-in can use every setting of the section\n";
+        std::cout << path << ": " << settings_file::NothingFound(look) << '\n';
     }
     return look.findings.empty() ? 0 : 1;
 }
 
 // A settings file given with --settings, read through the one reader of the format; its findings
 // are told as a script's mistakes are.
-std::optional<pendant::Settings> ReadSettings(const std::string& file) {
+std::optional<settings_file::SettingsChange> ReadSettings(const std::string& file) {
     std::string error;
     const std::optional<settings_file::SettingsRead> read =
         settings_file::ReadSettingsFile(file, error);
@@ -214,11 +214,11 @@ std::optional<pendant::Settings> ReadSettings(const std::string& file) {
     if (!read->Ok()) {
         return std::nullopt;
     }
-    return read->settings;
+    return *read;
 }
 
 // The profile the host names starts with the settings, written as zdl-settings apply writes them.
-bool StartFromSettings(const pendant::Settings& settings, const std::string& file,
+bool StartFromSettings(const settings_file::SettingsChange& settings, const std::string& file,
                        const std::string& profile) {
     const settings_file::ApplyResult applied =
         settings_file::ApplyToProfile(profile, settings, false);
@@ -261,7 +261,7 @@ int Main(int argc, char** argv) {
         }
     }
 
-    std::optional<pendant::Settings> settings;
+    std::optional<settings_file::SettingsChange> settings;
     if (!o.settings.empty()) {
         settings = ReadSettings(o.settings);
         if (!settings) {
@@ -300,5 +300,15 @@ int main(int argc, char** argv) {
     // A file-size limit ends a write with an error the writer tells (the profile's save: "the
     // disk is full"), not the whole session.
     std::signal(SIGXFSZ, SIG_IGN);
-    return pendant_sim::Main(argc, argv);
+    // A reader that stops early (pendant-sim S | grep -q TEXT) ends the output with an error
+    // instead of ending the process at once, so that the temporary folder is removed on the way
+    // out; then the simulator ends as every writer whose reader left does.
+    std::signal(SIGPIPE, SIG_IGN);
+    const int status = pendant_sim::Main(argc, argv);
+    std::cout.flush();
+    if (!std::cout) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+    return status;
 }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string_view>
 
 #include "dialogs/command_catalog.h"
 #include "pendant/controller.h"
-#include "pendant/factory_layouts.h"
 #include "pendant/own_functions.h"
 #include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/axes.h"
@@ -42,20 +40,15 @@ std::string KeyOf(Pick pick) {
 }  // namespace
 
 std::map<int, std::string> KnownButtonNames() {
-    std::set<std::int32_t> codes = {pendant::kHostRun, pendant::kHostReset};
-    for (const pendant::OwnFunction& own : pendant::kOwnFunctions) {
-        codes.insert(own.value);
-    }
-    for (const pendant::ButtonLayout* layout : pendant::kFactoryLayouts) {
-        codes.insert(layout->begin(), layout->end());
-    }
     std::map<int, std::string> names;
-    for (const std::int32_t code : codes) {
-        if (const auto name = Catalogue().Find(code)) {
-            names.emplace(code, std::string(*name));
-        }
+    for (const auto& [code, name] : Catalogue()) {
+        names.emplace(code, std::string(name));
     }
     return names;
+}
+
+std::string NotInCatalogue() {
+    return "not in the catalogue";
 }
 
 std::string CatalogueName(int code) {

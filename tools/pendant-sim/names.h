@@ -11,10 +11,11 @@
 
 namespace pendant_sim {
 
-// The catalogue names of the codes that the factory layouts put on the keypad, the fixed Run and
-// Reset codes and the plug-in's own functions. Names of other codes are learnt from the command
-// picker when a session picks them.
+// The catalogue name of every code the command catalogue holds: host buttons, the fixed Run and
+// Reset codes and the plug-in's own functions.
 std::map<int, std::string> KnownButtonNames();
+// What stands for the name of a code the catalogue does not hold, wherever a name would.
+std::string NotInCatalogue();
 // The catalogue name of a code; "" for a code the catalogue does not hold.
 std::string CatalogueName(int code);
 

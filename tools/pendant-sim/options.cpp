@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "plugin/lifecycle.h"
+#include "tools/common/messages.h"
+#include "tools/pendant-sim/host/setup_text.h"
 #include "tools/pendant-sim/script/script.h"
+#include "tools/pendant-sim/text.h"
 
 namespace pendant_sim {
 
@@ -202,6 +206,47 @@ const OptionSpec* Find(const std::string& arg) {
     return nullptr;
 }
 
+constexpr std::string_view kUsageLine =
+    "\nusage: pendant-sim [OPTIONS] [SCRIPT] (pendant-sim --help tells them all)";
+
+// A misspelt option: the nearest name (a short one's long name too) and the one-line usage.
+std::string UnknownOption(const std::string& arg) {
+    std::vector<std::string_view> names;
+    for (const OptionSpec& option : kOptions) {
+        names.push_back(option.name);
+        if (!option.alias.empty()) {
+            names.push_back(option.alias);
+        }
+    }
+    std::string message = "unknown option " + Quote(arg);
+    if (arg.size() == 2) {
+        // A letter is too short for a guess by spelling: the one long option it begins, if one.
+        const OptionSpec* only = nullptr;
+        int count = 0;
+        for (const OptionSpec& option : kOptions) {
+            if (SameName(option.alias, arg)) {
+                return message + "; did you mean '" + std::string(option.alias) + "'?" +
+                       std::string(kUsageLine);
+            }
+            if (option.name.size() > 2 && SameName(option.name.substr(2, 1), arg.substr(1, 1))) {
+                only = &option;
+                ++count;
+            }
+        }
+        if (count == 1) {
+            message += "; did you mean '" + std::string(only->name) + "'?";
+        }
+    } else if (const auto near = tools_common::NearestName(arg, names)) {
+        const OptionSpec* option = Find(*near);
+        message +=
+            "; did you mean '" + *near + "'" +
+            (option != nullptr && *near == option->alias ? " (" + std::string(option->name) + ")"
+                                                         : std::string()) +
+            "?";
+    }
+    return message + std::string(kUsageLine);
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -220,7 +265,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            error = "unknown option " + arg + " (see --help)";
+            error = UnknownOption(arg);
             return false;
         } else if (o.script.empty()) {
             o.script = arg;
@@ -242,7 +287,7 @@ std::string UsageText(const std::string& plugin) {
         usage += Row(left, option.help);
     }
     Replace(usage, "@PLUGIN@", plugin);
-    return usage + std::string(kKeys) + ScriptSyntax();
+    return usage + std::string(kKeys) + HostStartText() + "\n" + ScriptSyntax();
 }
 
 }  // namespace pendant_sim

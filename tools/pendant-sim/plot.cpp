@@ -10,14 +10,15 @@ namespace pendant_sim {
 
 namespace {
 
-// The picture's frame of reference: a plot scales with the page from this size.
-constexpr double kWidth = 960;
+// The picture's frame of reference: a plot scales with the page from its width.
 constexpr double kLeft = 52;
 constexpr double kColumn = 150;  // the column at the right: legend, bands, the time axis's name
-constexpr double kPlotWidth = kWidth - kLeft - kColumn;
-constexpr double kColumnX = kLeft + kPlotWidth + 10;
 constexpr double kColumnWidth = kColumn - 22;
+// About this many pixels of the plot to a time tick, so that the ticks' texts stay apart.
+constexpr double kTickSpacing = 63;
 constexpr double kTitleRow = 26;
+constexpr double kTitleSize = 13;  // px, bold, as the style sets it
+constexpr double kTitleLine = 16;
 constexpr double kLabelSize = 11;  // px, the labels' font size as the style sets it
 constexpr double kRow = 14;        // one row of labels; a label is about 13 px high
 constexpr double kLineHeight = 13;
@@ -239,17 +240,28 @@ Chart::Scale Chart::Around(double low, double high) {
 }
 
 Chart::Chart(std::string id, std::string title, double seconds, Scale scale, double plotHeight,
-             std::string unit)
+             std::string unit, double width)
     : id_(std::move(id)),
       title_(std::move(title)),
       seconds_(std::max(seconds, 0.001)),
       scale_(scale),
       plotHeight_(plotHeight),
       unit_(std::move(unit)),
-      rows_(kLeft, kWidth - 2) {}
+      width_(width),
+      // A narrow picture's title in as many lines as it needs.
+      titleLines_(WrapText(title_, width - kLeft - 4, kTitleSize, true)),
+      rows_(kLeft, width - 2) {}
+
+double Chart::PlotWidth() const {
+    return width_ - kLeft - kColumn;
+}
+
+double Chart::ColumnX() const {
+    return kLeft + PlotWidth() + 10;
+}
 
 double Chart::X(double t) const {
-    return kLeft + t / seconds_ * kPlotWidth;
+    return kLeft + t / seconds_ * PlotWidth();
 }
 
 double Chart::Y(double v) const {
@@ -257,7 +269,8 @@ double Chart::Y(double v) const {
 }
 
 double Chart::Top() const {
-    return kTitleRow + arranged_.rowHeight * std::max(1, arranged_.rows) + 2;
+    return kTitleRow + kTitleLine * static_cast<double>(titleLines_.size() - 1) +
+           arranged_.rowHeight * std::max(1, arranged_.rows) + 2;
 }
 
 void Chart::Line(std::vector<std::pair<double, double>> points, const std::string& colour,
@@ -281,18 +294,19 @@ void Chart::Name(double t, const std::string& label) {
 std::string Chart::Grid() const {
     std::string out;
     for (double v = scale_.low; v <= scale_.high + scale_.step / 2; v += scale_.step) {
-        out += LineTag(kLeft, Y(v), kLeft + kPlotWidth, Y(v), "class=\"grid\"") +
+        out += LineTag(kLeft, Y(v), kLeft + PlotWidth(), Y(v), "class=\"grid\"") +
                Text(kLeft - 6, Y(v) + 4, "tick", TickText(v, scale_.step), " text-anchor=\"end\"");
     }
-    const double tStep = NiceStep(seconds_, 12);
+    const double tStep =
+        NiceStep(seconds_, std::max(3, static_cast<int>(PlotWidth() / kTickSpacing)));
     for (double t = 0; t <= seconds_ + tStep / 1e6; t += tStep) {
         out += LineTag(X(t), Top(), X(t), Bottom(), "class=\"grid\"") +
                Text(X(t), Bottom() + 18, "tick", TickText(t, tStep), " text-anchor=\"middle\"");
     }
-    out += Text(kColumnX, Bottom() + 18, "tick", "time, s");
+    out += Text(ColumnX(), Bottom() + 18, "tick", "time, s");
     out += Text(4, Top() - 10, "tick", unit_);
     out += "<rect class=\"frame\" x=\"" + Num(kLeft) + "\" y=\"" + Num(Top()) + "\" width=\"" +
-           Num(kPlotWidth) + "\" height=\"" + Num(plotHeight_) + "\"/>\n";
+           Num(PlotWidth()) + "\" height=\"" + Num(plotHeight_) + "\"/>\n";
     return out;
 }
 
@@ -302,9 +316,9 @@ std::string Chart::Column() const {
     std::string out;
     double y = Top() + 12;
     for (const Trace& t : bands_.empty() ? traces_ : std::vector<Trace>{}) {
-        out += "<rect x=\"" + Num(kColumnX) + "\" y=\"" + Num(y - 6) +
+        out += "<rect x=\"" + Num(ColumnX()) + "\" y=\"" + Num(y - 6) +
                "\" width=\"14\" height=\"4\" fill=\"" + t.colour + "\"/>" +
-               Text(kColumnX + 18, y, "legend", t.label);
+               Text(ColumnX() + 18, y, "legend", t.label);
         y += kLegendStep;
     }
     std::vector<Range> bands = bands_;
@@ -318,7 +332,7 @@ std::string Chart::Column() const {
         top = std::max(top, free);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             out +=
-                Text(kColumnX, top + 10 + kLineHeight * static_cast<double>(i), "band", lines[i]);
+                Text(ColumnX(), top + 10 + kLineHeight * static_cast<double>(i), "band", lines[i]);
         }
         free = top + height + 1;
     }
@@ -358,14 +372,16 @@ std::string Chart::Svg() {
     arranged_ = rows_.Arrange();
     const double height = Bottom() + 24;
     std::string out = "<svg class=\"plot\" id=\"" + id_ +
-                      "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(kWidth, 0) +
-                      " " + Num(height, 0) + "\" width=\"" + Num(kWidth, 0) + "\" height=\"" +
+                      "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(width_, 0) +
+                      " " + Num(height, 0) + "\" width=\"" + Num(width_, 0) + "\" height=\"" +
                       Num(height, 0) + "\" role=\"img\" aria-label=\"" + Html(title_) + "\">\n";
-    out += Text(kLeft, 14, "title", title_);
+    for (std::size_t i = 0; i < titleLines_.size(); ++i) {
+        out += Text(kLeft, 14 + kTitleLine * static_cast<double>(i), "title", titleLines_[i]);
+    }
     for (const Range& b : bands_) {
         out += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(Y(b.to)) + "\" width=\"" +
-               Num(kPlotWidth) + "\" height=\"" + Num(Y(b.from) - Y(b.to)) + "\" fill=\"" + b.fill +
-               "\"/>\n";
+               Num(PlotWidth()) + "\" height=\"" + Num(Y(b.from) - Y(b.to)) + "\" fill=\"" +
+               b.fill + "\"/>\n";
     }
     out += Grid();
     for (const Trace& t : traces_) {

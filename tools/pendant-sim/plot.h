@@ -70,8 +70,10 @@ class Chart {
     // A scale a little wider than low to high, to whole grid steps.
     static Scale Around(double low, double high);
 
+    // The picture is `width` wide in its own units, as many pixels as it has at its scale of 1.
+    static constexpr double kWideWidth = 960;
     Chart(std::string id, std::string title, double seconds, Scale scale, double plotHeight,
-          std::string unit);
+          std::string unit, double width = kWideWidth);
 
     void Line(std::vector<std::pair<double, double>> points, const std::string& colour,
               const std::string& label);
@@ -99,6 +101,8 @@ class Chart {
     };
 
     double X(double t) const;
+    double PlotWidth() const;
+    double ColumnX() const;
     double Y(double v) const;
     double Top() const;
     double Bottom() const { return Top() + plotHeight_; }
@@ -112,6 +116,8 @@ class Chart {
     Scale scale_;
     double plotHeight_;
     std::string unit_;
+    double width_;
+    std::vector<std::string> titleLines_;
     std::vector<Trace> traces_;
     std::vector<Range> bands_;
     LabelRows rows_;

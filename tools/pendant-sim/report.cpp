@@ -1,6 +1,7 @@
 #include "tools/pendant-sim/report.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -23,7 +24,7 @@ constexpr std::array<const char*, kMachineAxes> kAxisColours = {"#d62728", "#2ca
 constexpr double kKeyMinWidth = 124;
 constexpr double kKeyPad = 8;
 constexpr double kNameSize = 12;  // the style's sizes of a key's texts
-constexpr double kCodeSize = 11;
+constexpr double kCodeSize = 12;
 constexpr double kCaptionSize = 12;
 constexpr double kCaptionLine = 14;
 constexpr double kPageTitleRow = 26;
@@ -31,6 +32,21 @@ constexpr double kPageTitleRow = 26;
 // The jogs get a plot of their own where the fastest motion is more than this many times the
 // fastest jog: drawn to the moves' scale they would be a flat line.
 constexpr double kJogScaleRatio = 2;
+
+// The plots are drawn for three widths of the window, and the style shows the one that keeps
+// their labels at least as large as 9 px (11 px at a scale of 0.8): on a narrower picture fewer
+// labels find room, and the rest are counted under it.
+struct Rendering {
+    double width;
+    const char* name;  // the class of its block, and its plots' ids' ending
+};
+constexpr std::array<Rendering, 3> kRenderings = {
+    {{Chart::kWideWidth, "wide"}, {620, "mid"}, {400, "narrow"}}};
+
+// A plot's id in a rendering: "plot-code", "plot-code-mid".
+std::string PlotId(const char* plot, const Rendering& r) {
+    return std::string(plot) + (r.width == Chart::kWideWidth ? "" : std::string("-") + r.name);
+}
 
 // One page of the keypad as a picture: every caption whole, in as many lines as it needs.
 std::string KeypadPageSvg(const KeypadCaptions& keypad, bool upper) {
@@ -44,7 +60,7 @@ std::string KeypadPageSvg(const KeypadCaptions& keypad, bool upper) {
     std::size_t lines = 1;
     for (const auto* side : {&keypad.lower, &keypad.upper}) {
         for (const auto& key : *side) {
-            lines = std::max(lines, WrapText(key.caption, cell - 2 * kKeyPad, kCaptionSize).size());
+            lines = std::max(lines, WrapText(key.Shown(), cell - 2 * kKeyPad, kCaptionSize).size());
         }
     }
     const double cellHeight = 32 + kCaptionLine * static_cast<double>(lines);
@@ -62,7 +78,7 @@ std::string KeypadPageSvg(const KeypadCaptions& keypad, bool upper) {
     for (std::size_t i = 0; i < page.size(); ++i) {
         const double x = 1 + static_cast<double>(i % 4) * cell;
         const double y = kPageTitleRow + static_cast<double>(i / 4) * cellHeight;
-        const bool fixed = !page[i].enabled || i == 0;
+        const bool fixed = page[i].fixed;
         const int code = static_cast<int>(i) + (upper ? kUpperPageOffset : 0);
         out += "<g class=\"key\"><rect x=\"" + Num(x + 2) + "\" y=\"" + Num(y + 2) + "\" width=\"" +
                Num(cell - 4) + "\" height=\"" + Num(cellHeight - 4) + "\" rx=\"6\" class=\"" +
@@ -71,7 +87,7 @@ std::string KeypadPageSvg(const KeypadCaptions& keypad, bool upper) {
                Html(kKeypad[i].name) + "</text>";
         out += "<text class=\"code\" x=\"" + Num(x + cell - kKeyPad) + "\" y=\"" + Num(y + 18) +
                "\" text-anchor=\"end\">" + std::to_string(code) + "</text>";
-        const auto caption = WrapText(page[i].caption, cell - 2 * kKeyPad, kCaptionSize);
+        const auto caption = WrapText(page[i].Shown(), cell - 2 * kKeyPad, kCaptionSize);
         for (std::size_t l = 0; l < caption.size(); ++l) {
             out += "<text class=\"caption\" x=\"" + Num(x + kKeyPad) + "\" y=\"" +
                    Num(y + 36 + kCaptionLine * static_cast<double>(l)) + "\">" + Html(caption[l]) +
@@ -124,9 +140,9 @@ std::optional<std::string> PulseName(const Event& e) {
 }
 
 // The code on the lines as steps over time, each press, push and step named by its button.
-std::string CodeChart(const ReportInput& in, double seconds) {
-    Chart chart("plot-code", "Pendant code on the six input lines", seconds, {0, 64, 16}, 200,
-                "code");
+std::string CodeChart(const ReportInput& in, double seconds, const Rendering& r) {
+    Chart chart(PlotId("plot-code", r), "Pendant code on the six input lines", seconds, {0, 64, 16},
+                200, "code", r.width);
     chart.Band(0.5, 31.5, "keypad 1-31 (in stick mode: the deflection)", "#f4f6fb");
     chart.Band(31.5, 47.5, "stick 32-39, slow 40-47", "#eef7ee");
     chart.Band(47.5, 55.5, "steps 48-55", "#fbf3e6");
@@ -221,19 +237,20 @@ std::vector<std::pair<double, double>> Trace(const std::vector<MotionSample>& mo
     return points;
 }
 
-std::string MotionCharts(const ReportInput& in, double seconds, std::string& still) {
+std::string MotionCharts(const ReportInput& in, double seconds, const Rendering& r,
+                         std::string& still) {
     const auto& motion = *in.motion;
     const MotionExtent x = Extent(motion);
     const double fastest = std::max(-x.vLow, x.vHigh);
     const double fastestJog = std::max(-x.jLow, x.jHigh);
     const bool jogPlot = fastestJog > 0 && fastest > kJogScaleRatio * fastestJog;
-    Chart position("plot-position", "Axis positions", seconds, Chart::Around(x.pLow, x.pHigh), 124,
-                   "units");
-    Chart velocity("plot-velocity",
+    Chart position(PlotId("plot-position", r), "Axis positions", seconds,
+                   Chart::Around(x.pLow, x.pHigh), 124, "units", r.width);
+    Chart velocity(PlotId("plot-velocity", r),
                    jogPlot ? "Axis velocities: all motion, to one scale" : "Axis velocities",
-                   seconds, Chart::Around(x.vLow, x.vHigh), 124, "units/s");
-    Chart jog("plot-jog", "Jog velocities: the jogs alone, at a scale of their own", seconds,
-              Chart::Around(x.jLow, x.jHigh), 124, "units/s");
+                   seconds, Chart::Around(x.vLow, x.vHigh), 124, "units/s", r.width);
+    Chart jog(PlotId("plot-jog", r), "Jog velocities: the jogs alone, at a scale of their own",
+              seconds, Chart::Around(x.jLow, x.jHigh), 124, "units/s", r.width);
     for (std::size_t a = 0; a < kMachineAxes; ++a) {
         const std::string letter(1, kAxisLetters[a]);
         if (!x.moved[a]) {
@@ -265,7 +282,7 @@ std::string WholeText(const Event& e) {
     if (e.kind != "check-failed" || !line || check.empty()) {
         return e.text;
     }
-    return "line " + std::to_string(*line) + ": " + check + ": FAILED, " + TextOf(e, "seen");
+    return "line " + std::to_string(*line) + ": " + check + ": FAILED: " + TextOf(e, "seen");
 }
 
 constexpr const char* kStyle = R"(
@@ -286,7 +303,7 @@ svg .frame { fill: none; stroke: #999; }
 svg .leader { stroke: #999; stroke-width: 1; }
 svg .key rect.free { fill: #f7f9fc; stroke: #6b7a99; }
 svg .key rect.fixed { fill: #e6e6e6; stroke: #9a9a9a; }
-svg .key .code { font-size: 11px; fill: #6b7a99; } svg .key .name { font-size: 12px; font-weight: bold; }
+svg .key .code { font-size: 12px; fill: #6b7a99; } svg .key .name { font-size: 12px; font-weight: bold; }
 svg .key .caption { font-size: 12px; fill: #1f3d7a; }
 table { border-collapse: collapse; font-size: 12.5px; width: 100%; }
 th, td { text-align: left; padding: 2px 8px; border-bottom: 1px solid #eee; vertical-align: top; }
@@ -298,6 +315,9 @@ tr.ignored td.x { color: #8a5a00; } tr.check td.x { color: #1b7a1b; }
 tr.check-failed td { color: #b00000; font-weight: bold; } tr.timer td.x { color: #b45f06; font-weight: bold; }
 .ok { color: #1b7a1b; } .bad { color: #b00000; font-weight: bold; }
 @media (max-width: 760px) { body { margin: 12px; } th, td { padding: 2px 4px; } }
+.at-mid, .at-narrow { display: none; }
+@media (max-width: 899px) { .at-wide { display: none; } .at-mid { display: block; } }
+@media (max-width: 599px) { .at-mid { display: none; } .at-narrow { display: block; } }
 @page { size: A4; margin: 12mm; }
 @media print {
   body { margin: 0; font-size: 10pt; }
@@ -374,13 +394,18 @@ std::string ReportHtml(const ReportInput& in) {
     if (in.keypad != nullptr) {
         out +=
             "<h2>Keypad</h2>\n<div class=\"meta\">Each button's function as the configuration "
-            "dialog captioned it at the start; grey buttons keep their own text.</div>\n"
+            "dialog captioned it at the start; grey buttons are fixed: the dialog does not let "
+            "their function be changed.</div>\n"
             "<div class=\"keypad\" id=\"keypad\">\n" +
             KeypadPageSvg(*in.keypad, false) + KeypadPageSvg(*in.keypad, true) + "</div>\n";
     }
-    out += "<h2>Plots</h2>\n" + CodeChart(in, seconds);
+    out += "<h2>Plots</h2>\n";
     std::string still;
-    out += MotionCharts(in, seconds, still);
+    for (const Rendering& r : kRenderings) {
+        still.clear();
+        out += "<div class=\"plots at-" + std::string(r.name) + "\">\n" +
+               CodeChart(in, seconds, r) + MotionCharts(in, seconds, r, still) + "</div>\n";
+    }
     if (!still.empty()) {
         out += "<div class=\"meta\">" + still + " did not move.</div>\n";
     }

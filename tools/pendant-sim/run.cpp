@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tools/pendant-sim/demo_data.h"
 #include "tools/pendant-sim/host/profile_check.h"
 #include "tools/pendant-sim/interactive.h"
 #include "tools/pendant-sim/keypad_view.h"
@@ -121,12 +122,16 @@ void TellFindings(const ProfileLook& look, Warnings& warnings) {
     }
 }
 
+void TellFailedSave(const Event& e, Warnings& warnings) {
+    if (e.kind == "profile-not-written") {
+        warnings.Tell("pendant-sim: warning: at " + Timeline::Seconds(e.timeMs) +
+                      " s the profile was not written: " + TextOf(e, "reason"));
+    }
+}
+
 void TellFailedSaves(const std::vector<Event>& events, Warnings& warnings) {
     for (const Event& e : events) {
-        if (e.kind == "profile-not-written") {
-            warnings.Tell("pendant-sim: warning: at " + Timeline::Seconds(e.timeMs) +
-                          " s the profile was not written: " + TextOf(e, "reason"));
-        }
+        TellFailedSave(e, warnings);
     }
 }
 
@@ -153,12 +158,29 @@ KeypadCaptions StartHost(SimHost& host, Timeline& timeline, const std::string& p
     return keypad;
 }
 
+// What the run is made with, as a reviewed timeline records it: the profile and the settings
+// file as the user gave them (the session runs on a copy).
+MadeWith RunMadeWith(const Options& o, const RunSetup& setup, bool keypadRead) {
+    MadeWith made;
+    made.rate = o.rate;
+    made.keypad = keypadRead;
+    made.pluginVersion = setup.pluginVersion;
+    made.profile = setup.profileName;
+    made.profileDigest = o.profile.empty() ? Digest(kDemoProfile) : FileDigest(o.profile);
+    if (!o.settings.empty()) {
+        made.settings = BaseName(o.settings);
+        made.settingsDigest = FileDigest(o.settings);
+    }
+    return made;
+}
+
 // --check and --update: the run against the reviewed timeline, or written as it. Returns the
 // exit status it calls for.
 int CompareOrUpdate(const Options& o, const RunSetup& setup, const Script& script,
-                    const std::string& run) {
+                    const MadeWith& made, const std::string& run) {
     if (!o.update.empty()) {
-        const std::string reviewed = ReviewedForm(run, setup.profile, setup.profileName);
+        const std::string reviewed =
+            MadeWithLine(made) + "\n" + ReviewedForm(run, setup.profile, setup.profileName);
         if (!WriteFile(o.update, reviewed, "the reviewed timeline ")) {
             return 1;
         }
@@ -176,7 +198,7 @@ int CompareOrUpdate(const Options& o, const RunSetup& setup, const Script& scrip
         return std::string();
     };
     const Review outcome =
-        CompareWithReviewed(o.check, run, setup.profile, setup.profileName, lineText, report);
+        CompareWithReviewed(o.check, run, made, setup.profile, setup.profileName, lineText, report);
     std::cerr << report << '\n';
     return outcome == Review::kSame ? 0 : outcome == Review::kMissing ? 2 : 1;
 }
@@ -229,7 +251,23 @@ int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
         StartHost(host, timeline, setup.profile, readKeypad, printKeypad, format);
     const KeypadCaptions* shown = readKeypad ? &keypad : nullptr;
 
-    const SessionResult result = RunSession(host, script, UpdateSchedule(o.rate));
+    // Only a report, a JSON file and a reviewed timeline need the whole timeline; without them
+    // a long session runs in bounded memory. The failed saves are told at the end either way.
+    const bool keep =
+        !o.report.empty() || !o.jsonFile.empty() || !o.check.empty() || !o.update.empty();
+    host.SetKeepHistory(!o.report.empty());
+    std::vector<Event> failedSaves;
+    for (const Event& e : timeline.Events()) {
+        if (e.kind == "profile-not-written") {
+            failedSaves.push_back(e);
+        }
+    }
+    timeline.SetListener([&failedSaves](const Event& e) {
+        if (e.kind == "profile-not-written") {
+            failedSaves.push_back(e);
+        }
+    });
+    const SessionResult result = RunSession(host, script, UpdateSchedule(o.rate), keep);
     host.Stop();
     timeline.WriteSummary(host.Now(), host.UpdateCount());
     const SettingsRows facts = SessionFacts(setup, library, LookAtProfile(setup.profile), &start);
@@ -237,7 +275,8 @@ int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
         PrintFacts(std::cout, "\nSettings at the end of the session", facts);
     }
     std::cout.flush();
-    TellFailedSaves(timeline.Events(), warnings);
+    timeline.SetListener({});
+    TellFailedSaves(failedSaves, warnings);
     int status = 0;
     for (const auto& f : result.failures) {
         std::cerr << f.Text() << '\n';
@@ -248,7 +287,8 @@ int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
     }
     if (!o.check.empty() || !o.update.empty()) {
         status =
-            std::max(status, CompareOrUpdate(o, setup, script, RunJson(host, timeline, shown)));
+            std::max(status, CompareOrUpdate(o, setup, script, RunMadeWith(o, setup, readKeypad),
+                                             RunJson(host, timeline, shown)));
     }
     return status;
 }

@@ -1,4 +1,6 @@
-// A folder of its own under the system's temporary folder, removed with its files at the end.
+// A folder of its own under the system's temporary folder, removed with its files at the end (the
+// simulator's main lets a reader that stops early end its output, not the process, so that the
+// end is reached).
 #pragma once
 
 #include <cstdlib>

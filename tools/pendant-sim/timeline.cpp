@@ -1,9 +1,12 @@
 #include "tools/pendant-sim/timeline.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+
+#include "tools/pendant-sim/names.h"
 
 namespace pendant_sim {
 
@@ -160,7 +163,12 @@ void Timeline::Add(Event event) {
         ++perAxis_[event.kind + " " + letter];
     }
     if (event.kind == "do-button") {
-        if (const std::string name = TextOf(event, "name"); !name.empty()) {
+        // Codes outside the catalogue are told apart by their number.
+        std::string name = TextOf(event, "name");
+        if (name == NotInCatalogue()) {
+            name = std::to_string(IntOf(event, "code").value_or(0)) + " " + name;
+        }
+        if (!name.empty()) {
             ++perAxis_["do-button " + name];
         }
     }
@@ -170,7 +178,13 @@ void Timeline::Add(Event event) {
     if (listener_) {
         listener_(event);
     }
+    lastLines_ = event.lines;
     events_.push_back(std::move(event));
+}
+
+void Timeline::DropFront(std::size_t n) {
+    events_.erase(events_.begin(),
+                  events_.begin() + static_cast<std::ptrdiff_t>(std::min(n, events_.size())));
 }
 
 bool Timeline::Written(const Event& event) const {
@@ -234,7 +248,7 @@ long long Timeline::Count(std::string_view kind) const {
 
 std::string Timeline::SummaryJson(std::uint64_t durationMs, long long updates) const {
     // At the session's end, with the code on the lines then, as every event has them.
-    const int lines = events_.empty() ? 0 : events_.back().lines;
+    const int lines = lastLines_;
     std::string line = "{\"time_ms\":" + std::to_string(durationMs) +
                        ",\"lines\":" + std::to_string(lines) +
                        ",\"event\":\"summary\",\"duration_ms\":" + std::to_string(durationMs) +

@@ -75,8 +75,11 @@ class Timeline {
     std::string SummaryJson(std::uint64_t durationMs, long long updates) const;
 
     const std::map<std::string, long long>& Counts() const { return counts_; }
-    // Every event so far, in order.
+    // Every event so far, in order, but those let go of with DropFront.
     const std::vector<Event>& Events() const { return events_; }
+    // Lets go of the first n events held, once nothing will look at them again (a run that
+    // keeps no timeline); the counts and the summary stay whole. Index n becomes index 0.
+    void DropFront(std::size_t n);
 
     static std::string JsonLine(const Event& event);
     static std::string TextLine(const Event& event);
@@ -102,6 +105,7 @@ class Timeline {
     std::map<std::string, long long> counts_;
     std::map<std::string, long long> perAxis_;  // "X jog-start" -> n
     std::vector<Event> events_;
+    int lastLines_ = 0;  // the code on the lines at the last event
 };
 
 // An event's field of that name (nullptr where it has none), as a text ("" where it is none) and

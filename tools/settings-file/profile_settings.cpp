@@ -2,6 +2,10 @@
 
 #include <optional>
 
+#include "tools/settings-file/profile_check.h"
+#include "tools/settings-file/replaceable.h"
+
+#include "dialogs/vrk420_config_dlg.h"
 #include "profile/settings.h"
 #include "profile/xml_profile.h"
 
@@ -29,35 +33,29 @@ std::string Unusable(const profile::XmlProfile& store) {
 
 ProfileSettings ReadProfile(const std::string& path) {
     ProfileSettings result;
-    profile::XmlProfile store(path);
-    result.error = Unusable(store);
-    if (!result.error.empty()) {
+    {
+        profile::XmlProfile store(path);
+        result.error = Unusable(store);
         store.Discard();
+    }
+    if (!result.error.empty()) {
         return result;
     }
-    profile::LoadSettings(store, result.settings);
-    for (const Setting& setting : AllSettings()) {
-        const std::optional<std::int32_t> stored =
-            store.ReadNumber(pendant::kSettingsSection, setting.key->name);
-        if (!stored || InRange(setting, *stored)) {
-            continue;
-        }
-        const Place place = PlaceOf(setting);
-        std::string message = "[" + std::string(place.section) + "] " + place.name + ": " +
-                              OutOfRange(setting.holds, *stored);
-        const std::int32_t loaded = setting.Of(result.settings);
-        if (loaded != *stored) {
-            message += "; the plug-in loads '" + ValueText(setting, loaded) + "' in its place";
-        }
-        result.findings.push_back({path + ": " + setting.key->name, message, 0});
+    ProfileCheck check = CheckProfile(path);
+    result.read = check.readable;
+    if (!result.read) {
+        result.error = "the file could not be read as an XML profile";
+        return result;
     }
-    store.Discard();
-    result.read = true;
+    result.settings = check.settings;
+    result.hasSection = check.hasSection;
+    for (ProfileFinding& finding : check.findings) {
+        result.findings.push_back({path, std::move(finding.text), 0});
+    }
     return result;
 }
 
-ApplyResult ApplyToProfile(const std::string& path, const pendant::Settings& settings,
-                           bool dryRun) {
+ApplyResult ApplyToProfile(const std::string& path, const SettingsChange& change, bool dryRun) {
     using Status = ApplyResult::Status;
     ApplyResult result;
     profile::XmlProfile store(path);
@@ -67,11 +65,29 @@ ApplyResult ApplyToProfile(const std::string& path, const pendant::Settings& set
         return result;
     }
     pendant::Settings current;
-    profile::LoadSettings(store, current);
+    profile::LoadSettings(store, current, dialogs::kFixedEntries);
+    const pendant::Settings settings = change.Over(current);
     result.changes = Differences(current, settings);
-    profile::StoreSettings(store, settings);
+    if (change.IsWhole()) {
+        profile::StoreSettings(store, settings);
+    } else {
+        pendant::Settings values = settings;
+        const std::span<const Setting> all = AllSettings();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (change.named[i]) {
+                store.WriteInt(pendant::kSettingsSection, all[i].key->name, all[i].Of(values));
+            }
+        }
+    }
     if (dryRun) {
+        // Something to write: the checks the save makes before it writes, nothing written.
         result.status = store.Discard() ? Status::kWritten : Status::kUnchanged;
+        if (result.status == Status::kWritten) {
+            result.reason = WhyNotReplaceable(path);
+            if (!result.reason.empty()) {
+                result.status = Status::kNotWritten;
+            }
+        }
         return result;
     }
     const platform::ProfileSave& saved = store.Close();

@@ -15,9 +15,12 @@ namespace settings_file {
 struct ProfileSettings {
     bool read = false;
     std::string error;  // when not read: why
-    // As the plug-in loads them: its factory settings where the profile stores none.
+    // As the plug-in loads them: its factory settings where the profile stores none, a fixed
+    // button's own function whatever the profile holds for it.
     pendant::Settings settings;
-    // Stored values outside their range, each by the profile and the key: "p.xml: AXIS1: ...".
+    // Whether the profile holds the plug-in's section at all.
+    bool hasSection = false;
+    // What the plug-in cannot use in it, each by the profile: "p.xml: AXIS1 holds 9, ...".
     std::vector<Finding> findings;
 };
 
@@ -31,9 +34,10 @@ struct ApplyResult {
     std::vector<std::string> changes;  // the settings that change (see Differences)
 };
 
-// Writes all the settings into a profile, as the configuration dialog's OK does. Only a profile
-// that is there and loads is written. A dry run touches nothing and says what would be done
-// (kWritten: it would be written).
-ApplyResult ApplyToProfile(const std::string& path, const pendant::Settings& settings, bool dryRun);
+// Writes the settings into a profile: a whole set-up every key, as the configuration dialog's OK
+// does; a partial one only the keys of the settings it names, and every other byte of the profile
+// stays. Only a profile that is there and loads is written. A dry run touches nothing and says
+// what would be done (kWritten: it would be written).
+ApplyResult ApplyToProfile(const std::string& path, const SettingsChange& change, bool dryRun);
 
 }  // namespace settings_file

@@ -10,6 +10,7 @@
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/vrk420_choice_dlgs.h"
+#include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/connections.h"
 
@@ -99,7 +100,8 @@ Setting Classify(const pendant::SettingKey& key) {
         return at >= array.data() && at < array.data() + array.size();
     };
     if (in(probe.buttonMap)) {
-        return {&key, Holds::kButton, static_cast<int>(at - probe.buttonMap.data())};
+        const int entry = static_cast<int>(at - probe.buttonMap.data());
+        return {&key, Holds::kButton, entry, dialogs::kFixedEntries.Has(entry)};
     }
     if (in(probe.axis)) {
         return {&key, Holds::kSlotAxis, static_cast<int>(at - probe.axis.data()) + 1};
@@ -121,6 +123,10 @@ Setting Classify(const pendant::SettingKey& key) {
 std::int32_t Setting::Of(const pendant::Settings& settings) const {
     pendant::Settings copy = settings;
     return key->value(copy);
+}
+
+std::int32_t FixedFunction(const Setting& setting) {
+    return setting.Of(pendant::Settings{});
 }
 
 std::span<const Setting> AllSettings() {

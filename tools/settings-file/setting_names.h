@@ -29,10 +29,16 @@ struct Setting {
     const pendant::SettingKey* key;  // the product's row: name, accessor and range
     Holds holds;
     int index;  // the button-map entry (0 to 31) or the stick slot (1 to 4); 0 for the others
+    // A button whose function the configuration dialog does not let the user change: it keeps
+    // its own (FixedFunction), and no settings file gives it another.
+    bool fixed = false;
 
     std::int32_t& Of(pendant::Settings& settings) const { return key->value(settings); }
     std::int32_t Of(const pendant::Settings& settings) const;
 };
+
+// The function a fixed button keeps: the one both factory layouts give it.
+std::int32_t FixedFunction(const Setting& setting);
 
 // Every key of the plug-in's section, in the product's order.
 std::span<const Setting> AllSettings();

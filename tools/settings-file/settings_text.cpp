@@ -4,11 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <system_error>
 
+#include "platform/xml_encoding.h"
 #include "tools/common/messages.h"
 
 namespace settings_file {
@@ -34,7 +36,13 @@ std::string Join(const std::vector<std::string_view>& names) {
     std::string out;
     for (const std::string_view name : names) {
         out += out.empty() ? "" : ", ";
-        out += quoted ? "'" + std::string(name) + "'" : std::string(name);
+        if (quoted) {
+            out += '\'';
+            out += name;
+            out += '\'';
+        } else {
+            out += name;
+        }
     }
     return out;
 }
@@ -113,13 +121,16 @@ constexpr std::size_t kMostFindings = 50;
 // The reader's state over one file.
 class Reader {
   public:
-    explicit Reader(const std::string& file) : file_(file), lineOf_(AllSettings().size(), 0) {}
+    Reader(const std::string& file, Completeness completeness)
+        : file_(file), completeness_(completeness), lineOf_(AllSettings().size(), 0) {}
 
     SettingsRead Read(std::string_view text);
 
   private:
     void Line(int number, std::string_view line);
     void Assign(int number, std::string_view name, std::string_view value);
+    void KeepFixed(int number, const Setting& setting, std::string_view name,
+                   std::string_view value);
     void CheckComplete(int lastLine);
     void Find(int number, std::string message) {
         found_.findings.push_back(
@@ -127,6 +138,7 @@ class Reader {
     }
 
     const std::string& file_;
+    const Completeness completeness_;
     SettingsRead found_;
     // The section of the lines now read: an index into kSections, or one of these.
     static constexpr int kBeforeAnySection = -1;
@@ -148,7 +160,11 @@ SettingsRead Reader::Read(std::string_view text) {
         Line(++number, text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
-    CheckComplete(number);
+    if (completeness_ == Completeness::kWhole) {
+        CheckComplete(number);
+    } else if (found_.Count() == 0 && found_.findings.empty()) {
+        Find(std::max(number, 1), "the file names no setting");
+    }
     std::stable_sort(found_.findings.begin(), found_.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     if (found_.findings.size() > kMostFindings) {
@@ -160,7 +176,7 @@ SettingsRead Reader::Read(std::string_view text) {
 }
 
 void Reader::Line(int number, std::string_view line) {
-    line = Trim(line.substr(0, line.find('#')));
+    line = Trim(line.substr(0, line.find_first_of("#;")));
     if (line.empty()) {
         return;
     }
@@ -225,6 +241,10 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
             Find(number, "no value for " + Quote(name));
             return;
         }
+        if (setting.fixed) {
+            KeepFixed(number, setting, name, value);
+            return;
+        }
         std::optional<std::int32_t> stated = ValueNamed(setting.holds, value);
         bool isNumber = false;
         if (!stated) {
@@ -236,6 +256,7 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
             return;
         }
         setting.Of(found_.settings) = *stated;
+        found_.named[i] = true;
         return;
     }
     const std::vector<std::string_view> names = NamesIn(section);
@@ -250,19 +271,37 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
     Find(number, message);
 }
 
-// Every setting must be there: a file is a whole set-up, to be copied as it stands.
+// A fixed button's line may only say what the button keeps: its own function, named or by its
+// code, marked as fixed or not (files exported before the mark say "Stop = Stop").
+void Reader::KeepFixed(int number, const Setting& setting, std::string_view name,
+                       std::string_view value) {
+    if (value.ends_with(kFixedMark)) {
+        value = Trim(value.substr(0, value.size() - kFixedMark.size()));
+    }
+    const std::int32_t own = FixedFunction(setting);
+    const std::optional<std::int32_t> stated = ValueNamed(setting.holds, value);
+    if (stated == own || (!stated && WholeNumber(value) == own)) {
+        return;
+    }
+    Find(number, Quote(name) +
+                     " keeps its own function; the configuration dialog does not let it be "
+                     "changed (its line may only say " +
+                     Quote(FixedText(setting)) + ")");
+}
+
+// Every setting must be there when the file is to be a whole set-up, copied as it stands.
 void Reader::CheckComplete(int lastLine) {
     for (std::size_t s = 0; s < kSections.size(); ++s) {
         std::vector<std::string_view> names;
         for (std::size_t i = 0; i < Places().size(); ++i) {
-            if (Places()[i].section == kSections[s] && lineOf_[i] == 0) {
+            if (Places()[i].section == kSections[s] && lineOf_[i] == 0 && !AllSettings()[i].fixed) {
                 names.push_back(Places()[i].name);
             }
         }
         if (names.empty()) {
             continue;
         }
-        const std::string section = "[" + std::string(kSections[s]) + "]";
+        const std::string section = std::string("[").append(kSections[s]) + "]";
         const std::string list = Join(names);
         if (sectionLine_[s] == 0) {
             Find(std::max(lastLine, 1), "no section " + section + " (" + list + ")");
@@ -306,6 +345,31 @@ bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
     return !failed;
 }
 
+// A file's text as UTF-8: UTF-16 with its byte-order mark (what Windows PowerShell 5.1's '>'
+// writes), either byte order, is decoded; other text with NUL bytes is refused. Nothing when the
+// text cannot be read so; error then says why.
+std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
+    using platform::xml_encoding::Encoding;
+    const bool little = text.starts_with("\xFF\xFE");
+    if (!little && !text.starts_with("\xFE\xFF")) {
+        if (text.find('\0') != std::string::npos) {
+            error =
+                "it holds NUL bytes: 16-bit text without a byte-order mark, or no text; save it "
+                "as UTF-8";
+            return std::nullopt;
+        }
+        return text;
+    }
+    std::string utf8;
+    if (!platform::xml_encoding::ToUtf8(text, little ? Encoding::kUtf16Le : Encoding::kUtf16Be,
+                                        utf8) ||
+        utf8.find('\0') != std::string::npos) {
+        error = "it is UTF-16 text that does not decode; save it as UTF-8";
+        return std::nullopt;
+    }
+    return utf8;
+}
+
 }  // namespace
 
 Place PlaceOf(const Setting& setting) {
@@ -332,6 +396,10 @@ std::string ValueText(const Setting& setting, std::int32_t value) {
     return name ? std::string(*name) : std::to_string(value);
 }
 
+std::string FixedText(const Setting& setting) {
+    return ValueText(setting, FixedFunction(setting)) + " " + std::string(kFixedMark);
+}
+
 std::string OutOfRange(Holds holds, std::int32_t value) {
     return UnknownValue(holds, std::to_string(value), true);
 }
@@ -350,10 +418,14 @@ std::string WriteSettingsText(const pendant::Settings& settings,
     }
     text +=
         "#\n"
-        "# One setting a line, \"name = value\"; \"#\" starts a comment.\n"
+        "# One setting a line, \"name = value\"; \"#\" or \";\" starts a comment.\n"
         "# [lower page], [upper page]: the keypad's two pages (Run switches between them in\n"
         "#   the configuration dialog), each button by its legend, with its function as\n"
         "#   the Key Commands list names it.\n"
+        "#   A button marked " +
+        std::string(kFixedMark) +
+        " keeps its own function: the configuration dialog does\n"
+        "#   not let it be changed, and neither does a settings file.\n"
         "# [stick]: the axis each stick slot drives (" +
         Join(ValueNames(Holds::kSlotAxis)) +
         "),\n"
@@ -363,29 +435,100 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         "# [pendant]: the hardware the pendant is connected through, and the factory layout\n"
         "#   chosen last, as their dialogs name them.\n"
         "# Check a file with \"zdl-settings check FILE\"; write it into host profiles with\n"
-        "# \"zdl-settings apply FILE PROFILE...\".\n";
+        "# \"zdl-settings apply FILE PROFILE...\".\n"
+        "# A file may name only some settings (delete the other lines): apply then changes just\n"
+        "#   those and leaves the rest as each profile has them. \"zdl-settings check --complete\n"
+        "#   FILE\" asks for every setting.\n";
     const std::span<const Setting> all = AllSettings();
     for (const std::string_view section : kSections) {
         text += "\n[" + std::string(section) + "]\n";
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (Places()[i].section == section) {
-                text += Places()[i].name + " = " + ValueText(all[i], all[i].Of(settings)) + "\n";
+                text +=
+                    Places()[i].name + " = " +
+                    (all[i].fixed ? FixedText(all[i]) : ValueText(all[i], all[i].Of(settings))) +
+                    "\n";
             }
         }
     }
     return text;
 }
 
-SettingsRead ParseSettingsText(std::string_view text, const std::string& file) {
-    return Reader(file).Read(text);
+SettingsChange SettingsChange::Whole(const pendant::Settings& settings) {
+    SettingsChange change;
+    change.settings = settings;
+    for (std::size_t i = 0; i < change.named.size(); ++i) {
+        change.named[i] = !AllSettings()[i].fixed;
+    }
+    return change;
 }
 
-std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error) {
+bool SettingsChange::IsWhole() const {
+    return Count() == SettableCount();
+}
+
+int SettingsChange::Count() const {
+    return static_cast<int>(std::count(named.begin(), named.end(), true));
+}
+
+pendant::Settings SettingsChange::Over(pendant::Settings base) const {
+    const std::span<const Setting> all = AllSettings();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (named[i]) {
+            all[i].Of(base) = all[i].Of(settings);
+        }
+    }
+    return base;
+}
+
+int SettableCount() {
+    const std::span<const Setting> all = AllSettings();
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const Setting& s) { return !s.fixed; }));
+}
+
+SettingsRead ParseSettingsText(std::string_view text, const std::string& file,
+                               Completeness completeness) {
+    return Reader(file, completeness).Read(text);
+}
+
+std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error,
+                                             Completeness completeness) {
     std::string text;
     if (!ReadFileText(path, kMaxFileBytes, text, error)) {
         return std::nullopt;
     }
-    return ParseSettingsText(text, path == "-" ? "<stdin>" : path);
+    const std::optional<std::string> utf8 = AsUtf8(text, error);
+    if (!utf8) {
+        return std::nullopt;
+    }
+    return ParseSettingsText(*utf8, path == "-" ? "<stdin>" : path, completeness);
+}
+
+std::vector<std::string> Differences(const SettingsChange& a, const SettingsChange& b) {
+    constexpr std::string_view kNotNamed = "(not named)";
+    // Against a whole set-up, a partial file is compared on what it names: what applying it would
+    // change. Two partial files are compared on what either names.
+    const bool either = !a.IsWhole() && !b.IsWhole();
+    std::vector<std::string> lines;
+    const std::span<const Setting> all = AllSettings();
+    for (const std::string_view section : kSections) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Setting& setting = all[i];
+            const bool compared = either ? a.named[i] || b.named[i] : a.named[i] && b.named[i];
+            if (Places()[i].section != section || setting.fixed || !compared ||
+                (a.named[i] && b.named[i] && setting.Of(a.settings) == setting.Of(b.settings))) {
+                continue;
+            }
+            const auto side = [&](const SettingsChange& c) {
+                return c.named[i] ? ValueText(setting, setting.Of(c.settings))
+                                  : std::string(kNotNamed);
+            };
+            lines.push_back("[" + std::string(section) + "] " + Places()[i].name + ": " + side(a) +
+                            " -> " + side(b));
+        }
+    }
+    return lines;
 }
 
 std::vector<std::string> Differences(const pendant::Settings& a, const pendant::Settings& b) {
@@ -395,7 +538,7 @@ std::vector<std::string> Differences(const pendant::Settings& a, const pendant::
         for (std::size_t i = 0; i < all.size(); ++i) {
             const Setting& setting = all[i];
             if (Places()[i].section == section && setting.Of(a) != setting.Of(b)) {
-                lines.push_back("[" + std::string(section) + "] " + Places()[i].name + ": " +
+                lines.push_back(std::string("[").append(section) + "] " + Places()[i].name + ": " +
                                 ValueText(setting, setting.Of(a)) + " -> " +
                                 ValueText(setting, setting.Of(b)));
             }

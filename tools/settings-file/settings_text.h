@@ -25,6 +25,12 @@ Place PlaceOf(const Setting& setting);
 // A setting's value as the file writes it: its name, or its number when it has none.
 std::string ValueText(const Setting& setting, std::int32_t value);
 
+// How every tool marks a button the configuration dialog keeps fixed, after what it does.
+inline constexpr std::string_view kFixedMark = "(fixed)";
+
+// A fixed button's function as every tool shows it: "Stop (fixed)".
+std::string FixedText(const Setting& setting);
+
 // What is wrong with a value outside a setting's range: "9 is no axis (X, Y, Z, A, B, C)".
 std::string OutOfRange(Holds holds, std::int32_t value);
 
@@ -37,12 +43,34 @@ struct Finding {
     std::string Text() const { return where + ": " + message; }
 };
 
-struct SettingsRead {
-    pendant::Settings settings;
+// The settings a file gives: their values and which of them it names. A whole set-up names every
+// setting but the fixed buttons; a partial file names some, and the others stay as each profile
+// has them.
+struct SettingsChange {
+    pendant::Settings settings;  // the named settings' values, the factory values elsewhere
+    std::vector<bool> named = std::vector<bool>(AllSettings().size(), false);  // by AllSettings()
+
+    // A whole set-up: every setting named.
+    static SettingsChange Whole(const pendant::Settings& settings);
+    // Whether every setting a file can give is named.
+    bool IsWhole() const;
+    // How many settings are named.
+    int Count() const;
+    // base with the named settings put in.
+    pendant::Settings Over(pendant::Settings base) const;
+};
+
+struct SettingsRead : SettingsChange {
     std::vector<Finding> findings;  // in the order of the file
 
     bool Ok() const { return findings.empty(); }
 };
+
+// Whether a file must name every setting (a whole set-up) or may name some.
+enum class Completeness { kPartial, kWhole };
+
+// How many settings a file can give: all but the fixed buttons.
+int SettableCount();
 
 // The text of a settings file: a header comment (its first lines say what the file is; origin
 // adds lines that say where it came from), then the sections [lower page] and [upper page] with
@@ -54,18 +82,24 @@ std::string WriteSettingsText(const pendant::Settings& settings,
 
 // Reads a settings file's text; file names it in the findings ("file:line: ..."). Every name is
 // checked against the keypad, the catalogue and the dialogs (with the nearest name for a
-// misspelling), every value against its range, and the whole for a setting missing or given
-// twice. A UTF-8
-// byte-order mark and CRLF line ends are read as any other text.
-SettingsRead ParseSettingsText(std::string_view text, const std::string& file);
+// misspelling), every value against its range, and each setting for being given twice; with
+// Completeness::kWhole also each for being missing. A file that names no setting at all is a
+// finding. A UTF-8 byte-order mark and CRLF line ends are read as any other text.
+SettingsRead ParseSettingsText(std::string_view text, const std::string& file,
+                               Completeness completeness = Completeness::kPartial);
 
 // Reads and parses a settings file ("-": standard input) of at most kMaxFileBytes. Nothing
 // when it cannot be read; error then says why.
-std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error);
+std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error,
+                                             Completeness completeness = Completeness::kPartial);
 
 // The settings in which b differs from a, one line each in the file's order:
 // "[stick] slot 2: Y -> Z".
 std::vector<std::string> Differences(const pendant::Settings& a, const pendant::Settings& b);
+// The same for what two files or profiles name: against a whole set-up only what both name; of
+// two partial files what either names, a setting only one names told with "(not named)" on the
+// other side.
+std::vector<std::string> Differences(const SettingsChange& a, const SettingsChange& b);
 
 // The largest settings file read (one is some two kilobytes).
 inline constexpr std::size_t kMaxFileBytes = 1 << 20;

@@ -1,41 +1,17 @@
 #include "tools/zdl-settings/commands.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
 
+#include "tools/common/messages.h"
 #include "tools/settings-file/profile_settings.h"
 #include "tools/settings-file/settings_text.h"
 
 namespace zdl_settings {
-
-const char* const kUsage =
-    "usage: zdl-settings export PROFILE [-o FILE]\n"
-    "       zdl-settings check FILE|PROFILE\n"
-    "       zdl-settings diff A B\n"
-    "       zdl-settings apply [--dry-run] FILE PROFILE...\n"
-    "\n"
-    "The pendant's settings (button map, stick slots, connection, factory layout) as a small\n"
-    "text file, moved between the host's profiles through the plug-in's own profile store.\n"
-    "\n"
-    "  export   writes the settings of a host profile as a settings file (to standard output,\n"
-    "           or to FILE)\n"
-    "  check    checks every name and value of a settings file, or the values a profile stores;\n"
-    "           each finding is one line with the file and line (or the profile and key)\n"
-    "  diff     the settings in which B differs from A, one line each; A and B are settings\n"
-    "           files or profiles, in any mix\n"
-    "  apply    writes the settings of FILE (a settings file, or a profile to copy from) into\n"
-    "           each PROFILE: one line each, \"written\", \"unchanged\" or \"not written: why\";\n"
-    "           a profile that fails is left as it was and the others go on. --dry-run writes\n"
-    "           nothing and shows what would change\n"
-    "\n"
-    "A file whose name ends in .xml, or whose text begins with '<', is a host profile; any other\n"
-    "is a settings file. \"-\" reads standard input (or, after -o, writes standard output).\n"
-    "Exit status: 0 done (nothing found, no difference); 1 findings, differences or a profile\n"
-    "not written; 2 a wrong command line, a file that cannot be read, or findings in what diff\n"
-    "or apply read (a profile's values out of range are only compared by diff, never copied).\n";
 
 namespace {
 
@@ -55,8 +31,8 @@ bool EndsWithXml(const std::string& path) {
     return true;
 }
 
-// Whether a file holds a host profile: named so, or XML text (after white space and a UTF-8
-// byte-order mark), or text of 16 or 32 bits a character (a byte-order mark, or NUL bytes).
+// Whether a file holds a host profile: named so, or XML text (after white space and a byte-order
+// mark of UTF-8 or UTF-16, or 16-bit XML without one).
 bool IsProfile(const std::string& path) {
     if (EndsWithXml(path)) {
         return true;
@@ -68,8 +44,21 @@ bool IsProfile(const std::string& path) {
     char head[64] = {};
     in.read(head, sizeof head);
     std::string_view text(head, static_cast<std::size_t>(in.gcount()));
-    if (text.find('\0') != std::string_view::npos || text.starts_with("\xFF\xFE") ||
-        text.starts_with("\xFE\xFF")) {
+    // 16-bit text (with its byte-order mark, or XML's '<' beside a NUL byte) is a profile when it
+    // begins with '<' too; a settings file in UTF-16 is read as one.
+    const bool little = text.starts_with("\xFF\xFE");
+    if (little || text.starts_with("\xFE\xFF")) {
+        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+            const char c = little ? text[i] : text[i + 1];
+            if ((little ? text[i + 1] : text[i]) != '\0' ||
+                std::string_view(" \t\r\n").find(c) == std::string_view::npos) {
+                return c == '<' && (little ? text[i + 1] : text[i]) == '\0';
+            }
+        }
+        return false;
+    }
+    if (text.starts_with(std::string_view("<\0", 2)) ||
+        text.starts_with(std::string_view("\0<", 2))) {
         return true;
     }
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -83,11 +72,14 @@ bool IsProfile(const std::string& path) {
 struct Source {
     bool read = false;
     bool isProfile = false;
-    pendant::Settings settings;
+    bool hasSection = true;                  // a profile: whether it holds the plug-in's section
+    settings_file::SettingsChange settings;  // a profile: all of them
     std::vector<Finding> findings;
 };
 
-Source ReadSource(const std::string& path, std::ostream& err) {
+Source ReadSource(
+    const std::string& path, std::ostream& err,
+    settings_file::Completeness completeness = settings_file::Completeness::kPartial) {
     Source source;
     source.isProfile = IsProfile(path);
     if (source.isProfile) {
@@ -97,17 +89,18 @@ Source ReadSource(const std::string& path, std::ostream& err) {
                 << "\n";
             return source;
         }
-        source.settings = profile.settings;
+        source.settings = settings_file::SettingsChange::Whole(profile.settings);
+        source.hasSection = profile.hasSection;
         source.findings = std::move(profile.findings);
     } else {
         std::string error;
         std::optional<settings_file::SettingsRead> parsed =
-            settings_file::ReadSettingsFile(path, error);
+            settings_file::ReadSettingsFile(path, error, completeness);
         if (!parsed) {
             err << "zdl-settings: cannot read the settings file " << path << ": " << error << "\n";
             return source;
         }
-        source.settings = parsed->settings;
+        source.settings = *parsed;
         source.findings = std::move(parsed->findings);
     }
     source.read = true;
@@ -122,8 +115,9 @@ enum class OutOfRange {
 
 // A source that diff and apply can use: read, and without findings (a profile's findings aside
 // where they may be compared).
-std::optional<pendant::Settings> UsableSource(const std::string& path, OutOfRange outOfRange,
-                                              std::ostream& err) {
+std::optional<settings_file::SettingsChange> UsableSource(const std::string& path,
+                                                          OutOfRange outOfRange,
+                                                          std::ostream& err) {
     Source source = ReadSource(path, err);
     if (!source.read) {
         return std::nullopt;
@@ -139,10 +133,8 @@ std::optional<pendant::Settings> UsableSource(const std::string& path, OutOfRang
     return source.settings;
 }
 
-int Usage(std::ostream& err, const std::string& why) {
-    err << "zdl-settings: " << why << "\n" << kUsage;
-    return kExitUsage;
-}
+// A command line that cannot run: why, and the one-line usage of the command (or of the program).
+int Usage(std::ostream& err, const std::string& why, std::string_view command = {});
 
 int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string profile;
@@ -150,17 +142,17 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o") {
             if (i + 1 == args.size()) {
-                return Usage(err, "-o needs a file name");
+                return Usage(err, "-o needs a file name", "export");
             }
             output = args[++i];
         } else if (profile.empty()) {
             profile = args[i];
         } else {
-            return Usage(err, "export takes one profile");
+            return Usage(err, "export takes one profile", "export");
         }
     }
     if (profile.empty()) {
-        return Usage(err, "export needs a profile");
+        return Usage(err, "export needs a profile", "export");
     }
     const settings_file::ProfileSettings read = settings_file::ReadProfile(profile);
     if (!read.read) {
@@ -169,6 +161,10 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     for (const Finding& finding : read.findings) {
         err << "warning: " << finding.Text() << "\n";
+    }
+    if (!read.hasSection) {
+        err << "zdl-settings: " << profile << " holds no section " << pendant::kSettingsSection
+            << ": these are the plug-in's factory settings, which it uses with this profile\n";
     }
     const std::string text =
         settings_file::WriteSettingsText(read.settings, {"from the host profile " + profile});
@@ -193,10 +189,22 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        return Usage(err, "check takes one settings file or profile");
+    bool complete = false;
+    std::vector<std::string> paths;
+    for (const std::string& arg : args) {
+        if (arg == "--complete") {
+            complete = true;
+        } else {
+            paths.push_back(arg);
+        }
     }
-    const Source source = ReadSource(args[0], err);
+    if (paths.size() != 1) {
+        return Usage(err, "check takes one settings file or profile", "check");
+    }
+    const std::string& path = paths[0];
+    const Source source = ReadSource(
+        path, err,
+        complete ? settings_file::Completeness::kWhole : settings_file::Completeness::kPartial);
     if (!source.read) {
         return kExitUsage;
     }
@@ -206,17 +214,25 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if (!source.findings.empty()) {
         return kExitFound;
     }
-    out << args[0] << ": ok\n";
+    if (source.isProfile && !source.hasSection) {
+        out << path << ": ok, but the profile holds no section " << pendant::kSettingsSection
+            << ": the plug-in works with its factory settings\n";
+    } else if (!source.isProfile && !source.settings.IsWhole()) {
+        out << path << ": ok, a partial file: it names " << source.settings.Count() << " of the "
+            << settings_file::SettableCount()
+            << " settings a file can give; apply leaves the others as each profile has them\n";
+    } else {
+        out << path << ": ok\n";
+    }
     return kExitOk;
 }
 
 int Diff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) {
-        return Usage(err, "diff takes two settings files or profiles");
+        return Usage(err, "diff takes two settings files or profiles", "diff");
     }
-    const std::optional<pendant::Settings> a = UsableSource(args[0], OutOfRange::kCompared, err);
-    const std::optional<pendant::Settings> b =
-        a ? UsableSource(args[1], OutOfRange::kCompared, err) : std::nullopt;
+    const auto a = UsableSource(args[0], OutOfRange::kCompared, err);
+    const auto b = a ? UsableSource(args[1], OutOfRange::kCompared, err) : std::nullopt;
     if (!a || !b) {
         return kExitUsage;
     }
@@ -238,10 +254,9 @@ int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         }
     }
     if (paths.size() < 2) {
-        return Usage(err, "apply takes a settings file and one or more profiles");
+        return Usage(err, "apply takes a settings file and one or more profiles", "apply");
     }
-    const std::optional<pendant::Settings> settings =
-        UsableSource(paths[0], OutOfRange::kRefused, err);
+    const auto settings = UsableSource(paths[0], OutOfRange::kRefused, err);
     if (!settings) {
         err << "zdl-settings: no profile was written\n";
         return kExitUsage;
@@ -279,35 +294,199 @@ int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return status;
 }
 
+// The commands: how each is called, what it does, its options, and its code.
+struct CommandSpec {
+    std::string_view name;
+    std::string_view synopsis;
+    std::string_view help;
+    std::array<std::string_view, 1> options;  // "" where it has none
+    bool optionTakesValue;
+    int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"export",
+     "export PROFILE [-o FILE]",
+     "writes the settings of a host profile as a settings file (to standard output,\n"
+     "or to FILE), every setting named; a profile without the plug-in's section gives\n"
+     "the factory settings, and export says so",
+     {"-o"},
+     true,
+     Export},
+    {"check",
+     "check [--complete] FILE|PROFILE",
+     "checks every name and value of a settings file, or the values a profile stores;\n"
+     "each finding is one line with the file and line (or the profile and key). A\n"
+     "file may name only some settings; --complete asks for every one",
+     {"--complete"},
+     false,
+     Check},
+    {"diff",
+     "diff A B",
+     "the settings in which B differs from A, one line each; A and B are settings\n"
+     "files or profiles, in any mix (a partial file is compared on what it names)",
+     {""},
+     false,
+     Diff},
+    {"apply",
+     "apply [--dry-run] FILE PROFILE...",
+     "writes the settings of FILE (a settings file, or a profile to copy from) into\n"
+     "each PROFILE: one line each, \"written\", \"unchanged\" or \"not written: why\";\n"
+     "a profile that fails is left as it was and the others go on; a partial file\n"
+     "writes only the keys it names. --dry-run writes nothing, shows what would change\n"
+     "and gives each profile the verdict the real run would give",
+     {"--dry-run"},
+     false,
+     Apply},
+};
+
+constexpr std::string_view kAbout =
+    "The pendant's settings (button map, stick slots, connection, factory layout) as a small\n"
+    "text file, moved between the host's profiles through the plug-in's own profile store.\n";
+
+constexpr std::string_view kFiles =
+    "A file whose name ends in .xml, or whose text begins with '<', is a host profile; any other\n"
+    "is a settings file. \"-\" reads standard input (or, after -o, writes standard output).\n"
+    "Exit status: 0 done (nothing found, no difference); 1 findings, differences or a profile\n"
+    "not written; 2 a wrong command line, a file that cannot be read, or findings in what diff\n"
+    "or apply read (a profile's values out of range are only compared by diff, never copied).\n";
+
+const CommandSpec* FindCommand(std::string_view name) {
+    for (const CommandSpec& command : kCommands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+std::string Indented(std::string_view text, std::string_view indent) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end - start);
+        out += (start == 0 ? "" : std::string(indent)) + std::string(line) + "\n";
+        start = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    return out;
+}
+
+// What "help COMMAND" and "COMMAND --help" print.
+std::string CommandHelp(const CommandSpec& command) {
+    return "usage: zdl-settings " + std::string(command.synopsis) + "\n\n" +
+           Indented(command.help, "") + "\n" + std::string(kFiles);
+}
+
+std::string FullUsage() {
+    std::string usage;
+    for (const CommandSpec& command : kCommands) {
+        usage += (usage.empty() ? "usage: zdl-settings " : "       zdl-settings ") +
+                 std::string(command.synopsis) + "\n";
+    }
+    usage += "       zdl-settings help [COMMAND]\n\n" + std::string(kAbout) + "\n";
+    for (const CommandSpec& command : kCommands) {
+        std::string name(command.name);
+        name.resize(9, ' ');
+        usage += "  " + name + Indented(command.help, "           ");
+    }
+    return usage + "\n" + std::string(kFiles);
+}
+
+// "; did you mean 'export'?" for a name near one of names, or "".
+template <typename Names>
+std::string DidYouMean(std::string_view name, const Names& names) {
+    const auto near = tools_common::NearestName(name, names);
+    return near ? "; did you mean '" + *near + "'?" : std::string();
+}
+
+std::vector<std::string_view> CommandNames() {
+    std::vector<std::string_view> names;
+    for (const CommandSpec& command : kCommands) {
+        names.push_back(command.name);
+    }
+    names.push_back("help");
+    return names;
+}
+
+int Usage(std::ostream& err, const std::string& why, std::string_view command) {
+    err << "zdl-settings: " << why << "\n";
+    if (const CommandSpec* spec = FindCommand(command)) {
+        err << "usage: zdl-settings " << spec->synopsis << " (zdl-settings help " << spec->name
+            << " tells more)\n";
+    } else {
+        err << "usage: zdl-settings COMMAND ... (export, check, diff, apply; zdl-settings help "
+               "tells them all)\n";
+    }
+    return kExitUsage;
+}
+
+int UnknownCommand(std::ostream& err, const std::string& name) {
+    const std::vector<std::string_view> names = CommandNames();
+    const auto near = tools_common::NearestName(name, names);
+    const CommandSpec* meant = near ? FindCommand(*near) : nullptr;
+    return Usage(err, "unknown command " + tools_common::Quote(name) + DidYouMean(name, names),
+                 meant != nullptr ? meant->name : std::string_view());
+}
+
 }  // namespace
+
+const std::string kUsage = FullUsage();
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         return Usage(err, "which command?");
     }
-    const std::string& command = args[0];
+    const std::string& name = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h") {
+    if (name == "--help" || name == "-h") {
         out << kUsage;
         return kExitOk;
     }
-    if (command == "--version") {
+    if (name == "--version") {
         out << "zdl-settings " ZDL_VERSION "\n";
         return kExitOk;
     }
-    if (command == "export") {
-        return Export(rest, out, err);
+    if (name == "help") {
+        if (rest.empty()) {
+            out << kUsage;
+            return kExitOk;
+        }
+        const CommandSpec* command = FindCommand(rest[0]);
+        if (command == nullptr || rest.size() > 1) {
+            return command == nullptr ? UnknownCommand(err, rest[0])
+                                      : Usage(err, "help takes one command");
+        }
+        out << CommandHelp(*command);
+        return kExitOk;
     }
-    if (command == "check") {
-        return Check(rest, out, err);
+    const CommandSpec* command = FindCommand(name);
+    if (command == nullptr) {
+        return UnknownCommand(err, name);
     }
-    if (command == "diff") {
-        return Diff(rest, out, err);
+    // The command's own options; anything else that looks like one is a mistake.
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string& arg = rest[i];
+        if (arg == "--help" || arg == "-h") {
+            out << CommandHelp(*command);
+            return kExitOk;
+        }
+        if (arg == command->options[0] && command->optionTakesValue) {
+            ++i;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-' && arg != command->options[0]) {
+            std::vector<std::string_view> known = {"--help"};
+            if (!command->options[0].empty()) {
+                known.push_back(command->options[0]);
+            }
+            return Usage(err,
+                         "unknown option " + tools_common::Quote(arg) + " for " +
+                             std::string(command->name) + DidYouMean(arg, known),
+                         command->name);
+        }
     }
-    if (command == "apply") {
-        return Apply(rest, out, err);
-    }
-    return Usage(err, "unknown command '" + command + "'");
+    return command->run(rest, out, err);
 }
 
 }  // namespace zdl_settings

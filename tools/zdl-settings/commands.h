@@ -20,6 +20,6 @@ inline constexpr int kExitUsage = 2;
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The --help text.
-extern const char* const kUsage;
+extern const std::string kUsage;
 
 }  // namespace zdl_settings

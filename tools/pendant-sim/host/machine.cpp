@@ -289,20 +289,29 @@ double Machine::JogStep(std::size_t a, const JogFields& j, std::vector<MachineNo
     if (!limits_[a]) {
         return step;
     }
-    const double next = position_[a] + step;
-    const bool high = next > limits_[a]->high;
-    if (!high && next >= limits_[a]->low) {
+    // Only a jog toward a limit stops at it: an axis that stands beyond a limit (put there, or
+    // the limit set past it) stays where it is for a jog toward that limit, and moves freely for
+    // a jog away from it.
+    const bool high = step > 0;
+    const double limit = high ? limits_[a]->high : limits_[a]->low;
+    const double position = position_[a];
+    const double next = position + step;
+    if (high ? next <= limit : next >= limit) {
         atLimit_[a] = false;
         return step;
     }
-    const double limit = high ? limits_[a]->high : limits_[a]->low;
-    step = limit - position_[a];
+    const bool beyond = high ? position > limit : position < limit;
+    step = beyond ? 0.0 : limit - position;
     if (!atLimit_[a]) {
         atLimit_[a] = true;
-        const std::string why = AxisLetter(a) + " reaches the soft limit " + AxisLetter(a) +
-                                (high ? " max " : " min ") + Timeline::Number(limit);
+        const std::string bound = "the soft limit " + AxisLetter(a) + (high ? " max " : " min ") +
+                                  Timeline::Number(limit);
+        const std::string why =
+            beyond ? AxisLetter(a) + " at " + PositionText(position) + " lies beyond " + bound
+                   : AxisLetter(a) + " reaches " + bound;
         notes.push_back({"limit",
-                         why + ": the host stops the jog there",
+                         why + (beyond ? ": the host does not jog it further that way"
+                                       : ": the host stops the jog there"),
                          {{"axis", AxisLetter(a)}, {"what", std::string("jog")}, {"why", why}}});
     }
     return step;
@@ -352,7 +361,7 @@ void Machine::Sample(std::uint64_t timeMs, const std::array<double, kMachineAxes
     s.position = position;
     s.velocity = velocity_;
     s.jog = jogVelocity_;
-    if (!history_.empty() && history_.back().timeMs == timeMs) {
+    if (!history_.empty() && (history_.back().timeMs == timeMs || !keepHistory_)) {
         history_.back() = s;
         return;
     }

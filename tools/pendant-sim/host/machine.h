@@ -78,6 +78,8 @@ class Machine {
     const std::vector<MotionSample>& History() const { return history_; }
     // Adds a sample at the end of the session.
     void CloseHistory(std::uint64_t nowMs);
+    // Without a use for it (no report), the history holds the last sample only.
+    void SetKeepHistory(bool keep) { keepHistory_ = keep; }
 
   private:
     struct Move {
@@ -115,6 +117,7 @@ class Machine {
     std::deque<Move> queue_;
     std::optional<Running> current_;
     std::vector<MotionSample> history_;
+    bool keepHistory_ = true;
 };
 
 // A position as the timeline writes it: four decimals.

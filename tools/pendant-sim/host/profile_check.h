@@ -1,6 +1,6 @@
-// The host's look at the pendant's settings in its profile file: what the plug-in cannot use
-// there (a key out of its range or unreadable, a key or the section twice, no file at all), and
-// the settings the plug-in reads from it.
+// The host's look at the pendant's settings in its profile file: the one profile checker of the
+// settings file (what the plug-in cannot use there, and the settings it loads), and the settings
+// for the operator.
 #pragma once
 
 #include <string>
@@ -9,24 +9,16 @@
 
 #include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/timeline.h"
+#include "tools/settings-file/profile_check.h"
 
 namespace pendant_sim {
 
-struct ProfileFinding {
-    std::string key;  // "" for one about the file or the section
-    std::string text;
-};
+using ProfileFinding = settings_file::ProfileFinding;
+using ProfileLook = settings_file::ProfileCheck;
 
-struct ProfileLook {
-    bool exists = false;
-    bool readable = false;  // read as XML
-    std::vector<ProfileFinding> findings;
-    // The settings as the plug-in reads them from the file: a key that is missing or empty, or a
-    // button's key without a number, leaves the factory value.
-    pendant::Settings settings;
-};
-
-ProfileLook LookAtProfile(const std::string& path);
+inline ProfileLook LookAtProfile(const std::string& path) {
+    return settings_file::CheckProfile(path);
+}
 
 // The findings as the timeline tells them at the profile's load.
 std::vector<EventNote> FindingNotes(const ProfileLook& look);

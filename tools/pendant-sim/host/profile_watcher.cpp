@@ -1,10 +1,7 @@
 #include "tools/pendant-sim/host/profile_watcher.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/text.h"
@@ -12,35 +9,6 @@
 namespace pendant_sim {
 
 namespace {
-
-// The node after n in document order within top's subtree; none at its end.
-pugi::xml_node NextInSubtree(pugi::xml_node n, const pugi::xml_node& top) {
-    if (n.first_child()) {
-        return n.first_child();
-    }
-    for (; n && n != top; n = n.parent()) {
-        if (n.next_sibling()) {
-            return n.next_sibling();
-        }
-    }
-    return {};
-}
-
-// An element's text as the profile store reads it: all the text inside it, without the white
-// space around.
-std::string TextOf(const pugi::xml_node& element) {
-    std::string text;
-    for (pugi::xml_node n = element.first_child(); n; n = NextInSubtree(n, element)) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-            text += n.value();
-        }
-    }
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 const std::string* Find(const ProfileSection& section, const std::string& key) {
     const auto it = std::find_if(section.begin(), section.end(),
@@ -86,28 +54,6 @@ void WrittenNotes(const std::string& file, const ProfileSection& before,
 }
 
 }  // namespace
-
-ProfileFile ReadProfileFile(const std::string& path) {
-    ProfileFile file;
-    std::error_code error;
-    file.exists = std::filesystem::exists(path, error);
-    pugi::xml_document doc;
-    if (!file.exists || !doc.load_file(path.c_str()) || !doc.document_element()) {
-        return file;
-    }
-    file.readable = true;
-    const pugi::xml_node root = doc.document_element();
-    for (pugi::xml_node s = root.child(SettingsSection()); s;
-         s = s.next_sibling(SettingsSection())) {
-        ++file.sections;
-    }
-    for (const pugi::xml_node key : root.child(SettingsSection()).children()) {
-        if (key.type() == pugi::node_element) {
-            file.keys.emplace_back(key.name(), TextOf(key));
-        }
-    }
-    return file;
-}
 
 ProfileSection ReadProfileSection(const std::string& path) {
     ProfileSection section;

@@ -9,6 +9,7 @@
 
 #include "platform/xml_document.h"
 #include "tools/pendant-sim/timeline.h"
+#include "tools/settings-file/profile_check.h"
 
 namespace pendant_sim {
 
@@ -16,16 +17,9 @@ namespace pendant_sim {
 // counts once, as its first element.
 using ProfileSection = std::vector<std::pair<std::string, std::string>>;
 
-// The profile file as the host reads it: whether it is there and reads as XML, how often the
-// section stands in it, and every element of its first one with its text (a name given twice
-// twice).
-struct ProfileFile {
-    bool exists = false;
-    bool readable = false;
-    int sections = 0;
-    ProfileSection keys;
-};
-ProfileFile ReadProfileFile(const std::string& path);
+// The profile file as the host reads it (the settings file's one reading of it).
+using settings_file::ProfileFile;
+using settings_file::ReadProfileFile;
 
 // The section of the profile file at path; empty when the file or the section is missing or
 // does not read as XML.

@@ -145,7 +145,7 @@ void SimHost::Restart() {
     InitAndName();
 }
 
-void SimHost::RestartWithSettings(const pendant::Settings& settings) {
+void SimHost::RestartWithSettings(const settings_file::SettingsChange& settings) {
     StopForRestart();
     const settings_file::ApplyResult applied =
         settings_file::ApplyToProfile(profilePath_, settings, false);
@@ -313,12 +313,18 @@ void SimHost::Config(const std::function<void(sim::OpenDialog&)>& driver) {
     ObserveProfile();
 }
 
+std::string KeypadCaptions::Button::Shown() const {
+    return fixed ? caption + " " + std::string(settings_file::kFixedMark) : caption;
+}
+
 KeypadCaptions SimHost::ReadKeypad() {
     KeypadCaptions keypad;
-    auto read = [](sim::OpenDialog& d, std::array<KeypadCaptions::Button, 16>& page) {
+    auto read = [](sim::OpenDialog& d, std::array<KeypadCaptions::Button, 16>& page,
+                   int firstCode) {
         for (std::size_t i = 0; i < kKeypad.size(); ++i) {
             page[i].caption = d.Text(kKeypad[i].control);
             page[i].enabled = d.Enabled(kKeypad[i].control);
+            page[i].fixed = dialogs::kFixedEntries.Has(firstCode + static_cast<int>(i));
         }
     };
     Note("call", "Config() to read the keypad captions and the catalogue; Cancel",
@@ -338,10 +344,10 @@ KeypadCaptions SimHost::ReadKeypad() {
             d.PressCancel();
             return;
         }
-        read(d, keypad.lower);
+        read(d, keypad.lower, 0);
         d.Click(FirstEditableKey());  // the picker, cancelled
         d.Click(kPageButton);         // the upper page
-        read(d, keypad.upper);
+        read(d, keypad.upper, kUpperPageOffset);
         d.PressCancel();
     });
     lib_.config();
@@ -369,7 +375,9 @@ void SimHost::SetLines(int code) {
         pressSince_ = Now();
         pressRead_ = false;
         pressUpdates_ = 0;
-        codeHistory_.emplace_back(Now(), code);
+        if (keepHistory_) {
+            codeHistory_.emplace_back(Now(), code);
+        }
     }
     lines_ = code;
     tools::PresentCode(tools::PlainRecord{engine_.data()}, static_cast<unsigned>(lines_));
@@ -421,9 +429,10 @@ void SimHost::CbDoButton(std::int32_t code) {
     }
     // What the plug-in wrote into the records before this call comes first.
     g_host->Observe();
-    const std::string name = g_host->ButtonName(code);
-    g_host->Note("do-button",
-                 "DoButton(" + std::to_string(code) + ")" + (name.empty() ? "" : "  " + name),
+    // A code the catalogue does not hold says so where a name would stand.
+    const std::string known = g_host->ButtonName(code);
+    const std::string name = known.empty() ? NotInCatalogue() : known;
+    g_host->Note("do-button", "DoButton(" + std::to_string(code) + ")  " + name,
                  {{"code", static_cast<long long>(code)}, {"name", name}}, false);
     std::vector<MachineNote> notes;
     g_host->machine_.HostButton(code, notes);

@@ -24,6 +24,7 @@
 #include "tools/pendant-sim/host/profile_watcher.h"
 #include "tools/pendant-sim/host/record_watcher.h"
 #include "tools/pendant-sim/timeline.h"
+#include "tools/settings-file/settings_text.h"
 
 namespace sim {
 class OpenDialog;
@@ -53,6 +54,10 @@ struct KeypadCaptions {
     struct Button {
         std::string caption;
         bool enabled = false;
+        // A button whose function the dialog does not let the user change (Run among them).
+        bool fixed = false;
+        // The caption as every view shows it: a fixed button's marked as fixed.
+        std::string Shown() const;
     };
     std::array<Button, 16> lower;
     std::array<Button, 16> upper;
@@ -86,7 +91,7 @@ class SimHost {
     void Restart();
     // The same, with the settings written into the profile while the host is stopped, as
     // zdl-settings apply writes them; the timeline shows what became of the profile.
-    void RestartWithSettings(const pendant::Settings& settings);
+    void RestartWithSettings(const settings_file::SettingsChange& settings);
 
     // The six input lines: the pendant presents a code.
     void SetLines(int code);
@@ -106,6 +111,13 @@ class SimHost {
 
     const Machine& MachineState() const { return machine_; }
     const std::vector<Event>& Events() const { return timeline_.Events(); }
+    // Lets go of the first n events held (see Timeline::DropFront).
+    void DropEvents(std::size_t n) { timeline_.DropFront(n); }
+    // Without a report to draw, the code and motion histories are not kept.
+    void SetKeepHistory(bool keep) {
+        keepHistory_ = keep;
+        machine_.SetKeepHistory(keep);
+    }
     // What the plug-in makes of the lines now, as far as the host can tell.
     // Whether the plug-in's jog loop owns the pendant now, as the plug-in keeps it.
     bool StickMode() const { return PluginReading().stickMode; }
@@ -195,6 +207,7 @@ class SimHost {
     int pressUpdates_ = 0;
     bool pressRepeated_ = false;
     std::vector<std::pair<std::uint64_t, int>> codeHistory_;
+    bool keepHistory_ = true;
 };
 
 }  // namespace pendant_sim

@@ -45,7 +45,7 @@ void Load(Words& words, ScriptBuilder& script) {
         }
         throw LineError{message};
     }
-    script.Add(ConfigLoadAction{file, read->settings});
+    script.Add(ConfigLoadAction{file, *read});
 }
 
 void Close(ScriptBuilder& script, bool ok) {

@@ -14,6 +14,11 @@ std::string ScriptError::Text() const {
     return file + ":" + std::to_string(line) + ": " + message;
 }
 
+std::string SessionRange() {
+    return "from 0s to " + std::to_string(kMaxSessionMs / 1000) + "s (" +
+           std::to_string(kMaxSessionMs / 3600000) + " hours)";
+}
+
 // ---- the script as it is built ----------------------------------------------------------------
 
 void ScriptBuilder::StartLine(int line, std::string text) {
@@ -37,7 +42,7 @@ void ScriptBuilder::Hold(std::optional<std::uint64_t> hold, bool stick) {
         return;
     }
     if (now_ + *hold > kMaxSessionMs) {
-        throw LineError{"the hold ends beyond the longest session (3600s)"};
+        throw LineError{"the hold ends beyond the longest session: times run " + SessionRange()};
     }
     holds_.push_back(Step{now_ + *hold, line_, text_, ReleaseAction{line_}});
     if (stick) {
@@ -51,7 +56,7 @@ bool ScriptBuilder::StickHeld() const {
 
 void ScriptBuilder::Pause(std::uint64_t ms) {
     if (now_ + ms > kMaxSessionMs) {
-        throw LineError{"the pause ends beyond the longest session (3600s)"};
+        throw LineError{"the pause ends beyond the longest session: times run " + SessionRange()};
     }
     Add(HostPauseAction{ms});
     lastPauseEnd_ = now_ + ms;
@@ -93,6 +98,9 @@ Script ScriptBuilder::Finish() {
         std::erase_if(merged, [&](const Step& s) { return s.timeMs > script.endMs; });
     }
     script.steps = std::move(merged);
+    // The lines' steps are all in the script now: their storage goes before the session starts.
+    std::vector<Step>().swap(steps_);
+    std::vector<Step>().swap(holds_);
     return script;
 }
 
@@ -100,7 +108,7 @@ std::optional<std::uint64_t> TakeHold(const Words& words, std::size_t& end) {
     end = words.Count();
     const auto& all = words.All();
     if (end >= words.Position() + 2 && SameName(all[end - 2], "for")) {
-        const auto ms = Milliseconds(all[end - 1], kMaxSessionMs);
+        const auto ms = Milliseconds(all[end - 1], kLongestTimeRead);
         if (!ms || *ms == 0) {
             throw LineError{"expected a duration such as 200ms or 1.5s after 'for', got " +
                             Quote(all[end - 1])};
@@ -126,7 +134,7 @@ bool StartsWithTime(std::string_view word) {
 // The moment a line's time word names, after the moment `now` of the line before.
 std::uint64_t ReadTime(std::string_view word, std::uint64_t now) {
     const bool relative = word[0] == '+';
-    const auto ms = Milliseconds(relative ? word.substr(1) : word, kMaxSessionMs);
+    const auto ms = Milliseconds(relative ? word.substr(1) : word, kLongestTimeRead);
     if (!ms) {
         throw LineError{"expected a time such as 1.5s, 1500ms or +200ms, got " + Quote(word)};
     }
@@ -135,7 +143,8 @@ std::uint64_t ReadTime(std::string_view word, std::uint64_t now) {
         throw LineError{"the time " + Cut(word) + " comes before the line before it"};
     }
     if (when > kMaxSessionMs) {
-        throw LineError{"the time " + Cut(word) + " is beyond the longest session (3600s)"};
+        throw LineError{"the time " + Cut(word) + " is beyond the longest session: times run " +
+                        SessionRange()};
     }
     return when;
 }

@@ -10,6 +10,7 @@
 
 #include "pendant/pendant_settings.h"
 #include "tools/pendant-sim/script/expectation.h"
+#include "tools/settings-file/settings_text.h"
 
 namespace pendant_sim {
 
@@ -102,7 +103,7 @@ struct ConfigCloseAction {
 // host starts again: what an integrator does to copy a pendant set-up to the machine.
 struct ConfigLoadAction {
     std::string file;
-    pendant::Settings settings;
+    settings_file::SettingsChange settings;
 };
 
 // A check of the session at this moment (see expectation.h).
@@ -169,8 +170,12 @@ inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
 // Reads a script file ("-" is standard input) of at most kMaxScriptBytes; on failure says why.
 bool ReadScriptText(const std::string& path, std::string& text, std::string& error);
 
-// The longest session a script may describe.
-inline constexpr std::uint64_t kMaxSessionMs = 3600 * 1000;
+// The longest session a script may describe: a week, room for a night's soak and more. Times
+// beyond it are still read as times, so that a mistake can say what the range is.
+inline constexpr std::uint64_t kMaxSessionMs = 7ULL * 24 * 3600 * 1000;
+inline constexpr std::uint64_t kLongestTimeRead = kMaxSessionMs * 1000;
+// "0s to 604800s (a week)", for a time out of range.
+std::string SessionRange();
 // How long a session runs on after its last line when it has no "end" line.
 inline constexpr std::uint64_t kTailMs = 1000;
 

@@ -56,24 +56,32 @@ Expectation AnyOfKind(const Expectation& e) {
 }
 
 // The events of the same kind as the expectation, as the timeline words them: the first few cut
-// short for a line of the terminal, or all of them in full.
-std::string Listed(const Expectation& e, const CheckView& view, bool whole) {
+// short for a line of the terminal, or all of them in full; `n` counts them.
+std::string Listed(const Expectation& e, const CheckView& view, bool whole, int& n) {
     const Expectation any = AnyOfKind(e);
     std::string list;
-    int n = 0;
+    n = 0;
     for (std::size_t i = view.from; i < End(view); ++i) {
         const Event& ev = (*view.events)[i];
         if (!Matches(any, ev)) {
             continue;
         }
-        if (whole || ++n <= 4) {
+        if (++n <= 4 || whole) {
             list += (list.empty() ? "" : "; ") + (whole ? ev.text : Cut(ev.text, 70));
         }
     }
-    if (n > 4) {
+    if (n > 4 && !whole) {
         list += "; and " + std::to_string(n - 4) + " more";
     }
     return list;
+}
+
+// The span a check of what the plug-in did looks at, in words: "from 0.5 s (the expect lines
+// then) to 2 s".
+std::string Span(const CheckView& view) {
+    return "from " + Seconds(view.sinceMs) +
+           (view.sinceStart ? " (the session's start)" : " (the expect lines then)") + " to " +
+           Seconds(view.nowMs);
 }
 
 bool Near(double a, double b, double tolerance) {
@@ -84,7 +92,6 @@ bool Near(double a, double b, double tolerance) {
 
 CheckResult Evaluate(const Expectation& e, const CheckView& view) {
     using K = Expectation::Kind;
-    const std::string since = "since " + Seconds(view.sinceMs);
     switch (e.kind) {
         case K::kPosition: {
             const double at = view.position[static_cast<std::size_t>(*e.axis)];
@@ -124,7 +131,14 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
                 missing += AxisLetter(a);
             }
         }
-        return {missing.empty(), "no stop request for " + missing + " " + since};
+        std::string axes;
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            axes += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing.substr(i, 1);
+        }
+        if (missing.empty()) {
+            return {true, {}};
+        }
+        return {false, "no stop request came for " + axes + " " + Span(view)};
     }
     bool found = false;
     for (std::size_t i = view.from; i < End(view) && !found; ++i) {
@@ -134,21 +148,38 @@ CheckResult Evaluate(const Expectation& e, const CheckView& view) {
     if (found == !wantNone) {
         return {true, {}};
     }
-    static constexpr std::array<const char*, 5> kNouns = {
-        "DoButton call", "G-code line", "jog start", "stop request", "key posted"};
+    struct Noun {
+        const char* one;
+        const char* many;
+    };
+    static constexpr std::array<Noun, 5> kNouns = {{{"DoButton call", "DoButton calls"},
+                                                    {"G-code line", "G-code lines"},
+                                                    {"jog start", "jog starts"},
+                                                    {"stop request", "stop requests"},
+                                                    {"key posted", "keys posted"}}};
     const auto kind = static_cast<std::size_t>(e.kind);
-    const std::string noun = kind < kNouns.size() ? kNouns[kind] : "such event";
+    const Noun noun = kind < kNouns.size() ? kNouns[kind] : Noun{"event", "events"};
     const auto say = [&](bool whole) {
-        const std::string list = Listed(e, view, whole);
+        int n = 0;
+        const std::string list = Listed(e, view, whole, n);
+        const std::string counted = n == 1 ? std::string("there was one ") + noun.one
+                                           : "there were " + std::to_string(n) + " " + noun.many;
         if (wantNone) {
-            return since + ": " + list;
+            return Span(view) + ", " + counted + ": " + list;
         }
-        return list.empty() ? "no " + noun + " " + since : since + " only: " + list;
+        if (n == 0) {
+            return std::string("no ") + noun.one + " came " + Span(view);
+        }
+        const std::string others =
+            n == 1 ? std::string("the only ") + noun.one + " was another one"
+                   : "the " + std::to_string(n) + " " + noun.many + " were other ones";
+        return Span(view) + ", " + others + ": " + list;
     };
     return {false, say(false), say(true)};
 }
 
-std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after) {
+std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after,
+                                       std::uint64_t untilMs) {
     using K = Expectation::Kind;
     const bool ofEvents = e.kind == K::kDoButton || e.kind == K::kGcode || e.kind == K::kJog ||
                           e.kind == K::kStop || e.kind == K::kKey;
@@ -159,7 +190,9 @@ std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std
     constexpr int kLookAhead = 64;
     const Expectation any = AnyOfKind(e);
     int looked = 0;
-    for (std::size_t j = after; j < view.events->size() && looked < kLookAhead; ++j) {
+    for (std::size_t j = after;
+         j < view.events->size() && looked < kLookAhead && (*view.events)[j].timeMs <= untilMs;
+         ++j) {
         if (!Matches(any, (*view.events)[j])) {
             continue;
         }

@@ -22,6 +22,8 @@ struct CheckView {
     std::size_t from = 0;       // the first event of the window
     std::size_t to = SIZE_MAX;  // the end of the window (all events so far unless less)
     std::uint64_t sinceMs = 0;  // the window's start, for the message
+    bool sinceStart = true;     // the window starts at the session's start, not at expect lines
+    std::uint64_t nowMs = 0;    // the moment of the check
     std::array<double, 6> position{};
     std::array<std::int32_t, 6> jogVelocity{};
     int flag = 0;
@@ -43,7 +45,8 @@ struct CheckResult {
 CheckResult Evaluate(const Expectation& e, const CheckView& view);
 
 // For a check of what the plug-in did that failed: the first event after the check's own (at
-// `after`) with which it would have held, if any.
-std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after);
+// `after`) with which it would have held, if any, up to the moment untilMs.
+std::optional<std::size_t> WouldHoldAt(const Expectation& e, CheckView view, std::size_t after,
+                                       std::uint64_t untilMs);
 
 }  // namespace pendant_sim

@@ -1,6 +1,8 @@
 #include "tools/pendant-sim/session/reviewed.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -133,7 +135,125 @@ std::string Diff(const std::vector<std::string>& want, const std::vector<std::st
     return diff;
 }
 
+// The value of a field of a JSON line as it stands there: a number, true or false, or a string
+// without its quotes and escapes; nullopt where the line has no such field.
+std::optional<std::string> FieldText(const std::string& line, const std::string& key) {
+    const std::string name = "\"" + key + "\":";
+    const std::size_t at = line.find(name);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    std::size_t i = at + name.size();
+    if (i < line.size() && line[i] == '"') {
+        std::string text;
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                ++i;
+            }
+            text += line[i];
+        }
+        return text;
+    }
+    const std::size_t end = line.find_first_of(",}", i);
+    return line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+}
+
+constexpr std::string_view kMadeWithEvent = "\"event\":\"made-with\"";
+
+std::string KeypadWords(bool keypad) {
+    return keypad ? "with the keypad read at the start (--keypad, --report or the demo)"
+                  : "without the keypad read at the start";
+}
+
 }  // namespace
+
+std::string Digest(std::string_view bytes) {
+    // FNV-1a: enough to tell a changed file from the one reviewed; no secret is kept here.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "fnv1a64:%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::string FileDigest(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (!in || !(bytes << in.rdbuf())) {
+        std::error_code error;
+        // An empty file reads as no bytes, which is a digest of its own.
+        return std::filesystem::is_regular_file(path, error) ? Digest("") : std::string();
+    }
+    return Digest(bytes.str());
+}
+
+std::string MadeWithLine(const MadeWith& m) {
+    return "{\"time_ms\":0,\"lines\":0," + std::string(kMadeWithEvent) +
+           ",\"rate\":" + std::to_string(m.rate) + ",\"keypad\":" + (m.keypad ? "true" : "false") +
+           ",\"plugin_version\":\"" + JsonEscape(m.pluginVersion) + "\",\"profile\":\"" +
+           JsonEscape(m.profile) + "\",\"profile_digest\":\"" + JsonEscape(m.profileDigest) +
+           "\",\"settings\":\"" + JsonEscape(m.settings) + "\",\"settings_digest\":\"" +
+           JsonEscape(m.settingsDigest) + "\"}";
+}
+
+std::optional<MadeWith> ReadMadeWith(const std::string& line) {
+    if (line.find(kMadeWithEvent) == std::string::npos) {
+        return std::nullopt;
+    }
+    MadeWith m;
+    const auto text = [&line](const char* key) { return FieldText(line, key).value_or(""); };
+    const std::string rate = text("rate");
+    m.rate = rate.empty() || !IsDigit(rate[0]) ? 0 : std::stoi(rate.substr(0, 9));
+    m.keypad = text("keypad") == "true";
+    m.pluginVersion = text("plugin_version");
+    m.profile = text("profile");
+    m.profileDigest = text("profile_digest");
+    m.settings = text("settings");
+    m.settingsDigest = text("settings_digest");
+    return m;
+}
+
+std::vector<std::string> MadeDifferently(const MadeWith& was, const MadeWith& now) {
+    std::vector<std::string> out;
+    if (was.rate != now.rate) {
+        out.push_back("reviewed at --rate " + std::to_string(was.rate) + ", run at --rate " +
+                      std::to_string(now.rate));
+    }
+    if (was.keypad != now.keypad) {
+        out.push_back("reviewed " + KeypadWords(was.keypad) + ", run " + KeypadWords(now.keypad));
+    }
+    const auto version = [](const std::string& v) {
+        return v.empty() ? std::string("a plug-in of another build") : "the plug-in's version " + v;
+    };
+    if (was.pluginVersion != now.pluginVersion) {
+        out.push_back("reviewed with " + version(was.pluginVersion) + ", run with " +
+                      version(now.pluginVersion));
+    }
+    if (was.profile != now.profile) {
+        out.push_back("reviewed from the profile " + was.profile + ", run from the profile " +
+                      now.profile);
+    } else if (was.profileDigest != now.profileDigest) {
+        out.push_back(now.profileDigest.empty()
+                          ? "reviewed from the profile " + was.profile + ", which is not there now"
+                      : was.profileDigest.empty()
+                          ? "reviewed without the profile " + was.profile + ", which is there now"
+                          : "the profile " + was.profile + " has changed since it was reviewed (" +
+                                was.profileDigest + " then, " + now.profileDigest + " now)");
+    }
+    const auto settings = [](const std::string& file) {
+        return file.empty() ? std::string("without a settings file") : "with --settings " + file;
+    };
+    if (was.settings != now.settings) {
+        out.push_back("reviewed " + settings(was.settings) + ", run " + settings(now.settings));
+    } else if (was.settingsDigest != now.settingsDigest) {
+        out.push_back("the settings file " + was.settings + " has changed since it was reviewed (" +
+                      was.settingsDigest + " then, " + now.settingsDigest + " now)");
+    }
+    return out;
+}
 
 std::string ReviewedForm(std::string_view json, const std::string& profilePath,
                          const std::string& profileName) {
@@ -163,7 +283,7 @@ std::optional<std::string> ReviewedFileProblem(const std::string& path) {
     return std::nullopt;
 }
 
-Review CompareWithReviewed(const std::string& path, std::string_view run,
+Review CompareWithReviewed(const std::string& path, std::string_view run, const MadeWith& made,
                            const std::string& profilePath, const std::string& profileName,
                            const std::function<std::string(int line)>& lineText,
                            std::string& report) {
@@ -180,6 +300,32 @@ Review CompareWithReviewed(const std::string& path, std::string_view run,
     const std::vector<std::string> raw = Lines(run);
     const std::vector<std::string> got = Lines(ReviewedForm(run, profilePath, profileName));
     std::vector<std::string> want = Lines(file.str());
+    // How the reviewed timeline was made comes first: a run made otherwise differs for that, and
+    // its events would only show the consequences. A file of the earlier form records nothing:
+    // its events alone are compared.
+    std::string earlier;
+    if (!want.empty()) {
+        if (const auto reviewed = ReadMadeWith(want.front())) {
+            const std::vector<std::string> differences = MadeDifferently(*reviewed, made);
+            if (!differences.empty()) {
+                report = path + ":1: the run is not made as the reviewed timeline was\n";
+                for (const std::string& d : differences) {
+                    report += "  " + d + "\n";
+                }
+                report +=
+                    "  (the events are compared once the run is made as the reviewed one "
+                    "was; --update " +
+                    path + " takes the run as reviewed)";
+                return Review::kDiffers;
+            }
+            want.erase(want.begin());
+        } else {
+            earlier = path +
+                      ": the reviewed timeline does not record what it was made with (an earlier "
+                      "form, or a --json-file timeline): its events alone are compared; --update " +
+                      path + " records it\n";
+        }
+    }
     for (auto& line : want) {
         line = WithoutLineNumber(std::move(line));
     }
@@ -187,13 +333,16 @@ Review CompareWithReviewed(const std::string& path, std::string_view run,
     while (i < want.size() && i < got.size() && want[i] == got[i]) {
         ++i;
     }
+    // The file's lines are counted as the file has them.
+    const std::size_t shift = earlier.empty() ? 1 : 0;
     if (i == want.size() && i == got.size()) {
-        report = path + ": " + std::to_string(want.size()) + " events as reviewed";
+        report = earlier + path + ": " + std::to_string(want.size()) + " events as reviewed";
         return Review::kSame;
     }
-    report = path + ":" + std::to_string(i + 1) + ": the run differs from the reviewed timeline\n" +
-             "  the first difference comes " + ScriptLineBefore(raw, i, lineText) + "\n" +
-             Diff(want, got, i) + "  (--update " + path + " takes the run as reviewed)";
+    report = earlier + path + ":" + std::to_string(i + 1 + shift) +
+             ": the run differs from the reviewed timeline\n" + "  the first difference comes " +
+             ScriptLineBefore(raw, i, lineText) + "\n" + Diff(want, got, i) + "  (--update " +
+             path + " takes the run as reviewed)";
     return Review::kDiffers;
 }
 

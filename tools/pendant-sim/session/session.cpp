@@ -36,15 +36,27 @@ std::string WithoutTime(const std::string& text) {
     return rest == std::string::npos ? text : text.substr(rest);
 }
 
+// How long after a failed check the moment it would have held is looked for, and how often a run
+// that keeps no timeline lets go of the events no check needs.
+constexpr std::uint64_t kHintMs = 60 * 1000;
+constexpr std::uint64_t kDropEveryMs = 1000;
+
 // The session, a millisecond at a time; each kind of step has its own function.
 class StepRunner {
   public:
-    StepRunner(SimHost& host, const Script& script, const UpdateSchedule& schedule)
+    StepRunner(SimHost& host, const Script& script, const UpdateSchedule& schedule, bool keep)
         : host_(host),
           script_(script),
           schedule_(schedule),
+          keep_(keep),
           hand_(host, schedule),
-          taker_(host, hand_, pause_) {}
+          taker_(host, hand_, pause_) {
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+            if (std::holds_alternative<ExpectAction>(script.steps[i].action)) {
+                lastExpect_ = i + 1;
+            }
+        }
+    }
 
     SessionResult Run();
 
@@ -62,12 +74,17 @@ class StepRunner {
     void Note(const std::string& kind, const std::string& text, std::vector<EventField> fields);
     CheckView View() const;
     // Each failed check of what the plug-in did gets the moment from which it would have held,
-    // when the session shows one.
-    void AddHints();
+    // when the session shows one within kHintMs; with `all`, every check still waiting gets what
+    // there is (the session's end).
+    void AddHints(bool all);
+    // Lets go of the events that no check will look at again.
+    void DropUnneeded();
 
     SimHost& host_;
     const Script& script_;
     const UpdateSchedule& schedule_;
+    const bool keep_;
+    std::size_t lastExpect_ = 0;  // the index after the script's last expect step; 0: none
     PendantHand hand_;
     UpdatePause pause_;
     StepTaker taker_;
@@ -78,6 +95,8 @@ class StepRunner {
         const Expectation* expectation;
         CheckView view;
         std::size_t after;
+        std::uint64_t atMs;
+        bool done = false;
     };
     std::vector<Failed> failed_;
     std::uint64_t t_ = 0;
@@ -88,6 +107,7 @@ class StepRunner {
     std::size_t windowNext_ = 0;
     std::uint64_t windowSince_ = 0;
     std::optional<std::uint64_t> windowAt_;
+    bool windowFromStart_ = true;
 };
 
 SessionResult StepRunner::Run() {
@@ -108,19 +128,55 @@ SessionResult StepRunner::Run() {
             host_.Update();
         }
         host_.AdvanceClock(1);
+        if (!keep_ && t_ % kDropEveryMs == 0) {
+            DropUnneeded();
+        }
     }
-    AddHints();
+    AddHints(true);
     return std::move(result_);
 }
 
-void StepRunner::AddHints() {
+void StepRunner::AddHints(bool all) {
     const auto& events = host_.Events();
-    for (const Failed& f : failed_) {
-        if (const auto at = WouldHoldAt(*f.expectation, f.view, f.after)) {
+    for (Failed& f : failed_) {
+        if (f.done) {
+            continue;
+        }
+        const std::uint64_t until = f.atMs + kHintMs;
+        if (const auto at = WouldHoldAt(*f.expectation, f.view, f.after, until)) {
             const Event& e = events[*at];
             result_.failures[f.failure].message +=
                 "; it would hold at " + Timeline::Seconds(e.timeMs + 1) + " s, after '" +
                 Cut(e.text, 60) + "' at " + Timeline::Seconds(e.timeMs) + " s";
+            f.done = true;
+        }
+        f.done = f.done || all || host_.Now() > until;
+    }
+}
+
+void StepRunner::DropUnneeded() {
+    AddHints(false);
+    // What the next expect lines will look at: the events since the expect lines of the last
+    // moment (or the start), and the window of each failed check still waiting for its hint.
+    std::size_t keep = host_.Events().size();
+    if (next_ < lastExpect_) {
+        keep = std::min(keep, windowAt_ ? windowNext_ : windowFrom_);
+    }
+    for (const Failed& f : failed_) {
+        if (!f.done) {
+            keep = std::min(keep, f.view.from);
+        }
+    }
+    if (keep == 0) {
+        return;
+    }
+    host_.DropEvents(keep);
+    windowFrom_ = windowFrom_ > keep ? windowFrom_ - keep : 0;
+    windowNext_ = windowNext_ > keep ? windowNext_ - keep : 0;
+    for (Failed& f : failed_) {
+        if (!f.done) {
+            f.view.from -= keep;
+            f.after -= keep;
         }
     }
 }
@@ -162,6 +218,8 @@ CheckView StepRunner::View() const {
     view.events = &host_.Events();
     view.from = windowFrom_;
     view.sinceMs = windowSince_;
+    view.sinceStart = windowFromStart_;
+    view.nowMs = t_;
     for (std::size_t a = 0; a < view.position.size(); ++a) {
         view.position[a] = host_.MachineState().Position(a);
         view.jogVelocity[a] = host_.Records().axes[a].velocity;
@@ -178,6 +236,7 @@ void StepRunner::Do(const ExpectAction& a) {
         if (windowAt_) {
             windowFrom_ = windowNext_;
             windowSince_ = *windowAt_;
+            windowFromStart_ = false;
         }
         windowAt_ = t_;
     }
@@ -185,21 +244,22 @@ void StepRunner::Do(const ExpectAction& a) {
     const CheckResult r = Evaluate(a.expectation, view);
     ++result_.checks;
     const std::string check = WithoutTime(step_->text);
-    Note(r.ok ? "check" : "check-failed", check + (r.ok ? ": ok" : ": FAILED, " + r.seen),
+    Note(r.ok ? "check" : "check-failed", check + (r.ok ? ": ok" : ": FAILED: " + r.seen),
          {{"ok", r.ok}, {"check", check}, {"seen", r.Whole()}});
     if (!r.ok) {
         result_.failures.push_back(
-            ScriptError{script_.file, step_->line, check + ": failed, " + r.seen});
+            ScriptError{script_.file, step_->line, check + ": failed: " + r.seen});
         failed_.push_back(
-            {result_.failures.size() - 1, &a.expectation, view, host_.Events().size()});
+            {result_.failures.size() - 1, &a.expectation, view, host_.Events().size(), t_});
     }
     windowNext_ = host_.Events().size();
 }
 
 }  // namespace
 
-SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule) {
-    StepRunner runner(host, script, schedule);
+SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule,
+                         bool keepTimeline) {
+    StepRunner runner(host, script, schedule, keepTimeline);
     return runner.Run();
 }
 

@@ -18,7 +18,10 @@ struct SessionResult {
 
 // Runs the script from the current virtual time to its end: per millisecond the jog timer's due
 // tick comes first, then the session's steps of that millisecond, then the host's Update if one
-// is due.
-SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule);
+// is due. Unless the timeline is to be kept (a report, a JSON file, a reviewed timeline), the
+// events no check will look at again are let go of as the session runs, so that a long session
+// runs in bounded memory.
+SessionResult RunSession(SimHost& host, const Script& script, const UpdateSchedule& schedule,
+                         bool keepTimeline = true);
 
 }  // namespace pendant_sim
