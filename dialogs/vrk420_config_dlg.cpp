@@ -65,6 +65,20 @@ static_assert([] {
     return true;
 }());
 
+// Every setting has its control in the template.
+static_assert([] {
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        bool found = false;
+        for (const platform::ControlTemplate& c : kTemplateConfig.controls) {
+            found = found || c.id == ControlOf(key);
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // True when no two entries of a message map handle the same control.
 template <std::size_t N>
 constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& entries) {
@@ -114,11 +128,17 @@ const platform::MessageMap* Vrk420ConfigDlg::ThisMessageMap() {
 void Vrk420ConfigDlg::DoDataExchange(platform::DataExchange& dx) {
     platform::Dialog::DoDataExchange(dx);
     dx.Check(ZDL_IDC_SHIFT_MODE, m_shiftMode);
-    for (std::size_t i = 0; i < kReverseIds.size(); ++i) {
-        dx.Check(kReverseIds[i], m_settings.axisNeg[i]);
+    // The stick's settings by their rows: each reverse flag bound to its box, in order, then each
+    // slot's combo attached.
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        if (key.holds == pendant::Holds::kSlotReversed) {
+            dx.Check(ControlOf(key), key.Value(m_settings));
+        }
     }
-    for (std::size_t i = 0; i < kAxisComboIds.size(); ++i) {
-        dx.Control(kAxisComboIds[i], m_axisCombo[i]);
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        if (key.holds == pendant::Holds::kSlotAxis) {
+            dx.Control(ControlOf(key), m_axisCombo[static_cast<std::size_t>(key.index - 1)]);
+        }
     }
 }
 

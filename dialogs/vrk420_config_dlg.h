@@ -53,6 +53,25 @@ inline constexpr pendant::EntrySet kFixedEntries = [] {
     return fixed;
 }();
 
+// The control of this dialog that edits a setting: a keypad button, a stick slot's axis combo or
+// 'Reverse dir' box, or the button that opens the dialog choosing it.
+constexpr int ControlOf(const pendant::SettingKey& key) {
+    const auto i = static_cast<std::size_t>(key.index);
+    switch (key.holds) {
+        case pendant::Holds::kButton:
+            return kKeypadIds[i % kKeypadIds.size()];
+        case pendant::Holds::kSlotAxis:
+            return kAxisComboIds[i - 1];
+        case pendant::Holds::kSlotReversed:
+            return kReverseIds[i - 1];
+        case pendant::Holds::kConnection:
+            return ZDL_IDC_CONNECTION;
+        case pendant::Holds::kLayout:
+            break;
+    }
+    return ZDL_IDC_RESET_DEFAULTS;
+}
+
 class Vrk420ConfigDlg : public platform::Dialog {
   public:
     explicit Vrk420ConfigDlg(platform::WindowHandle parent = nullptr);

@@ -1,5 +1,5 @@
 // Fuzz target: the pendant's code stream as the host delivers it. Each input is a session of the
-// host: stored settings (any integers, missing or empty keys, in all 42 keys) written into a
+// host: stored settings (any integers, missing or empty keys, in every key) written into a
 // profile before the host names it, host table, position and DRO values, then a sequence of host
 // events: codes on the six lines with Update, 20 ms timer ticks, the engine turning busy and idle,
 // the host changing its tables and jog fields, configurations with OK or Cancel, stops and
@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/own_functions.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 #include "plugin/lifecycle.h"
@@ -74,11 +76,28 @@ constexpr int kMaxEvents = 4096;
 // Event bytes from here on are the pendant's own gestures; below, raw events.
 constexpr std::uint8_t kGrammarEvents = 0xC0;
 
-// Values that sit on the edges of what the settings and the host's tables mean.
-constexpr std::array<std::int32_t, 28> kInterestingInts = {
-    0,    1,     2,     3,     4,     5,     6,     7,     -1,  -2,    100, 1000, 1021,    1022,
-    9999, 10000, 10001, 10002, 10003, 10004, 10005, 10006, 255, 65536, 31,  124,  kI32Min, kI32Max,
-};
+// Values that sit on the edges of what the settings and the host's tables mean: the plug-in's own
+// functions come from their table, with the host button codes on either side of them.
+constexpr std::int32_t kBeforeOwn[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, 100, 1000, 1021, 1022};
+constexpr std::int32_t kAfterOwn[] = {255, 65536, 31, 124, kI32Min, kI32Max};
+constexpr auto kInterestingInts = [] {
+    std::array<std::int32_t,
+               std::size(kBeforeOwn) + pendant::kOwnFunctionCount + 2 + std::size(kAfterOwn)>
+        values{};
+    std::size_t n = 0;
+    for (const std::int32_t v : kBeforeOwn) {
+        values[n++] = v;
+    }
+    values[n++] = pendant::kFirstOwnFunction - 1;
+    for (const pendant::OwnFunction& f : pendant::kOwnFunctions) {
+        values[n++] = f.value;
+    }
+    values[n++] = pendant::kPastOwnFunctions;
+    for (const std::int32_t v : kAfterOwn) {
+        values[n++] = v;
+    }
+    return values;
+}();
 constexpr std::array<double, 12> kInterestingDoubles = {
     0.0,
     0.1,

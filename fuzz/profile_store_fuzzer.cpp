@@ -14,7 +14,7 @@
 //    save after OK that failed is told in exactly one message box, and no other call shows one;
 //  - a profile that loaded keeps every node outside the plug-in's section (compared as XML trees
 //    after each call), and stays a loadable profile;
-//  - after an OK the first section's 42 keys hold exactly the settings the controller now has,
+//  - after an OK the first section's keys hold exactly the settings the controller now has,
 //    and naming the profile again loads those same settings.
 #include <array>
 #include <cerrno>

@@ -55,8 +55,10 @@ inline constexpr std::int32_t kDroRefZHeight = 54;
 inline constexpr std::int32_t kDroTipVolts = 1010;
 inline constexpr std::array<std::int32_t, 3> kDroLoadPosition = {1017, 1018, 1019};
 
-// Host button codes lie below every own function's value.
+// Host button codes lie below every own function's value; the first value past the last one is
+// a host button code again.
 inline constexpr std::int32_t kFirstOwnFunction = kOwnFunctions[0].value;
+inline constexpr std::int32_t kPastOwnFunctions = kOwnFunctions[kOwnFunctionCount - 1].value + 1;
 
 constexpr bool InAscendingOrder() {
     for (std::size_t i = 1; i < kOwnFunctionCount; ++i) {

@@ -67,31 +67,77 @@ inline constexpr const char* kSettingsSection = "ZdlVrk420";
 // always takes the stored value or, without one, its factory value.
 enum class KeyKind { kButton, kScalar };
 
-struct SettingKey {
-    const char* name;
-    // The setting this key holds, in a set of settings.
-    std::int32_t& (*value)(Settings& settings);
-    KeyKind kind;
-    Range range;
+// What a key holds. A key of a new kind gets a case in SettingKey::Value and in each switch over
+// this that its users keep (the settings file's places and names, the dialog's controls): the
+// compiler names each.
+enum class Holds {
+    kButton,        // the function of a button-map entry
+    kSlotAxis,      // the axis a stick slot drives
+    kSlotReversed,  // whether a stick slot is reversed
+    kConnection,    // the hardware the pendant is connected through
+    kLayout,        // the factory layout chosen last
 };
 
-namespace setting_detail {
-// The accessors the table names: entry I of an array setting, or a single setting.
-template <auto Member, std::size_t I>
-std::int32_t& Element(Settings& settings) {
-    return (settings.*Member)[I];
-}
-template <auto Member>
-std::int32_t& Field(Settings& settings) {
-    return settings.*Member;
-}
-}  // namespace setting_detail
+// Where the names of a setting's values come from.
+enum class ValueNames {
+    kCatalogue,        // the command catalogue's names of the functions
+    kAxisLetters,      // X, Y, Z, A, B, C
+    kNoYes,            // a reverse flag as the 'Reverse dir' box leaves it: no, yes
+    kConnectionNames,  // the connections' names (connections.h)
+    kLayoutChoices,    // the default layout dialog's choices
+};
+
+struct SettingKey {
+    const char* name;  // the profile key
+    Holds holds;
+    int index;  // the button-map entry (0 to 31) or the stick slot (1 to 4); 0 for the others
+    Range range;
+    // Its place in a settings file: the section, and its name there (nullptr for a button: its
+    // keypad button's legend, as the configuration dialog draws it).
+    const char* fileSection;
+    const char* fileName;
+    ValueNames values;
+    const char* valueNoun;  // what a value is, for messages: "axis"
+
+    constexpr KeyKind Kind() const {
+        return holds == Holds::kButton ? KeyKind::kButton : KeyKind::kScalar;
+    }
+    // The setting this key holds, in a set of settings.
+    constexpr std::int32_t& Value(Settings& s) const {
+        const auto i = static_cast<std::size_t>(index);
+        switch (holds) {
+            case Holds::kButton:
+                return s.buttonMap[i];
+            case Holds::kSlotAxis:
+                return s.axis[i - 1];
+            case Holds::kSlotReversed:
+                return s.axisNeg[i - 1];
+            case Holds::kConnection:
+                return s.hardwareConnection;
+            case Holds::kLayout:
+                break;
+        }
+        return s.defaultLayout;
+    }
+    constexpr std::int32_t Value(const Settings& s) const {
+        Settings copy = s;
+        return Value(copy);
+    }
+};
+
+// The sections of a settings file.
+inline constexpr const char* kLowerPageSection = "lower page";
+inline constexpr const char* kUpperPageSection = "upper page";
+inline constexpr const char* kStickSection = "stick";
+inline constexpr const char* kPendantSection = "pendant";
 
 // Every key, in the order a new section holds them.
 // clang-format off
 inline constexpr SettingKey kSettingKeys[] = {
-#define ZDL_BUTTON_KEY(n) \
-    {"BUTTON" #n, setting_detail::Element<&Settings::buttonMap, n>, KeyKind::kButton, kAnyValue}
+#define ZDL_BUTTON_KEY(n)                                                                    \
+    {"BUTTON" #n, Holds::kButton, n, kAnyValue,                                              \
+     n < codes::kPageSize ? kLowerPageSection : kUpperPageSection, nullptr,                  \
+     ValueNames::kCatalogue, "function of the command catalogue"}
     ZDL_BUTTON_KEY(0),  ZDL_BUTTON_KEY(1),  ZDL_BUTTON_KEY(2),  ZDL_BUTTON_KEY(3),
     ZDL_BUTTON_KEY(4),  ZDL_BUTTON_KEY(5),  ZDL_BUTTON_KEY(6),  ZDL_BUTTON_KEY(7),
     ZDL_BUTTON_KEY(8),  ZDL_BUTTON_KEY(9),  ZDL_BUTTON_KEY(10), ZDL_BUTTON_KEY(11),
@@ -101,22 +147,45 @@ inline constexpr SettingKey kSettingKeys[] = {
     ZDL_BUTTON_KEY(24), ZDL_BUTTON_KEY(25), ZDL_BUTTON_KEY(26), ZDL_BUTTON_KEY(27),
     ZDL_BUTTON_KEY(28), ZDL_BUTTON_KEY(29), ZDL_BUTTON_KEY(30), ZDL_BUTTON_KEY(31),
 #undef ZDL_BUTTON_KEY
-    {"AXIS1", setting_detail::Element<&Settings::axis, 0>, KeyKind::kScalar, kAxisRange},
-    {"AXIS2", setting_detail::Element<&Settings::axis, 1>, KeyKind::kScalar, kAxisRange},
-    {"AXIS3", setting_detail::Element<&Settings::axis, 2>, KeyKind::kScalar, kAxisRange},
-    {"AXIS4", setting_detail::Element<&Settings::axis, 3>, KeyKind::kScalar, kAxisRange},
-    {"AXIS1NEG", setting_detail::Element<&Settings::axisNeg, 0>, KeyKind::kScalar, kAnyValue},
-    {"AXIS2NEG", setting_detail::Element<&Settings::axisNeg, 1>, KeyKind::kScalar, kAnyValue},
-    {"AXIS3NEG", setting_detail::Element<&Settings::axisNeg, 2>, KeyKind::kScalar, kAnyValue},
-    {"AXIS4NEG", setting_detail::Element<&Settings::axisNeg, 3>, KeyKind::kScalar, kAnyValue},
-    {"HARDWARE_CONNECTION", setting_detail::Field<&Settings::hardwareConnection>, KeyKind::kScalar,
-     kConnectionRange},
-    {"DEFAULT_LAYOUT", setting_detail::Field<&Settings::defaultLayout>, KeyKind::kScalar,
-     kLayoutRange},
+#define ZDL_SLOT_KEYS(n)                                                                     \
+    {"AXIS" #n, Holds::kSlotAxis, n, kAxisRange, kStickSection, "slot " #n,                  \
+     ValueNames::kAxisLetters, "axis"}
+    ZDL_SLOT_KEYS(1), ZDL_SLOT_KEYS(2), ZDL_SLOT_KEYS(3), ZDL_SLOT_KEYS(4),
+#undef ZDL_SLOT_KEYS
+#define ZDL_REVERSE_KEYS(n)                                                                  \
+    {"AXIS" #n "NEG", Holds::kSlotReversed, n, kAnyValue, kStickSection,                     \
+     "slot " #n " reversed", ValueNames::kNoYes, "reverse flag"}
+    ZDL_REVERSE_KEYS(1), ZDL_REVERSE_KEYS(2), ZDL_REVERSE_KEYS(3), ZDL_REVERSE_KEYS(4),
+#undef ZDL_REVERSE_KEYS
+    {"HARDWARE_CONNECTION", Holds::kConnection, 0, kConnectionRange, kPendantSection,
+     "connection", ValueNames::kConnectionNames, "connection"},
+    {"DEFAULT_LAYOUT", Holds::kLayout, 0, kLayoutRange, kPendantSection, "default layout",
+     ValueNames::kLayoutChoices, "factory layout"},
 };
 // clang-format on
 
+// Each setting has one key: no two rows reach the same setting, and every row reaches one.
+static_assert([] {
+    Settings s;
+    for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
+        const SettingKey& a = kSettingKeys[i];
+        if ((a.holds == Holds::kButton && (a.index < 0 || a.index >= codes::kEntryCount)) ||
+            ((a.holds == Holds::kSlotAxis || a.holds == Holds::kSlotReversed) &&
+             (a.index < 1 || a.index > codes::kSlotCount))) {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < std::size(kSettingKeys); ++j) {
+            if (&a.Value(s) == &kSettingKeys[j].Value(s)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}());
+
 inline constexpr int kSettingCount = static_cast<int>(std::size(kSettingKeys));
+// A setting added to Settings without its row stops the compilation here.
+static_assert(sizeof(Settings) == std::size(kSettingKeys) * sizeof(std::int32_t));
 
 // The connection and the factory layout the settings choose, each checked against its key's
 // range; nullptr for a number outside it.

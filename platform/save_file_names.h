@@ -35,7 +35,8 @@ inline std::string Name(std::string_view profileName, int slot,
                         std::string_view suffix = kTempSuffix) {
     const std::string tail = ".zdl-" + std::to_string(slot) + std::string(suffix);
     if (1 + profileName.size() + tail.size() <= kLongestName) {
-        return "." + std::string(profileName) + tail;
+        std::string name(1, '.');
+        return name.append(profileName).append(tail);
     }
     // FNV-1a over the name, letters in lower case (Windows names are the same in either case).
     std::uint64_t hash = 14695981039346656037ull;

@@ -4,7 +4,7 @@
 //    the XML reader does not take it (a control character);
 //  - many cycles of naming, configuring (OK and Cancel, with edits), stopping and restarting keep
 //    everything outside the plug-in's section byte for byte, and the section holds exactly the
-//    42 keys in their order, each only its number, with the settings last confirmed.
+//    keys in their order, each only its number, with the settings last confirmed.
 // Both run natively and on the DLL.
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ TEST_P(HostProfiles, EditsKeepEverythingOutsideTheSectionAndTheSectionIsMinimal)
         ASSERT_EQ(SplitSection(host->ReadProfile()).outside, original);
     }
 
-    // The section: the 42 keys in order, each holding only its number in decimal, nothing else.
+    // The section: every key in order, each holding only its number in decimal, nothing else.
     const Section section = SplitSection(host->ReadProfile());
     std::vector<std::string> names;
     std::map<std::string, int> values;

@@ -1,4 +1,4 @@
-// The pendant's settings round trip through the exports: each of the 42 keys read from the host's
+// The pendant's settings round trip through the exports: each key read from the host's
 // profile acts on the machine, the configuration's OK writes them all back in their order, and a
 // restarted host finds them again. Natively the dialog runs headless; under wine it is the DLL's
 // own dialog, which a user thread closes with OK (a display is needed).
@@ -151,20 +151,21 @@ TEST(SettingsBehaviour, OkWithTheFactorySettingsWritesTheFactoryValues) {
     const auto h = Started();
     ASSERT_NE(h, nullptr);
     h->ConfigOk();
-    std::vector<std::pair<std::string, int>> factory;
-    for (int n = 0; n < 32; ++n) {
-        factory.emplace_back("BUTTON" + std::to_string(n),
-                             testsupport::kPlasmaTorchButtons[static_cast<std::size_t>(n)]);
-    }
-    for (int slot = 0; slot < 4; ++slot) {
-        factory.emplace_back("AXIS" + std::to_string(slot + 1), slot);
-    }
-    for (int slot = 0; slot < 4; ++slot) {
-        factory.emplace_back("AXIS" + std::to_string(slot + 1) + "NEG", 0);
-    }
-    factory.emplace_back("HARDWARE_CONNECTION", 1);
-    factory.emplace_back("DEFAULT_LAYOUT", 1);
+    const std::vector<std::pair<std::string, int>> factory = testsupport::FactoryKeysInOrder();
     EXPECT_EQ(StoredKeys(h->ReadProfile()), factory) << h->Name();
+    // The factory's buttons are the plasma torch layout's, its stick the factory stick.
+    for (std::size_t n = 0; n < testsupport::kPlasmaTorchButtons.size(); ++n) {
+        EXPECT_EQ(factory.at(testsupport::SettingKeyIndex("BUTTON" + std::to_string(n))).second,
+                  testsupport::kPlasmaTorchButtons[n])
+            << n;
+    }
+    for (std::size_t s = 0; s < 4; ++s) {
+        const std::string slot = std::to_string(s + 1);
+        EXPECT_EQ(factory.at(testsupport::SettingKeyIndex("AXIS" + slot)).second,
+                  testsupport::kExpectedFactoryStick.axis[s]);
+        EXPECT_EQ(factory.at(testsupport::SettingKeyIndex("AXIS" + slot + "NEG")).second,
+                  testsupport::kExpectedFactoryStick.reversed[s]);
+    }
 }
 
 // The settings one by one: a host whose plug-in has its callbacks and records, its profile named
@@ -287,10 +288,14 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
     EXPECT_NE(saved.find("<HARDWARE_CONNECTION>0</HARDWARE_CONNECTION>"), std::string::npos);
     EXPECT_NE(saved.find("<BUTTON0>0</BUTTON0>"), std::string::npos);
 
-    // The next Update only sets the lines up for connection 0; the one after decodes.
+    // The next Update only sets the lines up for connection 0; the Updates after it decode. The
+    // press comes from a centred pendant: a dialog open for longer than the jog timer's idle
+    // limit (a person's is; the test's may be or not) stops the timer, and a code first read
+    // after that acts only once the lines have shown 0.
     host->UpdateWith(5);
     EXPECT_EQ(InputLine(0), (std::pair<int, int>{1, 11}));
     EXPECT_TRUE(host->TakeKeys().empty());
+    host->UpdateWith(0);
     host->UpdateWith(5);
     const std::vector<KeyPost> keys = host->TakeKeys();
     ASSERT_EQ(keys.size(), 2u);  // Torch Up: key U down and up
@@ -440,7 +445,8 @@ TEST(SettingsBehaviour, ARouterMillLayoutSavedComesBackAfterARestart) {
     for (std::size_t n = 0; n < testsupport::kRouterMillButtons.size(); ++n) {
         EXPECT_EQ(stored[n].second, testsupport::kRouterMillButtons[n]) << "BUTTON" << n;
     }
-    EXPECT_EQ(stored.back(), (std::pair<std::string, int>{"DEFAULT_LAYOUT", 0}));
+    EXPECT_EQ(stored.at(testsupport::SettingKeyIndex("DEFAULT_LAYOUT")),
+              (std::pair<std::string, int>{"DEFAULT_LAYOUT", 0}));
 
     h->Restart();
     h->UpdateWith(0);

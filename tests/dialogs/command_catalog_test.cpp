@@ -1,5 +1,5 @@
-// The command catalogue against the full list of functions a button can be given
-// (tests/support/expected_catalogue.h, which the Windows tests hold the DLL's picker to as well).
+// The command catalogue against the full list of functions a button can be given (the reviewed
+// list tests/lists/catalogue.inc, which the Windows tests hold the DLL's picker to as well).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dialogs/command_catalog.h"
+#include "pendant/own_functions.h"
 #include "tests/support/expected_catalogue.h"
 
 namespace {
@@ -17,7 +18,6 @@ using testsupport::kExpectedCatalogue;
 TEST(CommandCatalog, HoldsEveryFunctionInCodeOrderWithItsExactName) {
     const dialogs::CommandCatalog catalog;
     ASSERT_EQ(catalog.Size(), std::size(kExpectedCatalogue));
-    ASSERT_EQ(std::size(kExpectedCatalogue), 199u);
     std::size_t i = 0;
     for (const auto& [code, name] : catalog) {
         ASSERT_LT(i, std::size(kExpectedCatalogue));
@@ -25,11 +25,16 @@ TEST(CommandCatalog, HoldsEveryFunctionInCodeOrderWithItsExactName) {
         EXPECT_EQ(name, kExpectedCatalogue[i].name) << "code " << code;
         ++i;
     }
-    EXPECT_EQ(i, 199u);
+    EXPECT_EQ(i, std::size(kExpectedCatalogue));
     EXPECT_EQ(catalog.begin()->first, 0);
     EXPECT_EQ(catalog.begin()->second, "None");
-    EXPECT_EQ(std::prev(catalog.end())->first, 10005);
-    EXPECT_EQ(std::prev(catalog.end())->second, "Torch Down");
+    // The plug-in's own functions close the catalogue, each under its own name.
+    auto own = std::prev(catalog.end(), static_cast<std::ptrdiff_t>(pendant::kOwnFunctionCount));
+    for (const pendant::OwnFunction& f : pendant::kOwnFunctions) {
+        EXPECT_EQ(own->first, f.value);
+        EXPECT_EQ(own->second, f.name);
+        ++own;
+    }
 }
 
 TEST(CommandCatalog, LooksUpByCode) {
@@ -40,8 +45,8 @@ TEST(CommandCatalog, LooksUpByCode) {
     EXPECT_EQ(catalog.Find(206), "Joystick On");
     EXPECT_EQ(catalog.Find(10004), "Torch Up");
     for (const std::int32_t missing :
-         {102, 334, 999, 1006, 1032, 9999, 10006, -1, std::numeric_limits<std::int32_t>::max(),
-          std::numeric_limits<std::int32_t>::min()}) {
+         {102, 334, 999, 1006, 1032, pendant::kFirstOwnFunction - 1, pendant::kPastOwnFunctions, -1,
+          std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
         EXPECT_FALSE(catalog.Find(missing).has_value()) << missing;
     }
 }
@@ -50,12 +55,12 @@ TEST(CommandCatalog, FirstNameGivenForACodeStays) {
     dialogs::CommandCatalog catalog;
     EXPECT_FALSE(catalog.Insert(100, "Something else"));
     EXPECT_EQ(catalog.Find(100), "Inc Inc Up");
-    EXPECT_EQ(catalog.Size(), 199u);
+    EXPECT_EQ(catalog.Size(), std::size(kExpectedCatalogue));
 
     EXPECT_TRUE(catalog.Insert(102, "First"));
     EXPECT_FALSE(catalog.Insert(102, "Second"));
     EXPECT_EQ(catalog.Find(102), "First");
-    EXPECT_EQ(catalog.Size(), 200u);
+    EXPECT_EQ(catalog.Size(), std::size(kExpectedCatalogue) + 1);
 }
 
 }  // namespace

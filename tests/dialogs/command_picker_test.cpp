@@ -10,6 +10,7 @@
 #include "dialogs/command_catalog.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/mpg_commands_dlg.h"
+#include "tests/support/expected_catalogue.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(CommandPicker, ListsEveryNameAlphabeticallyEachWithItsCode) {
     dialogs::MpgCommandsDlg picker(catalog, 10004);
     script.On(ZDL_IDD_COMMANDS, [&](sim::OpenDialog& p) {
         const auto items = p.ListItems(kList);
-        ASSERT_EQ(items.size(), 199u);
+        ASSERT_EQ(items.size(), std::size(testsupport::kExpectedCatalogue));
         EXPECT_TRUE(std::is_sorted(items.begin(), items.end(), [](const auto& a, const auto& b) {
             return Lower(a) < Lower(b);
         }));

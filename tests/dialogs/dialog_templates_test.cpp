@@ -1,7 +1,7 @@
 // Every dialog template against the layout the dialogs must have: title, frame, style, font and
-// each control's ID, kind, text, rectangle and style, in tab order
-// (tests/support/expected_dialogs.h, which the Windows tests hold the DLL's resources and running
-// dialogs to as well).
+// each control's ID, kind, text, rectangle and style, in tab order (the reviewed list
+// tests/lists/dialogs.inc, which the Windows tests hold the DLL's resources and running dialogs to
+// as well).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +18,16 @@ namespace {
 using testsupport::ExpectedDialog;
 using testsupport::ExpectedDialogs;
 
-TEST(DialogTemplates, FourDialogsInResourceOrder) {
-    ASSERT_EQ(std::size(dialogs::kAllTemplates), 4u);
+TEST(DialogTemplates, EveryDialogOfTheListInResourceOrder) {
+    std::vector<int> ids;
+    for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
+        ids.push_back(t->id);
+    }
+    std::vector<int> expected;
+    for (const ExpectedDialog& d : ExpectedDialogs()) {
+        expected.push_back(d.id);
+    }
+    EXPECT_EQ(ids, expected);
     EXPECT_EQ(dialogs::kAllTemplates[0], &dialogs::kTemplateCommands);
     EXPECT_EQ(dialogs::kAllTemplates[1], &dialogs::kTemplateConfig);
     EXPECT_EQ(dialogs::kAllTemplates[2], &dialogs::kTemplateConnection);
@@ -35,13 +43,13 @@ TEST(DialogTemplates, EachDialogMatchesItsLayout) {
         SCOPED_TRACE(want.id);
         EXPECT_EQ(got.id, want.id);
         EXPECT_EQ(got.title, want.title);
-        EXPECT_EQ(got.x, 0);
-        EXPECT_EQ(got.y, 0);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
         EXPECT_EQ(got.width, want.width);
         EXPECT_EQ(got.height, want.height);
-        EXPECT_EQ(got.style, testsupport::dialog_style::kDialogStyle);
-        EXPECT_EQ(got.fontName, "MS Shell Dlg");
-        EXPECT_EQ(got.fontSize, 8);
+        EXPECT_EQ(got.style, want.style) << std::hex << got.style;
+        EXPECT_EQ(got.fontName, want.fontName);
+        EXPECT_EQ(got.fontSize, want.fontSize);
         ASSERT_EQ(got.controls.size(), want.controls.size());
         for (std::size_t i = 0; i < want.controls.size(); ++i) {
             const platform::ControlTemplate& w = want.controls[i];

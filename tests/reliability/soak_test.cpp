@@ -17,6 +17,7 @@
 #include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/alloc_counter.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/support/expected_catalogue.h"
 
 namespace reliability {
 namespace {
@@ -157,7 +158,8 @@ class Soak : public ::testing::Test {
         const unsigned slot = Pick(4);
         const unsigned axis = Pick(6);
         const unsigned edits = Pick(64);
-        const unsigned item = Pick(199);
+        const unsigned item =
+            Pick(static_cast<unsigned>(std::size(testsupport::kExpectedCatalogue)));
         const bool ok = Pick(5) != 0;
         sim::SetDialogDriver([&](sim::OpenDialog& d) {
             switch (d.TemplateId()) {

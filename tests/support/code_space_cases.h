@@ -1,14 +1,19 @@
 // The pendant's code space as the behaviour tables write it: what each code does with the factory
-// map, the button-map values, the repeat rule and both connections' input lines.
+// map, the button-map values, the repeat rule and each connection's input lines.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pendant/own_functions.h"
 #include "tests/support/behaviour_values.h"
+#include "tests/support/expected_connections.h"
 
 namespace behaviour {
 
@@ -98,8 +103,10 @@ inline const std::vector<std::pair<std::int32_t, Calls>>& MapValueCases() {
         {10003, {"GetDRO 1010", "SetDRO 1010 98"}},
         {10004, {}},
         {10005, {}},
-        {9999, {"DoButton 9999"}},
-        {10006, {"DoButton 10006"}},
+        // The values on either side of the own functions are host buttons.
+        {pendant::kFirstOwnFunction - 1,
+         {"DoButton " + std::to_string(pendant::kFirstOwnFunction - 1)}},
+        {pendant::kPastOwnFunctions, {"DoButton " + std::to_string(pendant::kPastOwnFunctions)}},
         {-5, {"DoButton -5"}},
         {1, {"DoButton 1"}},
     };
@@ -151,9 +158,18 @@ struct LineCase {
     std::array<std::array<std::uint8_t, 2>, 6> portPin;  // entry k: port, pin
 };
 
-inline constexpr LineCase kLineCases[] = {
-    {0, {{{1, 11}, {2, 10}, {2, 8}, {1, 12}, {1, 13}, {1, 15}}}},
-    {1, {{{2, 13}, {2, 10}, {2, 9}, {2, 15}, {2, 11}, {2, 12}}}},
-};
+// Every connection of the reviewed list, with its lines.
+inline constexpr auto kLineCases = [] {
+    std::array<LineCase, std::size(testsupport::kExpectedConnections)> cases{};
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const testsupport::ExpectedConnection& e = testsupport::kExpectedConnections[c];
+        cases[c].connection = e.number;
+        for (std::size_t k = 0; k < e.lines.size(); ++k) {
+            cases[c].portPin[k] = {static_cast<std::uint8_t>(e.lines[k].first),
+                                   static_cast<std::uint8_t>(e.lines[k].second)};
+        }
+    }
+    return cases;
+}();
 
 }  // namespace behaviour

@@ -3,9 +3,9 @@
 // and the Windows tests (under wine), and run by RunProfileCase against the profile store as the
 // plug-in's three profile calls use it:
 //
-//  - naming the profile (the 42 reads) and stopping leave the file byte for byte;
-//  - naming it, confirming the configuration (the 42 keys written) and stopping either store the
-//    42 keys with every other byte kept (the section added before the root's end tag, or the
+//  - naming the profile (a read of every key) and stopping leave the file byte for byte;
+//  - naming it, confirming the configuration (every key written) and stopping either store the
+//    keys with every other byte kept (the section added before the root's end tag, or the
 //    changed keys' contents replaced in a section the file holds), in the file's own encoding, or
 //    leave the file byte for byte and report the failure.
 //
@@ -36,7 +36,7 @@ namespace profile_cases {
 
 // What confirming the configuration does to the file.
 enum class AfterOk {
-    kStored,           // the 42 keys reach the file, the rest of it is kept
+    kStored,           // all keys reach the file, the rest of it is kept
     kLeftAndReported,  // the file stays byte for byte, and the close reports why
 };
 
@@ -153,16 +153,17 @@ inline std::vector<Case> MakeCases() {
     const std::string twice = "<profile><Host>x</Host>" + Section(7, false);
     const std::string second = "<ZdlVrk420><BUTTON0>9</BUTTON0></ZdlVrk420></profile>";
     // A host's file in every form XML allows it, the section held already: OK changes the
-    // contents of the keys that change (BUTTON0, AXIS2, DEFAULT_LAYOUT) and nothing else.
+    // contents of the keys that change (the first, AXIS2, the last) and nothing else.
     const auto formsAround = [](const std::string& section) {
         return "<?xml version='1.0' encoding='UTF-8'?>\r\n<!-- the host's profile -->\r\n"
                "<profile version='2'>\r\n\t<Host name='Fr\xE4se' unit = \"mm\" >\t1\t</Host >\r\n"
                "\t<E></E>\r\n\t<F/>\r\n\t<!-- the plug-in's settings -->\r\n\t" +
                section + "\r\n</profile>\r\n";
     };
-    const std::vector<std::size_t> three = {0, 33, 41};
+    const std::size_t axis2 = testsupport::SettingKeyIndex("AXIS2");
+    const std::vector<std::size_t> three = {0, axis2, testsupport::SettingKeysInOrder().size() - 1};
     // One key (AXIS2) changes in a section held in a file of another encoding.
-    const std::vector<std::size_t> one = {33};
+    const std::vector<std::size_t> one = {axis2};
     const auto held = [&](const std::string& decl, bool beforeOk) {
         return decl + "  " + HeldSection("\r\n    ", one, beforeOk) + "\r\n</profile>\r\n";
     };
@@ -263,7 +264,7 @@ inline void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// The host names its profile: the store is opened and all 42 keys read, then closed.
+// The host names its profile: the store is opened and every key read, then closed.
 inline platform::ProfileSave NameProfile(const std::string& path) {
     profile::XmlProfile store(path, true);
     for (const std::string& key : testsupport::SettingKeysInOrder()) {
@@ -272,7 +273,7 @@ inline platform::ProfileSave NameProfile(const std::string& path) {
     return store.Close();
 }
 
-// The user confirms the configuration: all 42 keys written.
+// The user confirms the configuration: every key written.
 inline platform::ProfileSave ConfirmConfiguration(const std::string& path) {
     profile::XmlProfile store(path, true);
     const std::vector<std::string> keys = testsupport::SettingKeysInOrder();

@@ -1,10 +1,15 @@
-// The pendant's 42 profile keys in the order a new section holds them, written out here for the
-// tests on their own, so that a change of the product's key table shows as a failing test.
+// The pendant's profile keys in the order a new section holds them, and the value each holds in a
+// factory-new plug-in, from the reviewed list tests/lists/setting_keys.inc, so that a change of
+// the product's key table or of a factory value shows as a difference of that list and a failing
+// test.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -19,19 +24,26 @@ inline bool IsFixedButton(int entry) {
 }
 
 inline std::vector<std::string> SettingKeysInOrder() {
-    std::vector<std::string> keys;
-    for (int i = 0; i < 32; ++i) {
-        keys.push_back("BUTTON" + std::to_string(i));
-    }
-    for (int slot = 1; slot <= 4; ++slot) {
-        keys.push_back("AXIS" + std::to_string(slot));
-    }
-    for (int slot = 1; slot <= 4; ++slot) {
-        keys.push_back("AXIS" + std::to_string(slot) + "NEG");
-    }
-    keys.emplace_back("HARDWARE_CONNECTION");
-    keys.emplace_back("DEFAULT_LAYOUT");
-    return keys;
+    return {
+#define ZDL_SETTING_KEY(name, factory) name,
+#include "tests/lists/setting_keys.inc"
+#undef ZDL_SETTING_KEY
+    };
+}
+
+// Each key with its factory value, in that order.
+inline std::vector<std::pair<std::string, int>> FactoryKeysInOrder() {
+    return {
+#define ZDL_SETTING_KEY(name, factory) {name, factory},
+#include "tests/lists/setting_keys.inc"
+#undef ZDL_SETTING_KEY
+    };
+}
+
+// The place of a key in that order (the number of keys for a name that is none of them).
+inline std::size_t SettingKeyIndex(std::string_view name) {
+    const std::vector<std::string> keys = SettingKeysInOrder();
+    return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), name) - keys.begin());
 }
 
 }  // namespace testsupport

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_connections.h"
+#include "tests/support/factory_layouts.h"
 #include "tests/support/files.h"
+#include "tests/support/names_in_messages.h"
 #include "tools/pendant-sim/host/profile_check.h"
 
 namespace pendant_sim {
@@ -42,10 +45,14 @@ TEST(ProfileCheck, FindingsNameTheKeyAndWhatThePluginMakesOfIt) {
           "AXIS3 holds '99999999999', which is no whole number: the plug-in reads it as "
           "2147483647",
           "AXIS2NEG holds 'yes', which is no whole number: the plug-in reads it as 0",
-          "HARDWARE_CONNECTION holds 7, no connection (0 RX4400 (A series only), 1 RX4400-B "
-          "series, Tandem Rack, Link2 Board): the plug-in sets up no input line",
-          "DEFAULT_LAYOUT holds -1, no factory layout (0 Router/Mill, 1 Plasma Torch): it is only "
-          "recorded, the plug-in does nothing with it"}},
+          "HARDWARE_CONNECTION holds 7, no connection (" +
+              testsupport::NamesOf(testsupport::kExpectedConnections,
+                                   testsupport::NameForm::kNumbered) +
+              "): the plug-in sets up no input line",
+          "DEFAULT_LAYOUT holds -1, no factory layout (" +
+              testsupport::NamesOf(testsupport::kExpectedLayouts,
+                                   testsupport::NameForm::kNumbered) +
+              "): it is only recorded, the plug-in does nothing with it"}},
         {"a fixed button edited by hand",
          "<ZdlVrk420><BUTTON14>1008</BUTTON14><BUTTON30>1003</BUTTON30><BUTTON16>10004</BUTTON16>"
          "</ZdlVrk420>",

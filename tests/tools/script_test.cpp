@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
+#include "tests/support/setting_keys.h"
 #include "tools/pendant-sim/script/script.h"
 #include "tools/pendant-sim/session/recorder.h"
 #include "tools/pendant-sim/session/script_warnings.h"
@@ -24,8 +25,16 @@ Script Parse(const std::string& text) {
 struct ErrorCase {
     const char* name;
     const char* script;
-    const char* message;
+    std::string message;
 };
+
+// The start of the message for a word that is none of the profile keys: their number, the first
+// and the last of them.
+std::string NoSuchKey() {
+    const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
+    return "s.txt:1: expected one of the " + std::to_string(keys.size()) +
+           " keys of the section ZdlVrk420 (" + keys.front() + " to " + keys.back() + "), got ";
+}
 
 // Each script is refused with its one error, by file and line.
 template <std::size_t N>
@@ -183,11 +192,9 @@ TEST(SessionScript, NamesAreCheckedWithTheNearest) {
         {"no function", "expect DoButton None\n",
          "s.txt:1: expected a host button's code or catalogue name, got 'None'"},
         {"key's case", "expect profile key button4 0\n",
-         "s.txt:1: expected one of the 42 keys of the section ZdlVrk420 (BUTTON0 to "
-         "DEFAULT_LAYOUT), got 'button4'; did you mean 'BUTTON4'?"},
+         NoSuchKey() + "'button4'; did you mean 'BUTTON4'?"},
         {"no such key", "expect profile key HARDWARE_CONECTION 1\n",
-         "s.txt:1: expected one of the 42 keys of the section ZdlVrk420 (BUTTON0 to "
-         "DEFAULT_LAYOUT), got 'HARDWARE_CONECTION'; did you mean 'HARDWARE_CONNECTION'?"},
+         NoSuchKey() + "'HARDWARE_CONECTION'; did you mean 'HARDWARE_CONNECTION'?"},
         {"form", "expect DoButon 1022\n",
          "s.txt:1: expected what to expect: DoButton, gcode, jog, stop, key, nothing, position, "
          "velocity, dro, flag or profile key, got 'DoButon'; did you mean 'DoButton'?"},

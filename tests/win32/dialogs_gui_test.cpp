@@ -22,6 +22,7 @@
 #include "tests/support/expected_catalogue.h"
 #include "tests/support/expected_dialogs.h"
 #include "tests/support/factory_layouts.h"
+#include "tests/support/setting_keys.h"
 #include "tests/win32/dialog_gui_user.h"
 #include "tests/win32/win32_host.h"
 #include "tests/win32/win32_test_support.h"
@@ -401,7 +402,7 @@ TEST_F(ConfigDialogs, CaptionsOfBothPagesAndTheLoadMaterialRule) {
     EXPECT_EQ(KeyMap(ReadFile(path)), KeyMap(before));
 }
 
-// The picker lists the whole catalogue (all 199 functions of tests/support/expected_catalogue.h,
+// The picker lists the whole catalogue (every function of the reviewed tests/lists/catalogue.inc,
 // each with its code) in alphabetical order, opens on the button's function found by its code,
 // hands back the chosen code on OK and nothing on Cancel; on the upper page a button edits its
 // upper entry. OK of the configuration stores what was picked.
@@ -426,7 +427,7 @@ TEST_F(ConfigDialogs, KeyCommandsPicksAFunctionForTheEntryOfThePageShown) {
         for (const testsupport::CatalogueEntry& entry : testsupport::kExpectedCatalogue) {
             expected.emplace(entry.code, std::string(entry.name));
         }
-        ASSERT_EQ(expected.size(), 199u);
+        ASSERT_EQ(expected.size(), std::size(testsupport::kExpectedCatalogue));
         EXPECT_EQ(listed, expected);
         int selected = picker.ListSelection(kCommandList);
         ASSERT_GE(selected, 0);
@@ -617,7 +618,7 @@ TEST_F(ConfigDialogs, ConnectionTakesEffectAtTheNextUpdateAfterOk) {
     EXPECT_EQ(host.Read(engine::InputPin(0)), 11);
 }
 
-// The stick's axis combos and reverse boxes: Cancel stores nothing, and OK writes all 42 keys
+// The stick's axis combos and reverse boxes: Cancel stores nothing, and OK writes every key
 // with what the dialog shows.
 TEST_F(ConfigDialogs, OkWritesTheFortyTwoKeysAndCancelNone) {
     Start();
@@ -650,24 +651,16 @@ TEST_F(ConfigDialogs, OkWritesTheFortyTwoKeysAndCancelNone) {
         EXPECT_TRUE(config.WaitClosed());
     });
     const auto keys = StoredKeys(ReadFile(path));
-    ASSERT_EQ(keys.size(), 42u);
-    std::vector<std::pair<std::string, int>> expected;
-    const std::array<int, 32> plasma = {
-        0, 0, 0, 0, 10000, 1022, 1023, 1024, 113,   1008, 1009, 1010, 110, 10001, 1003, 1021,
-        0, 0, 0, 0, 10002, 109,  108,  1014, 10003, 123,  221,  0,    110, 1001,  1003, 1021};
-    for (std::size_t i = 0; i < plasma.size(); ++i) {
-        expected.emplace_back("BUTTON" + std::to_string(i), plasma[i]);
-    }
+    // Every key as a factory-new plug-in stores it, but the stick's slots as edited.
+    std::vector<std::pair<std::string, int>> expected = testsupport::FactoryKeysInOrder();
+    ASSERT_EQ(keys.size(), expected.size());
     const std::array<int, 4> axes = {5, 1, 3, 3};
     const std::array<int, 4> reverse = {0, 1, 0, 1};
     for (std::size_t s = 0; s < 4; ++s) {
-        expected.emplace_back("AXIS" + std::to_string(s + 1), axes[s]);
+        const std::string slot = std::to_string(s + 1);
+        expected.at(testsupport::SettingKeyIndex("AXIS" + slot)).second = axes[s];
+        expected.at(testsupport::SettingKeyIndex("AXIS" + slot + "NEG")).second = reverse[s];
     }
-    for (std::size_t s = 0; s < 4; ++s) {
-        expected.emplace_back("AXIS" + std::to_string(s + 1) + "NEG", reverse[s]);
-    }
-    expected.emplace_back("HARDWARE_CONNECTION", 1);
-    expected.emplace_back("DEFAULT_LAYOUT", 1);
     EXPECT_EQ(keys, expected);
 }
 

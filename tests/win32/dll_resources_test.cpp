@@ -214,13 +214,13 @@ TEST(DllResources, EachDialogResourceIsItsLayout) {
         ResourceDialog got;
         ASSERT_TRUE(ReadDialog(library->Module(), want.id, got));
         EXPECT_EQ(got.title, want.title);
-        EXPECT_EQ(got.x, 0);
-        EXPECT_EQ(got.y, 0);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
         EXPECT_EQ(got.width, want.width);
         EXPECT_EQ(got.height, want.height);
-        EXPECT_EQ(got.style, testsupport::dialog_style::kDialogStyle) << std::hex << got.style;
-        EXPECT_EQ(got.fontName, testsupport::kDialogFontName);
-        EXPECT_EQ(got.fontSize, testsupport::kDialogFontSize);
+        EXPECT_EQ(got.style, want.style) << std::hex << got.style;
+        EXPECT_EQ(got.fontName, want.fontName);
+        EXPECT_EQ(got.fontSize, want.fontSize);
         ASSERT_EQ(got.controls.size(), want.controls.size());
         for (std::size_t i = 0; i < want.controls.size(); ++i) {
             const platform::ControlTemplate& w = want.controls[i];

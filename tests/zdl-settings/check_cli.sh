@@ -7,12 +7,18 @@
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM..." >&2; exit 2; }
 tool=("$@")
+lists="$(cd "$(dirname "$0")/../lists" && pwd)"
 dir="$(mktemp -d)"
 trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
 # Relative names only: under wine the folder is the current drive's.
 cd "$dir"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The name of connection N, as the reviewed list of connections holds it.
+connection() {
+  sed -n "s/^ZDL_CONNECTION($1, \"\([^\"]*\)\".*/\1/p" "$lists/connections.inc"
+}
 
 # run STATUS ARGS...: runs the program, checks its exit status; its output is in out and err.
 run() {
@@ -69,7 +75,7 @@ if grep -q $'\r' machine1.ini; then fail "CR in the exported file"; fi
 grep -qx 'Ref X = Torch Up' machine1.ini || fail "lower Ref X is not Torch Up"
 grep -qx 'slot 2 = C' machine1.ini || fail "slot 2 does not drive C"
 grep -qx 'slot 1 reversed = yes' machine1.ini || fail "slot 1 is not reversed"
-grep -qx 'connection = RX4400 (A series only)' machine1.ini || fail "not the A series connection"
+grep -qxF "connection = $(connection 0)" machine1.ini || fail "not connection 0"
 grep -qx '# from the host profile machine1.xml' machine1.ini || fail "no origin in the header"
 run 0 check machine1.ini
 expect_out 'machine1.ini: ok\n'
@@ -90,12 +96,12 @@ cmp -s machine2.xml machine3.xml || fail "a file with findings changed a profile
 run 0 diff machine1.ini machine1.xml
 expect_out ''
 run 1 diff machine2.xml machine1.ini
-expect_out '[lower page] Ref X: Ref X -> Torch Up\n[stick] slot 2: Y -> C\n[stick] slot 1 reversed: no -> yes\n[pendant] connection: RX4400-B series, Tandem Rack, Link2 Board -> RX4400 (A series only)\n'
+expect_out "[lower page] Ref X: Ref X -> Torch Up\n[stick] slot 2: Y -> C\n[stick] slot 1 reversed: no -> yes\n[pendant] connection: $(connection 1) -> $(connection 0)\n"
 
 # Apply to several: a dry run touches nothing; then the ones that can be written are, the others
 # are told and stay byte for byte.
 run 1 apply --dry-run machine1.ini machine2.xml broken.xml missing.xml
-expect_out 'machine2.xml: would be written\n  [lower page] Ref X: Ref X -> Torch Up\n  [stick] slot 2: Y -> C\n  [stick] slot 1 reversed: no -> yes\n  [pendant] connection: RX4400-B series, Tandem Rack, Link2 Board -> RX4400 (A series only)\nbroken.xml: not written: the file could not be read as an XML profile, so it was left as it is\nmissing.xml: not written: there is no profile at this path\n'
+expect_out "machine2.xml: would be written\n  [lower page] Ref X: Ref X -> Torch Up\n  [stick] slot 2: Y -> C\n  [stick] slot 1 reversed: no -> yes\n  [pendant] connection: $(connection 1) -> $(connection 0)\nbroken.xml: not written: the file could not be read as an XML profile, so it was left as it is\nmissing.xml: not written: there is no profile at this path\n"
 cmp -s machine2.xml machine3.xml || fail "a dry run wrote a profile"
 run 1 apply machine1.ini machine2.xml read-only.xml broken.xml missing.xml machine3.xml
 head -n 1 out | grep -qx 'machine2.xml: written' || fail "machine2.xml not written: $(cat out)"

@@ -14,6 +14,9 @@
 #endif
 
 #include "tests/fixtures/host_profiles.h"
+#include "tests/support/expected_connections.h"
+#include "tests/support/factory_layouts.h"
+#include "tests/support/names_in_messages.h"
 #include "tests/support/profile_cases.h"
 #include "tests/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
@@ -468,8 +471,9 @@ TEST(ZdlSettings, DiffComparesFilesAndProfilesByName) {
     }
     EXPECT_NE(differences.find("[lower page] Ref X: Ref X -> Torch Up\n"), std::string::npos);
     EXPECT_NE(differences.find("[stick] slot 3: Z -> C\n"), std::string::npos);
-    EXPECT_NE(differences.find("[pendant] connection: RX4400-B series, Tandem Rack, Link2 Board "
-                               "-> RX4400 (A series only)\n"),
+    EXPECT_NE(differences.find("[pendant] connection: " +
+                               std::string(testsupport::kExpectedConnections[1].name) + " -> " +
+                               std::string(testsupport::kExpectedConnections[0].name) + "\n"),
               std::string::npos);
     for (const std::string& a : {factoryFile, factoryProfile}) {
         for (const std::string& b : {customerFile, customerProfile}) {
@@ -495,20 +499,21 @@ TEST(ZdlSettings, CheckOfAProfileNamesEachStoredValueOutOfRange) {
               "</ZdlVrk420></profile>");
     const Ran checked = RunTool({"check", profile});
     EXPECT_EQ(checked.status, zdl_settings::kExitFound);
-    EXPECT_EQ(checked.out,
-              profile +
-                  ": BUTTON6 holds 4242, which the catalogue does not name: the button calls "
-                  "DoButton(4242), a host button the host may not know\n" +
-                  profile +
-                  ": AXIS2 holds 9, no axis (0 X, 1 Y, 2 Z, 3 A, 4 B, 5 C): stick slot 2 drives "
-                  "nothing\n" +
-                  profile +
-                  ": HARDWARE_CONNECTION holds 5, no connection (0 RX4400 (A series only), 1 "
-                  "RX4400-B series, Tandem Rack, Link2 Board): the plug-in sets up no input "
-                  "line\n" +
-                  profile +
-                  ": DEFAULT_LAYOUT holds -1, no factory layout (0 Router/Mill, 1 Plasma Torch): "
-                  "it is only recorded, the plug-in does nothing with it\n");
+    EXPECT_EQ(
+        checked.out,
+        profile +
+            ": BUTTON6 holds 4242, which the catalogue does not name: the button calls "
+            "DoButton(4242), a host button the host may not know\n" +
+            profile +
+            ": AXIS2 holds 9, no axis (0 X, 1 Y, 2 Z, 3 A, 4 B, 5 C): stick slot 2 drives "
+            "nothing\n" +
+            profile + ": HARDWARE_CONNECTION holds 5, no connection (" +
+            testsupport::NamesOf(testsupport::kExpectedConnections,
+                                 testsupport::NameForm::kNumbered) +
+            "): the plug-in sets up no input line\n" + profile +
+            ": DEFAULT_LAYOUT holds -1, no factory layout (" +
+            testsupport::NamesOf(testsupport::kExpectedLayouts, testsupport::NameForm::kNumbered) +
+            "): it is only recorded, the plug-in does nothing with it\n");
     const std::string file = dir.File("p.ini");
     const Ran exported = RunTool({"export", profile, "-o", file});
     EXPECT_EQ(exported.status, zdl_settings::kExitOk);
@@ -548,7 +553,7 @@ TEST(ZdlSettings, NoToolGivesAFixedButtonAnotherFunction) {
     EXPECT_EQ(checked.status, zdl_settings::kExitFound);
     EXPECT_EQ(checked.out, file + ":" + std::to_string(line) +
                                ": 'Stop' keeps its own function; the configuration dialog does not "
-                               "let it be changed (its line may only say 'Stop (fixed)')\n");
+                               "let it be changed (leave its line out, or write 'Stop (fixed)')\n");
     const std::string profile = dir.File("p.xml");
     WriteFile(profile, kSmallProfile);
     for (const bool dryRun : {false, true}) {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "tests/support/expected_catalogue.h"
+#include "tests/support/expected_connections.h"
+#include "tests/support/factory_layouts.h"
+#include "tests/support/names_in_messages.h"
 #include "tests/support/setting_keys.h"
 #include "tests/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
@@ -218,6 +221,10 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
         "Run, Jog Speed, Jog Type, Axis Select, Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, "
         "Zero Y, Zero Z, Spindle, Load Material, Stop, Reset/Estop";
     const std::string axes = " (X, Y, Z, A, B, C)";
+    const std::string connections =
+        testsupport::NamesOf(testsupport::kExpectedConnections, testsupport::NameForm::kQuoted);
+    const std::string layouts =
+        testsupport::NamesOf(testsupport::kExpectedLayouts, testsupport::NameForm::kPlain);
     const FindingCase cases[] = {
         {"a misspelt function",
          {{"upper page", "Ref XY", "Ref XY = Torch Tip Volts Upp"}},
@@ -241,10 +248,8 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
           {"lower page", "Ref Y", "Ref Y = 102"}},
          {{3, "102 is no function of the command catalogue"},
           {0, "6 is no axis" + axes},
-          {2,
-           "-1 is no connection ('RX4400 (A series only)', 'RX4400-B series, Tandem Rack, "
-           "Link2 Board')"},
-          {1, "2 is no factory layout (Router/Mill, Plasma Torch)"}}},
+          {2, "-1 is no connection (" + connections + ")"},
+          {1, "2 is no factory layout (" + layouts + ")"}}},
         {"a reverse flag in other words",
          {{"stick", "slot 4 reversed", "slot 4 reversed = true"}},
          {{0, "'true' is no reverse flag (no, yes)"}}},
@@ -254,13 +259,11 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
           {0, "'slot 1' of [stick] is given twice (first on line @1)"}}},
         {"a misspelt connection",
          {{"pendant", "connection", "connection = RX4400-B series, Tandem Rack, Link2 Bord"}},
-         {{0,
-           "'RX4400-B series, Tandem Rack, Link2 Bord' is no connection ('RX4400 (A series "
-           "only)', 'RX4400-B series, Tandem Rack, Link2 Board'); did you mean 'RX4400-B "
-           "series, Tandem Rack, Link2 Board'?"}}},
+         {{0, "'RX4400-B series, Tandem Rack, Link2 Bord' is no connection (" + connections +
+                  "); did you mean 'RX4400-B series, Tandem Rack, Link2 Board'?"}}},
         {"a layout by another name",
          {{"pendant", "default layout", "default layout = Plasma"}},
-         {{0, "'Plasma' is no factory layout (Router/Mill, Plasma Torch)"}}},
+         {{0, "'Plasma' is no factory layout (" + layouts + ")"}}},
         {"a line of no form",
          {{"lower page", "Zero X", "Zero X Zero X"}},
          {{-1, "[lower page] lacks Zero X"},
@@ -272,16 +275,16 @@ TEST(SettingsFile, EachMistakeIsToldWithItsLine) {
           {"upper page", "Run", "Run = Ref X"}},
          {{0,
            "'Stop' keeps its own function; the configuration dialog does not let it be changed "
-           "(its line may only say 'Stop (fixed)')"},
+           "(leave its line out, or write 'Stop (fixed)')"},
           {1,
            "'Reset/Estop' keeps its own function; the configuration dialog does not let it be "
-           "changed (its line may only say 'Reset (fixed)')"},
+           "changed (leave its line out, or write 'Reset (fixed)')"},
           {3,
            "'Run' keeps its own function; the configuration dialog does not let it be changed "
-           "(its line may only say 'None (fixed)')"},
+           "(leave its line out, or write 'None (fixed)')"},
           {2,
            "'Load Material' keeps its own function; the configuration dialog does not let it be "
-           "changed (its line may only say 'Pause (fixed)')"}}},
+           "changed (leave its line out, or write 'Pause (fixed)')"}}},
         {"no value", {{"lower page", "Stop", "Stop ="}}, {{0, "no value for 'Stop'"}}},
         {"a setting missing",
          {{"pendant", "connection", std::nullopt}},
@@ -354,7 +357,7 @@ TEST(SettingsFile, NoFileGivesAFixedButtonAnotherFunction) {
             EXPECT_EQ(read.findings[0].Text(),
                       "f:" + std::to_string(line) + ": '" + place.name +
                           "' keeps its own function; the configuration dialog does not let it be "
-                          "changed (its line may only say '" +
+                          "changed (leave its line out, or write '" +
                           own + "')");
         }
     }

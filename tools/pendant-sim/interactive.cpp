@@ -319,11 +319,13 @@ class Screen {
                 char head[40];
                 std::snprintf(head, sizeof head, "%c%c %2d %s", down ? '>' : ' ', kButtonKeys[i],
                               code, std::string(kKeypad[i].name).c_str());
-                const bool fixed = !page[i].enabled || i == 0;
                 heads += Fit(head, cell);
+                // A fixed button that keeps its legend (the head's name) shows only the mark.
                 // Indented under the key's name where there is room, less where the caption
                 // needs it; one blank keeps it apart from the next column.
-                const std::string caption = page[i].caption + (fixed ? " *" : "");
+                const std::string caption = page[i].fixed && page[i].caption == kKeypad[i].name
+                                                ? std::string(settings_file::kFixedMark)
+                                                : page[i].Shown();
                 const std::size_t room = cell - 1;
                 const std::size_t indent =
                     caption.size() >= room ? 0 : std::min(kIndent, room - caption.size());

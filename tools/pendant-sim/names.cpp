@@ -23,14 +23,10 @@ const dialogs::CommandCatalog& Catalogue() {
     return catalogue;
 }
 
-// The key of the setting that `pick` chooses in a set of settings: the row of the product's
-// table whose accessor reaches the same setting.
-template <typename Pick>
-std::string KeyOf(Pick pick) {
-    pendant::Settings settings;
-    const std::int32_t* wanted = &pick(settings);
+// The key of a setting by what it holds and its entry or slot, from the product's rows.
+std::string KeyOf(pendant::Holds holds, int index = 0) {
     for (const pendant::SettingKey& key : pendant::kSettingKeys) {
-        if (&key.value(settings) == wanted) {
+        if (key.holds == holds && key.index == index) {
             return key.name;
         }
     }
@@ -97,29 +93,23 @@ const char* SettingsSection() {
 }
 
 std::string ButtonKey(int entry) {
-    return KeyOf([entry](pendant::Settings& s) -> std::int32_t& {
-        return s.buttonMap[static_cast<std::size_t>(entry)];
-    });
+    return KeyOf(pendant::Holds::kButton, entry);
 }
 
 std::string AxisKey(int slot) {
-    return KeyOf([slot](pendant::Settings& s) -> std::int32_t& {
-        return s.axis[static_cast<std::size_t>(slot - 1)];
-    });
+    return KeyOf(pendant::Holds::kSlotAxis, slot);
 }
 
 std::string ReverseKey(int slot) {
-    return KeyOf([slot](pendant::Settings& s) -> std::int32_t& {
-        return s.axisNeg[static_cast<std::size_t>(slot - 1)];
-    });
+    return KeyOf(pendant::Holds::kSlotReversed, slot);
 }
 
 std::string ConnectionKey() {
-    return KeyOf([](pendant::Settings& s) -> std::int32_t& { return s.hardwareConnection; });
+    return KeyOf(pendant::Holds::kConnection);
 }
 
 std::string LayoutKey() {
-    return KeyOf([](pendant::Settings& s) -> std::int32_t& { return s.defaultLayout; });
+    return KeyOf(pendant::Holds::kLayout);
 }
 
 std::vector<std::string> SettingKeyNames() {

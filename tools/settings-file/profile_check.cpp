@@ -65,7 +65,7 @@ bool ReadsWhole(const std::string& text) {
 // keeps the function it has (a stored 0 is None, the operator's choice).
 std::optional<std::int32_t> Reading(const pendant::SettingKey& key, const std::string& text) {
     const auto number = profile::ParseLenient(text);
-    if (key.kind == pendant::KeyKind::kScalar) {
+    if (key.Kind() == pendant::KeyKind::kScalar) {
         return number.value_or(0);
     }
     return number;

@@ -69,18 +69,18 @@ struct Names {
         }
     }
 
-    // The names of the values of a kind of setting other than a button, by value.
-    const std::vector<std::string_view>& ByValue(Holds holds) const {
-        switch (holds) {
-            case Holds::kSlotAxis:
+    // The names of the values of a setting, by value (the catalogue's in its order of codes).
+    const std::vector<std::string_view>& ByValue(pendant::ValueNames values) const {
+        switch (values) {
+            case pendant::ValueNames::kAxisLetters:
                 return axes;
-            case Holds::kSlotReversed:
+            case pendant::ValueNames::kNoYes:
                 return reversed;
-            case Holds::kConnection:
+            case pendant::ValueNames::kConnectionNames:
                 return connections;
-            case Holds::kLayout:
+            case pendant::ValueNames::kLayoutChoices:
                 return layouts;
-            case Holds::kButton:
+            case pendant::ValueNames::kCatalogue:
                 break;
         }
         return functions;
@@ -92,38 +92,17 @@ const Names& TheNames() {
     return names;
 }
 
-// Which setting a key's accessor reaches, found by where it lands in a set of settings.
-Setting Classify(const pendant::SettingKey& key) {
-    pendant::Settings probe;
-    const std::int32_t* at = &key.value(probe);
-    auto in = [at](const auto& array) {
-        return at >= array.data() && at < array.data() + array.size();
-    };
-    if (in(probe.buttonMap)) {
-        const int entry = static_cast<int>(at - probe.buttonMap.data());
-        return {&key, Holds::kButton, entry, dialogs::kFixedEntries.Has(entry)};
+// The row of the first key of a kind: what the rows say of every key of that kind.
+const pendant::SettingKey& RowOf(Holds holds) {
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        if (key.holds == holds) {
+            return key;
+        }
     }
-    if (in(probe.axis)) {
-        return {&key, Holds::kSlotAxis, static_cast<int>(at - probe.axis.data()) + 1};
-    }
-    if (in(probe.axisNeg)) {
-        return {&key, Holds::kSlotReversed, static_cast<int>(at - probe.axisNeg.data()) + 1};
-    }
-    if (at == &probe.hardwareConnection) {
-        return {&key, Holds::kConnection, 0};
-    }
-    if (at == &probe.defaultLayout) {
-        return {&key, Holds::kLayout, 0};
-    }
-    throw std::logic_error(std::string("a settings key of no known setting: ") + key.name);
+    throw std::logic_error("a kind of setting without a key");
 }
 
 }  // namespace
-
-std::int32_t Setting::Of(const pendant::Settings& settings) const {
-    pendant::Settings copy = settings;
-    return key->value(copy);
-}
 
 std::int32_t FixedFunction(const Setting& setting) {
     return setting.Of(pendant::Settings{});
@@ -133,7 +112,8 @@ std::span<const Setting> AllSettings() {
     static const std::vector<Setting> settings = [] {
         std::vector<Setting> all;
         for (const pendant::SettingKey& key : pendant::kSettingKeys) {
-            all.push_back(Classify(key));
+            all.push_back({&key, key.holds, key.index,
+                           key.holds == Holds::kButton && dialogs::kFixedEntries.Has(key.index)});
         }
         return all;
     }();
@@ -151,10 +131,10 @@ bool InRange(const Setting& setting, std::int32_t value) {
 
 std::optional<std::string_view> NameOfValue(Holds holds, std::int32_t value) {
     const Names& names = TheNames();
-    if (holds == Holds::kButton) {
+    if (RowOf(holds).values == pendant::ValueNames::kCatalogue) {
         return names.catalogue.Find(value);
     }
-    const std::vector<std::string_view>& byValue = names.ByValue(holds);
+    const std::vector<std::string_view>& byValue = names.ByValue(RowOf(holds).values);
     if (value < 0 || static_cast<std::size_t>(value) >= byValue.size()) {
         return std::nullopt;
     }
@@ -163,11 +143,11 @@ std::optional<std::string_view> NameOfValue(Holds holds, std::int32_t value) {
 
 std::optional<std::int32_t> ValueNamed(Holds holds, std::string_view name) {
     const Names& names = TheNames();
-    if (holds == Holds::kButton) {
+    if (RowOf(holds).values == pendant::ValueNames::kCatalogue) {
         const auto found = names.codeOf.find(name);
         return found == names.codeOf.end() ? std::nullopt : std::optional(found->second);
     }
-    const std::vector<std::string_view>& byValue = names.ByValue(holds);
+    const std::vector<std::string_view>& byValue = names.ByValue(RowOf(holds).values);
     const auto found = std::find(byValue.begin(), byValue.end(), name);
     return found == byValue.end()
                ? std::nullopt
@@ -175,23 +155,11 @@ std::optional<std::int32_t> ValueNamed(Holds holds, std::string_view name) {
 }
 
 std::vector<std::string_view> ValueNames(Holds holds) {
-    return TheNames().ByValue(holds);
+    return TheNames().ByValue(RowOf(holds).values);
 }
 
 std::string_view ValueNoun(Holds holds) {
-    switch (holds) {
-        case Holds::kButton:
-            return "function of the command catalogue";
-        case Holds::kSlotAxis:
-            return "axis";
-        case Holds::kSlotReversed:
-            return "reverse flag";
-        case Holds::kConnection:
-            return "connection";
-        case Holds::kLayout:
-            return "factory layout";
-    }
-    return "value";
+    return RowOf(holds).valueNoun;
 }
 
 std::string_view KeypadLegend(int position) {

@@ -16,25 +16,19 @@
 
 namespace settings_file {
 
-// What a key holds.
-enum class Holds {
-    kButton,        // the function of a button-map entry
-    kSlotAxis,      // the axis a stick slot drives
-    kSlotReversed,  // whether a stick slot is reversed
-    kConnection,    // the hardware the pendant is connected through
-    kLayout,        // the factory layout chosen last
-};
+// What a key holds: the product's own kinds of key.
+using Holds = pendant::Holds;
 
 struct Setting {
-    const pendant::SettingKey* key;  // the product's row: name, accessor and range
+    const pendant::SettingKey* key;  // the product's row: name, what it holds, range, place
     Holds holds;
     int index;  // the button-map entry (0 to 31) or the stick slot (1 to 4); 0 for the others
     // A button whose function the configuration dialog does not let the user change: it keeps
     // its own (FixedFunction), and no settings file gives it another.
     bool fixed = false;
 
-    std::int32_t& Of(pendant::Settings& settings) const { return key->value(settings); }
-    std::int32_t Of(const pendant::Settings& settings) const;
+    std::int32_t& Of(pendant::Settings& settings) const { return key->Value(settings); }
+    std::int32_t Of(const pendant::Settings& settings) const { return key->Value(settings); }
 };
 
 // The function a fixed button keeps: the one both factory layouts give it.

@@ -20,10 +20,10 @@ namespace {
 using tools_common::NearestName;
 using tools_common::Quote;
 
-constexpr std::string_view kLowerPage = "lower page";
-constexpr std::string_view kUpperPage = "upper page";
-constexpr std::string_view kStick = "stick";
-constexpr std::string_view kPendant = "pendant";
+constexpr std::string_view kLowerPage = pendant::kLowerPageSection;
+constexpr std::string_view kUpperPage = pendant::kUpperPageSection;
+constexpr std::string_view kStick = pendant::kStickSection;
+constexpr std::string_view kPendant = pendant::kPendantSection;
 
 // The sections in the order of the file.
 constexpr std::array<std::string_view, 4> kSections = {kLowerPage, kUpperPage, kStick, kPendant};
@@ -285,7 +285,7 @@ void Reader::KeepFixed(int number, const Setting& setting, std::string_view name
     }
     Find(number, Quote(name) +
                      " keeps its own function; the configuration dialog does not let it be "
-                     "changed (its line may only say " +
+                     "changed (leave its line out, or write " +
                      Quote(FixedText(setting)) + ")");
 }
 
@@ -373,22 +373,11 @@ std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
 }  // namespace
 
 Place PlaceOf(const Setting& setting) {
-    switch (setting.holds) {
-        case Holds::kButton: {
-            const bool upper = setting.index >= kKeypadButtons;
-            return {upper ? kUpperPage : kLowerPage,
-                    std::string(KeypadLegend(setting.index % kKeypadButtons))};
-        }
-        case Holds::kSlotAxis:
-            return {kStick, "slot " + std::to_string(setting.index)};
-        case Holds::kSlotReversed:
-            return {kStick, "slot " + std::to_string(setting.index) + " reversed"};
-        case Holds::kConnection:
-            return {kPendant, "connection"};
-        case Holds::kLayout:
-            return {kPendant, "default layout"};
-    }
-    return {};
+    // A button goes by its keypad button's legend; every other setting by the name its row gives.
+    const pendant::SettingKey& key = *setting.key;
+    return {key.fileSection, key.fileName != nullptr
+                                 ? std::string(key.fileName)
+                                 : std::string(KeypadLegend(setting.index % kKeypadButtons))};
 }
 
 std::string ValueText(const Setting& setting, std::int32_t value) {

@@ -1,28 +1,29 @@
 #include "tools/pendant-sim/host/profile_check.h"
 
-#include "pendant/connections.h"
 #include "pendant/pendant_settings.h"
-#include "tools/pendant-sim/axes.h"
-#include "tools/pendant-sim/dialogs.h"
+#include "tools/settings-file/setting_names.h"
 
 namespace pendant_sim {
 
 namespace {
 
-std::vector<std::string> ConnectionNames() {
-    std::vector<std::string> names;
-    for (const pendant::Connection& c : pendant::kConnections) {
-        names.emplace_back(c.name);
-    }
-    return names;
+using pendant::Holds;
+
+// A setting's value by the name its row's values go by; "none (9)" for one without a name.
+std::string Named(const pendant::SettingKey& key, const pendant::Settings& s) {
+    const std::int32_t v = key.Value(s);
+    const auto name = settings_file::NameOfValue(key.holds, v);
+    return name ? std::string(*name) : "none (" + std::to_string(v) + ")";
 }
 
-std::vector<std::string> AxisNames() {
-    std::vector<std::string> letters;
-    for (std::size_t a = 0; a < kAxisCount; ++a) {
-        letters.push_back(AxisLetter(a));
+// The first row that holds this, at this entry or slot.
+const pendant::SettingKey& Row(Holds holds, int index = 0) {
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        if (key.holds == holds && key.index == index) {
+            return key;
+        }
     }
-    return letters;
+    return pendant::kSettingKeys[0];
 }
 
 }  // namespace
@@ -37,32 +38,28 @@ std::vector<EventNote> FindingNotes(const ProfileLook& look) {
 }
 
 SettingsRows DescribeSettings(const pendant::Settings& now, const pendant::Settings* before) {
-    auto choice = [](const std::vector<std::string>& names, std::int32_t v) {
-        return v >= 0 && static_cast<std::size_t>(v) < names.size()
-                   ? names[static_cast<std::size_t>(v)]
-                   : "none (" + std::to_string(v) + ")";
-    };
-    const std::vector<std::string> letters = AxisNames();
-    auto stick = [&](const pendant::Settings& s) {
+    // The stick's slots, each with its axis and, when reversed, the word; by the rows of its keys.
+    auto stick = [](const pendant::Settings& s) {
         std::string text;
-        for (std::size_t i = 0; i < s.axis.size(); ++i) {
-            text += (i == 0 ? "" : ", ") + std::to_string(i + 1) + " " +
-                    choice(letters, s.axis[i]) + (s.axisNeg[i] != 0 ? " reversed" : "");
+        for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+            if (key.holds != Holds::kSlotAxis) {
+                continue;
+            }
+            text += (text.empty() ? "" : ", ") + std::to_string(key.index) + " " + Named(key, s) +
+                    (Row(Holds::kSlotReversed, key.index).Value(s) != 0 ? " reversed" : "");
         }
         return text;
     };
-    const auto connections = ConnectionNames();
-    const auto layouts = ChoiceNames(kLayoutDialog);
     const pendant::Settings& then = before != nullptr ? *before : now;
     const auto row = [](const char* label, const std::string& is, const std::string& was) {
         return std::pair<std::string, std::string>(
             label, is + (was != is ? " (at the start: " + was + ")" : ""));
     };
+    const pendant::SettingKey& connection = Row(Holds::kConnection);
+    const pendant::SettingKey& layout = Row(Holds::kLayout);
     return {row("stick slots", stick(now), stick(then)),
-            row("connection", choice(connections, now.hardwareConnection),
-                choice(connections, then.hardwareConnection)),
-            row("factory layout", choice(layouts, now.defaultLayout),
-                choice(layouts, then.defaultLayout))};
+            row("connection", Named(connection, now), Named(connection, then)),
+            row("factory layout", Named(layout, now), Named(layout, then))};
 }
 
 }  // namespace pendant_sim
