@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "host/records.h"
 #include "platform/platform.h"
@@ -99,11 +100,11 @@ inline std::uint16_t ReadPendantCode() {
     if (e == nullptr) {
         return 0;
     }
-    unsigned code = 0;
-    for (std::size_t k = 0; k < engine::kInputEntryCount; ++k) {
-        code |= (records::Load(e, engine::InputState(k)) & 1u) << k;
-    }
-    return static_cast<std::uint16_t>(code);
+    // Written out entry by entry, as six loads, whatever the optimiser makes of a loop.
+    const auto bits = [e]<std::size_t... k>(std::index_sequence<k...>) {
+        return ((static_cast<unsigned>(records::Load(e, engine::InputState(k)) & 1u) << k) | ...);
+    };
+    return static_cast<std::uint16_t>(bits(std::make_index_sequence<engine::kInputEntryCount>{}));
 }
 // Starts a jog on the axis: value B, value A, stop request 0, jogging flag 1, direction.
 void StartJog(int axis, std::int32_t direction);

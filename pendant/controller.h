@@ -12,6 +12,7 @@
 #include "host/interface.h"
 #include "pendant/code_space.h"
 #include "pendant/decoder_state.h"
+#include "pendant/outcome.h"
 #include "pendant/pendant_settings.h"
 
 namespace pendant {
@@ -49,20 +50,22 @@ std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code);
 // slot's pair moves forward unless the slot is reversed. kNoAxis for any other code.
 std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
 
-// The host's Update: reads the pendant code and acts on each new code once. Inline (below): it
-// runs at every Update, and an idle or held pendant costs only the read.
-void PollPendant(PendantController& c, DecoderState& d);
+// The host's Update: reads the pendant code and acts on each new code once; says what it read
+// and did, or why it did nothing. Inline (below): it runs at every Update, and an idle or held
+// pendant costs only the read.
+const Outcome& PollPendant(PendantController& c, DecoderState& d);
 // Routes the host's six pendant input entries to the ports and pins of the connection.
 void SetupInputLines(const Settings& settings);
 // One 20 ms sample of the lines by the jog timer: the jog loop's while it owns the pendant;
 // otherwise a watch for the stick being pushed. A stop owed is sent first, once the engine is idle.
-void JogTick(const Settings& settings, DecoderState& d);
+const Outcome& JogTick(const Settings& settings, DecoderState& d);
 // The plug-in stops watching the stick (the jog timer stops, new records, StopPlug): a jog the
 // stick started would run on with nobody left to see the stick released, so in stick mode, or with
-// a stop owed, every axis is asked to stop, whatever the engine is doing.
-void StopStickJogs(DecoderState& d);
-// One step of the host's step increment on the axis of a step code 48 to 55.
-void StepMove(const Settings& settings, std::uint16_t code);
+// a stop owed, every axis is asked to stop, whatever the engine is doing. Gives the axes asked.
+std::uint8_t StopStickJogs(DecoderState& d);
+// One step of the host's step increment on the axis of a step code 48 to 55, as an Update's
+// outcome.
+Outcome StepMove(const Settings& settings, std::uint16_t code);
 
 namespace decoder {
 // Past this count the repeat counter restarts at a value that still lets a code repeat.
@@ -71,17 +74,22 @@ inline constexpr std::int32_t kRepeatCountRestart = 6;
 // A code equal to the last one is taken up again only once the counter has reached this.
 inline constexpr std::int32_t kRepeatThreshold = 4;
 
-// Reads the six lines as one code and notes whether the stick is off centre: a selection
-// pushes it, 0 centres it; 0 also ends a time in which the lines went unseen. Every read of the
-// lines goes through here, and a caller acts on the code only while linesUnseen is clear.
-inline std::uint16_t ReadLines(DecoderState& d) {
-    const std::uint16_t code = host::ReadPendantCode();
+// Notes, for a code just read off the lines, whether the stick is off centre: a selection pushes
+// it, 0 centres it; 0 also ends a time in which the lines went unseen. Every read of the lines is
+// followed so (ReadLines below, or the jog timer's own read), and a caller acts on the code only
+// while linesUnseen is clear.
+inline void FollowLines(DecoderState& d, std::uint16_t code) {
     if (code == codes::kNone) {
         d.stickPushed = false;
         d.linesUnseen = false;
     } else if (codes::IsSelection(code)) {
         d.stickPushed = true;
     }
+}
+// Reads the six lines as one code, and follows it.
+inline std::uint16_t ReadLines(DecoderState& d) {
+    const std::uint16_t code = host::ReadPendantCode();
+    FollowLines(d, code);
     return code;
 }
 
@@ -94,16 +102,19 @@ inline bool Repeats(const DecoderState& d, std::uint16_t code) {
 // Takes up a code that is not a repeat, by the code space: a keypad button, a flag, a step, Run
 // or Reset acts, a selection hands the pendant to the jog loop. While the stick is off centre
 // only a selection or the reset code is taken up (decoder.cpp).
-void TakeUp(PendantController& c, DecoderState& d, std::uint16_t code);
+// The outcome is written into o.
+void TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o);
 // The same for a selection code, which needs nothing of the controller: the jog timer's take-up
 // of a push that no Update saw.
 void TakeUpSelection(DecoderState& d, std::uint16_t code);
 // A code taken up acts once.
-void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code);
+void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o);
 }  // namespace decoder
 
-inline void PollPendant(PendantController& c, DecoderState& d) {
+// The outcome is kept in the decoder's state, where it is written in place.
+inline const Outcome& PollPendant(PendantController& c, DecoderState& d) {
     using namespace decoder;
+    Outcome& o = d.outcomes.update;
     if (d.repeatCount > kRepeatCountLimit) {
         d.repeatCount = kRepeatCountRestart;
     }
@@ -112,25 +123,32 @@ inline void PollPendant(PendantController& c, DecoderState& d) {
         SetupInputLines(c.settings);
         ++d.repeatCount;
         d.inputSetupDone = true;
-        return;
+        Put(o, ReadBy::kUpdate, 0, Reason::kActed);
+        o.did = Did::kRoutedLines;
+        return o;
     }
     // The jog loop owns the pendant until the stick is released or reset; the lines are read
     // only to follow the stick.
     if (d.stickMode) {
-        ReadLines(d);
+        const std::uint16_t code = ReadLines(d);
         ++d.repeatCount;
-        return;
+        Put(o, ReadBy::kUpdate, code, Reason::kStickOwned);
+        return o;
     }
     const std::uint16_t code = ReadLines(d);
     // After the lines went unseen a code other than 0 may be a deflection: it is not acted on.
     if (d.linesUnseen) {
-        return;
+        Put(o, ReadBy::kUpdate, code, Reason::kHeldAfterPause);
+        return o;
     }
     d.currentCode = code;
     if (Repeats(d, code)) {
-        return;
+        Put(o, ReadBy::kUpdate, code,
+            code == codes::kNone ? Reason::kNothingPressed : Reason::kHeld);
+        return o;
     }
-    TakeUp(c, d, code);
+    TakeUp(c, d, code, o);
+    return o;
 }
 
 }  // namespace pendant

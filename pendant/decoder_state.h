@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pendant/outcome.h"
+
 namespace pendant {
 
 struct DecoderState {
@@ -38,6 +40,9 @@ struct DecoderState {
     std::int32_t jogAxis = 0;
     // The axis of the selection before; it keeps jogging at the next selection.
     std::uint16_t prevJogAxis = 0;
+    // What the latest Update and the latest jog tick read and did, as the plug-in keeps them for
+    // the pendant test, the diagnostics and our own hosts.
+    Outcomes outcomes;
 };
 
 }  // namespace pendant

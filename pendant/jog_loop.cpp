@@ -7,6 +7,7 @@
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/outcome.h"
 #include "pendant/saturate.h"
 #include "platform/platform.h"
 
@@ -22,52 +23,93 @@ bool MachineAxis(std::int32_t a) {
     return a >= 0 && a < host::kAxisCount;
 }
 
-// One sample of the stick by the jog loop, which owns the pendant.
+// One sample of the stick by the jog loop, which owns the pendant; its outcome is the tick's.
 void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
 
 }  // namespace
 
-void JogTick(const Settings& settings, DecoderState& d) {
+namespace {
+
+// Every tick but the few that find the stick held still in stick mode, with no stop owed.
+void Tick(const Settings& settings, DecoderState& d, std::uint16_t code, Outcome& o) {
     using namespace decoder;
     // A release while the engine was busy still stops the jogs, as soon as the engine is idle.
+    std::uint8_t owed = 0;
     if (d.stopOwed && host::EngineIdle()) {
         host::StopAllJogs();
         d.stopOwed = false;
+        owed = kAllAxes;
     }
+    FollowLines(d, code);
     if (d.stickMode) {
-        const std::uint16_t code = ReadLines(d);
-        if (!d.linesUnseen) {
+        if (d.linesUnseen) {
+            Put(o, ReadBy::kTick, code, Reason::kHeldAfterPause);
+        } else {
             JogSample(settings, d, code);
         }
-        return;
-    }
-    // Outside stick mode the tick watches the lines for the stick, so that the host's timing does
-    // not decide what the stick means: a push that no Update saw hands the pendant to the jog loop
-    // just as the decoder would have (the repeat rule included), and this very sample then starts
-    // the jog. Keypad buttons, steps, Run and Reset are left to the decoder. Until the next Update
-    // has routed the lines afresh, the code on them is only followed.
-    const std::uint16_t code = ReadLines(d);
-    if (!d.inputSetupDone || d.linesUnseen || !codes::IsSelection(code) || Repeats(d, code)) {
-        return;
-    }
-    d.currentCode = code;
-    TakeUpSelection(d, code);
-    if (d.stickMode) {
+    } else if (!codes::IsSelection(code)) {
+        // Outside stick mode the tick watches the lines for the stick, so that the host's timing
+        // does not decide what the stick means: a push that no Update saw hands the pendant to the
+        // jog loop just as the decoder would have (the repeat rule included), and this very sample
+        // then starts the jog. Keypad buttons, steps, Run and Reset are left to the decoder.
+        Put(o, ReadBy::kTick, code, Reason::kWatching);
+    } else if (!d.inputSetupDone) {
+        // Until the next Update has routed the lines afresh, the code on them is only followed.
+        Put(o, ReadBy::kTick, code, Reason::kNotRouted);
+    } else if (d.linesUnseen) {
+        Put(o, ReadBy::kTick, code, Reason::kHeldAfterPause);
+    } else if (Repeats(d, code)) {
+        Put(o, ReadBy::kTick, code, Reason::kHeld);
+    } else {
+        d.currentCode = code;
+        TakeUpSelection(d, code);
         JogSample(settings, d, code);
+    }
+    if (owed != 0) {
+        o.stopped |= owed;
+        if (o.did == Did::kNothing) {
+            o.did = Did::kStop;
+        }
     }
 }
 
-void StopStickJogs(DecoderState& d) {
+}  // namespace
+
+const Outcome& JogTick(const Settings& settings, DecoderState& d) {
+    Outcome& o = d.outcomes.tick;
+    // Most ticks find the stick held still: in stick mode, no stop owed, the lines seen, the code
+    // as at the tick before (0 and the reset are never "held": they end stick mode).
+    const std::uint16_t code = host::ReadPendantCode();
+    if (d.stickMode && !d.stopOwed && !d.linesUnseen && code == d.currentCode &&
+        code != codes::kNone && code != codes::kReset) {
+        decoder::FollowLines(d, code);
+        Put(o, ReadBy::kTick, code, Reason::kSameCode);
+        return o;
+    }
+    Tick(settings, d, code, o);
+    return o;
+}
+
+std::uint8_t StopStickJogs(DecoderState& d) {
     if ((d.stickMode || d.stopOwed) && host::HasEngine()) {
         host::StopAllJogs();
         d.stopOwed = false;
+        return kAllAxes;
     }
+    return 0;
 }
 
 namespace {
 
 void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     const std::uint16_t prev = d.currentCode;
+    Outcome& o = d.outcomes.tick;
+    if (code == prev && code != codes::kNone && code != codes::kReset) {
+        Put(o, ReadBy::kTick, code, Reason::kSameCode);  // nothing changed
+        return;
+    }
+    Put(o, ReadBy::kTick, code, Reason::kActed);
+    o.slow = d.slowStick;
 
     // Released: two samples of the stick centred end stick mode, and every axis is asked to
     // stop; while the engine is busy the stop is owed until it is idle.
@@ -77,8 +119,11 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
         if (host::EngineIdle()) {
             host::StopAllJogs();
             d.stopOwed = false;
+            o.did = Did::kRelease;
+            o.stopped = kAllAxes;
         } else {
             d.stopOwed = true;
+            o.why = Reason::kStopOwed;
         }
         return;
     }
@@ -92,53 +137,74 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
         host::StopAllJogs();
         d.stopOwed = false;
         host::DoButton(kHostReset);
-        return;
-    }
-    if (code == prev) {
+        o.did = Did::kReset;
+        o.stopped = kAllAxes;
         return;
     }
     d.lastCode = prev;
     d.currentCode = code;
+    const codes::Block& selections = d.slowStick ? codes::kSlowJog : codes::kJog;
     if (!host::EngineIdle()) {
         // A selection the busy engine keeps from acting leaves no axis for the deflections that
         // follow: they must not drive the axis the operator has just moved away from.
-        if ((d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
+        if (selections.Holds(code)) {
             d.jogAxis = kNoAxis;
         }
+        o.why = Reason::kEngineBusy;
         return;
     }
 
     // Deflection: the latest selected axis's velocity follows the stick.
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
-        if (MachineAxis(d.jogAxis)) {
-            const platform::DoublePrecision exact;
-            const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
-            const double fullScale = host::FullScaleVelocity(d.jogAxis);
-            host::SetJogVelocity(d.jogAxis, TruncateToInt32(code * (fullScale * factor)));
+        if (!MachineAxis(d.jogAxis)) {
+            o.why = Reason::kNoAxis;
+            return;
         }
+        const platform::DoublePrecision exact;
+        const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
+        const double fullScale = host::FullScaleVelocity(d.jogAxis);
+        o.value = TruncateToInt32(code * (fullScale * factor));
+        host::SetJogVelocity(d.jogAxis, o.value);
+        o.did = Did::kVelocity;
+        o.axis = static_cast<std::int8_t>(d.jogAxis);
         return;
     }
 
-    // Selection, of the speed stick mode was entered with.
-    if (!(d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
+    // Selection, of the speed stick mode was entered with. The stick just centred waits for a
+    // second sample.
+    if (!selections.Holds(code)) {
+        o.why = code == codes::kNone ? Reason::kNothingPressed : Reason::kOtherBlock;
         return;
     }
+    o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
     d.jogAxis = AxisOfCode(settings, code);
     const std::int32_t dir = DirectionOfCode(settings, code);
+    o.direction = static_cast<std::int8_t>(dir);
     if (MachineAxis(d.jogAxis)) {
         // The selected axis and the one selected before keep jogging; any other stops. An axis
         // asked to reverse is stopped, not reversed, and a pending stop is left to finish.
+        o.axis = static_cast<std::int8_t>(d.jogAxis);
         for (int i = 0; i < host::kAxisCount; ++i) {
+            const auto bit = static_cast<std::uint8_t>(1u << i);
             if (i != d.jogAxis) {
                 if (host::IsJogging(i) && i != d.prevJogAxis) {
                     host::RequestStop(i);
+                    o.stopped |= bit;
                 }
             } else if (host::IsJogging(i) && host::JogDirection(i) != dir) {
                 host::RequestStop(i);
+                o.stopped |= bit;
+                o.did = Did::kStop;
+                o.why = Reason::kReverse;
             } else if (!host::StopRequested(i)) {
                 host::StartJog(i, dir);
+                o.did = Did::kJogStart;
+            } else {
+                o.why = Reason::kStopPending;
             }
         }
+    } else {
+        o.why = Reason::kNoAxis;
     }
     d.prevJogAxis = static_cast<std::uint16_t>(d.jogAxis);
 }

@@ -40,6 +40,7 @@ pendant::PendantController* EnsureController() noexcept {
             controller.reset();
         }
     }
+    platform::PublishPendantState(&Module().decoder);
     return controller.get();
 }
 
@@ -107,7 +108,12 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.ticked = false;
         // The host has stopped calling Update (a modal window, a long load): from now on nobody
         // reads the stick, so a jog it started must not run on.
-        StopStickJogs();
+        pendant::Outcome stop;
+        stop.by = pendant::ReadBy::kTick;
+        stop.why = pendant::Reason::kTimerStopped;
+        stop.stopped = pendant::StopStickJogs(m.decoder);
+        stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
+        m.decoder.outcomes.tick = stop;
         LoseSightOfLines();
         return;
     }

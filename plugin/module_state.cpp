@@ -4,21 +4,13 @@
 #include "plugin/lifecycle.h"
 
 namespace plugin {
-namespace {
-
-ModuleState module;
-
-}  // namespace
-
-ModuleState& Module() noexcept {
-    return module;
-}
+ModuleState detail::module;
 
 void ResetModule() noexcept {
     DestroyController();
-    module.decoder = pendant::DecoderState{};
-    module.timer = TimerState{};
-    module.shell = ShellState{};
+    detail::module.decoder = pendant::DecoderState{};
+    detail::module.timer = TimerState{};
+    detail::module.shell = ShellState{};
     host::ForgetHost();
 }
 

@@ -48,8 +48,15 @@ struct ModuleState {
     ShellState shell;
 };
 
-// The one module state.
-ModuleState& Module() noexcept;
+namespace detail {
+// Defined in plugin/module_state.cpp; reached through Module() only.
+extern ModuleState module;
+}  // namespace detail
+
+// The one module state. Inline: Update and the jog timer reach it at every call.
+inline ModuleState& Module() noexcept {
+    return detail::module;
+}
 
 // Everything as when the library is loaded, for tests and fuzzers that run one session after
 // another: the jog timer stopped, the controller destroyed, the run-time state, the timer's and

@@ -52,6 +52,16 @@ void KillThreadTimer(WindowHandle /*window*/, TimerId id) {
     State().timers.erase(id);
 }
 
+namespace {
+// Kept apart from the rest of the simulated state: the plug-in publishes it once, at its
+// controller's making, and a reset of the simulation does not move the plug-in's module.
+const void* publishedPendantState = nullptr;
+}  // namespace
+
+void PublishPendantState(const void* state) noexcept {
+    publishedPendantState = state;
+}
+
 void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                        std::intptr_t lParam) {
     SimState& s = State();
@@ -115,6 +125,10 @@ void AdvanceClock(std::uint64_t ms) {
         proc(nullptr, platform::kWmTimer, id, static_cast<unsigned long>(s.nowMs));
     }
     s.nowMs = target;
+}
+
+const void* PublishedPendantState() {
+    return platform::publishedPendantState;
 }
 
 int RunningTimerCount() {

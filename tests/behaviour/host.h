@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/records.h"
+#include "pendant/decoder_state.h"
 #include "tests/support/behaviour_values.h"
 #include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
@@ -160,6 +161,10 @@ class Host {
     // Whether the plug-in's jog timer still runs. Under wine the only way to ask is to end it,
     // so the tests ask only where it must already be gone.
     virtual bool JogTimerStillRuns() = 0;
+    // The plug-in's own reading of the pendant, with what its latest Update and jog tick read and
+    // did, where this host can see it: natively on the simulated platform; nullptr under wine,
+    // where the DLL keeps it to itself.
+    virtual const pendant::DecoderState* PluginReading() const { return nullptr; }
 
     // --- The host's side of the machine ----------------------------------------------------------
     // The host's engine idle (0), or busy in one of its four ways: its value B (1) or its value A

@@ -115,6 +115,9 @@ class NativeHost final : public Host {
     }
 
     bool JogTimerStillRuns() override { return sim::RunningTimerCount() > 0; }
+    const pendant::DecoderState* PluginReading() const override {
+        return static_cast<const pendant::DecoderState*>(sim::PublishedPendantState());
+    }
 
     std::vector<std::string> TakeMessageBoxes() override { return sim::TakeMessageBoxes(); }
 

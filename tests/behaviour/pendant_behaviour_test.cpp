@@ -63,6 +63,47 @@ void RunStep(Host& h, const JogStep& step, const std::string& where) {
 
 // --- The code space and the repeat rule ----------------------------------------------------------
 
+// What the plug-in says it did with a code of the table, beside what the host saw: a keypad code
+// with no call has a map entry of None, one whose first call is DoButton ran a host button, any
+// other an own function; the flag codes wrote the flag, a step that sent its line stepped.
+void ExpectOutcomeOfTheTable(const Host& h, unsigned code, const CodeCase& expected) {
+    const pendant::DecoderState* reading = h.PluginReading();
+    if (reading == nullptr) {
+        return;
+    }
+    using pendant::Did;
+    using pendant::Reason;
+    const pendant::Outcome& o = reading->outcomes.update;
+    EXPECT_EQ(o.by, pendant::ReadBy::kUpdate);
+    EXPECT_EQ(o.code, code);
+    Did did = Did::kNothing;
+    Reason why = Reason::kActed;
+    if (code == 0) {
+        why = Reason::kNothingPressed;
+    } else if (code == 12 || code == 28 || code == 61) {
+        did = Did::kFlag;
+    } else if (code <= 31) {
+        did = expected.calls.empty()                      ? Did::kNothing
+              : expected.calls[0].starts_with("DoButton") ? Did::kHostButton
+                                                          : Did::kOwnFunction;
+        why = expected.calls.empty() ? Reason::kMapNone : Reason::kActed;
+        EXPECT_EQ(o.page, code >= 16 ? 1 : 0);
+    } else if (code <= 47) {
+        did = Did::kStickMode;
+        EXPECT_EQ(o.slow, code >= 40);
+        EXPECT_EQ(o.direction, expected.selection.direction);
+    } else if (code <= 55) {
+        did = expected.calls.empty() ? Did::kNothing : Did::kStep;
+        why = expected.calls.empty() ? o.why : Reason::kActed;
+    } else if (code <= 60) {
+        why = Reason::kNoMeaning;
+    } else {
+        did = code == 62 ? Did::kRun : Did::kReset;
+    }
+    EXPECT_EQ(o.did, did);
+    EXPECT_EQ(o.why, why);
+}
+
 // Each code once, from rest, with the factory map; a stick code is followed into the jog loop: its
 // first sample starts the slot's axis, a deflection sets the velocity, two centred samples
 // release it.
@@ -80,6 +121,7 @@ TEST(PendantBehaviour, EachCodeOfThePendantActsAsItsTableSays) {
         const CodeCase none;
         const CodeCase& expected = it == CodeSpace().end() ? none : it->second;
         EXPECT_EQ(Host::TakeCalls(), expected.calls);
+        ExpectOutcomeOfTheTable(*h, code, expected);
         EXPECT_EQ(h->Engine(e::kPendantFlag), expected.flag < 0 ? kHostFlag : expected.flag);
         if (expected.stick) {
             const StickSelection& s = expected.selection;
@@ -372,6 +414,11 @@ void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheL
             h->Present(k.code);
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
+            if (const pendant::DecoderState* reading = h->PluginReading()) {
+                EXPECT_EQ(reading->outcomes.update.why, overTheLimit
+                                                            ? pendant::Reason::kHeldAfterPause
+                                                            : pendant::Reason::kStickOwned);
+            }
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");

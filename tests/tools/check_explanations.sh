@@ -38,6 +38,9 @@ check '1s code 32\n1.03s code 0\n1.09s code 32\n1.3s code 5\n2s release\n' off-c
 # The stick pushed right after an Update, the host paused: the jog timer hands it to the jog loop,
 # and its deflection is no button when Update comes back.
 check '1.02s stick 1+ 4\n1.05s host pause for 1s\n2.5s expect no DoButton\nexpect no gcode\ncentre\n3s end\n' held-after-pause
+# The stick pushed during a host pause, once the jog timer has stopped: nothing read the
+# selection, and the deflection the next Update finds is not acted on until the lines show 0.
+check '0.1s host pause for 1s\n0.8s stick 1+ 4\n2s expect no gcode\n2.5s centre\n3s press Ref X for 200ms\n' not-seen held-after-pause
 
 printf '1.01s press Ref X for 30ms\n' >"$dir/s.txt"
 "$sim" "$dir/s.txt" >"$dir/out" 2>"$dir/err"

@@ -285,16 +285,16 @@ class Screen {
 
     std::string CodeLine(std::size_t width) const {
         const int code = host_.Lines();
-        const bool stick = host_.Decoder().StickMode();
+        const bool stick = host_.StickMode();
         std::string meaning = "code " + std::to_string(code) + ": " + CodeName(code, stick);
         if (code >= 1 && code <= 31 && !stick) {
             const auto& page = code >= kUpperPageOffset ? captions_.upper : captions_.lower;
             meaning += " -> " + page[static_cast<std::size_t>(code % kUpperPageOffset)].caption;
         }
         // The plug-in's state as the host sees it, and the keys' own: page, deflection, speed.
-        const char* mode = !stick                   ? "          "
-                           : host_.Decoder().Slow() ? "STICK slow"
-                                                    : "STICK     ";
+        const char* mode = !stick                      ? "          "
+                           : PluginReading().slowStick ? "STICK slow"
+                                                       : "STICK     ";
         char state[96];
         std::snprintf(state, sizeof state, "%s %s  page %s %2d/31 %s",
                       pause_.Paused() ? "PAUSED" : "      ", mode, upper_ ? "UPPER" : "lower",

@@ -2,7 +2,9 @@
 
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
+#include "pendant/outcome_words.h"
 #include "pendant/own_functions.h"
+#include "platform/sim/sim_control.h"
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/names.h"
 #include "tools/pendant-sim/timeline.h"
@@ -36,121 +38,73 @@ Explanation Nothing(const std::string& why, int code, bool stickMode, const std:
     return {why, "nothing done with " + Named(code, stickMode) + ": " + because};
 }
 
-// The axis and direction a selection code chooses, from the stick settings in the profile.
-struct Selection {
-    std::optional<int> axis;
-    int direction = 0;
-};
-
-Selection SelectionOf(int code, const HostFacts& facts) {
-    const auto c = static_cast<codes::Code>(code);
-    const int slot = codes::SlotOf(c);
-    Selection s;
-    const auto axis =
-        facts.profileKey ? facts.profileKey(AxisKey(slot)) : std::optional<long long>{};
-    const auto reversed =
-        facts.profileKey ? facts.profileKey(ReverseKey(slot)) : std::optional<long long>{};
-    if (axis && *axis >= 0 && *axis <= 5) {
-        s.axis = static_cast<int>(*axis);
+// A reason's words with the marks filled from the outcome, the host's names and its facts.
+std::string Fill(const char* text, const pendant::Outcome& o, const std::string& pause) {
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p != '{') {
+            out += *p;
+            continue;
+        }
+        const char* end = p;
+        while (*end != '\0' && *end != '}') {
+            ++end;
+        }
+        const std::string mark(p + 1, end);
+        const codes::Block& block = o.slow ? codes::kSlowJog : codes::kJog;
+        if (mark == "key") {
+            out += ButtonKey(o.code);
+        } else if (mark == "axis") {
+            out += AxisLetter(o.axis);
+        } else if (mark == "speed") {
+            out += o.slow ? "slow" : "normal";
+        } else if (mark == "first") {
+            out += std::to_string(block.first);
+        } else if (mark == "last") {
+            out += std::to_string(block.last);
+        } else if (mark == "pause") {
+            out += pause;
+        }
+        p = *end == '\0' ? end - 1 : end;
     }
-    s.direction = ((reversed && *reversed != 0) != codes::IsBack(c)) ? 1 : 0;
-    return s;
+    return out;
+}
+
+// The explanation of the outcome's reason, at an Update or at a tick.
+std::optional<Explanation> Explain(const pendant::Outcome& o, bool atTick,
+                                   const std::string& pause = {}) {
+    const pendant::ReasonWords& w = pendant::WordsOf(o.why);
+    const char* text = atTick ? w.atTick : w.atUpdate;
+    if (w.keyword == nullptr || text == nullptr) {
+        return std::nullopt;
+    }
+    if (w.whole) {
+        return Explanation{w.keyword, Fill(text, o, pause)};
+    }
+    return Nothing(w.keyword, o.code, atTick, Fill(text, o, pause));
 }
 
 }  // namespace
 
-// ---- the model --------------------------------------------------------------------------------
+// ---- the plug-in's reading ------------------------------------------------------------------
 
-void DecoderModel::Follow(int code) {
-    if (code == 0) {
-        stickPushed_ = false;
-        linesUnseen_ = false;
-    } else if (codes::IsSelection(static_cast<codes::Code>(code))) {
-        stickPushed_ = true;
-    }
+const pendant::DecoderState& PluginReading() {
+    static const pendant::DecoderState atLoad{};
+    const void* published = sim::PublishedPendantState();
+    return published != nullptr ? *static_cast<const pendant::DecoderState*>(published) : atLoad;
 }
 
-bool DecoderModel::Repeats(int code) const {
-    return code == lastCode_ && repeatCount_ < pendant::decoder::kRepeatThreshold;
+bool UpdateReadThePress(const pendant::Outcome& o) {
+    return o.did != pendant::Did::kRoutedLines && o.why != pendant::Reason::kStickOwned;
 }
 
-Reading DecoderModel::TakeUp(int code) {
-    const auto c = static_cast<codes::Code>(code);
-    if (stickPushed_ && !codes::IsSelection(c) && code != codes::kReset) {
-        return Reading::kOffCentre;
+bool TickReadTheCode(const pendant::Outcome& o, bool stickModeBefore) {
+    using pendant::Reason;
+    if (stickModeBefore) {
+        return true;
     }
-    lastCode_ = code;
-    if (code == 0) {
-        ++repeatCount_;
-        return Reading::kIdle;
-    }
-    repeatCount_ = 0;
-    if (codes::IsSelection(c)) {
-        stickMode_ = true;
-        slowStick_ = codes::kSlowJog.Holds(c);
-        currentCode_ = 0;
-    }
-    ++repeatCount_;
-    return Reading::kTaken;
-}
-
-Reading DecoderModel::OnUpdate(int code) {
-    if (repeatCount_ > pendant::decoder::kRepeatCountLimit) {
-        repeatCount_ = pendant::decoder::kRepeatCountRestart;
-    }
-    if (!inputSetupDone_) {
-        inputSetupDone_ = true;
-        ++repeatCount_;
-        return Reading::kSetup;
-    }
-    Follow(code);
-    if (stickMode_) {
-        ++repeatCount_;
-        return Reading::kStickMode;
-    }
-    if (linesUnseen_) {
-        return Reading::kUnseen;
-    }
-    currentCode_ = code;
-    if (Repeats(code)) {
-        return Reading::kHeld;
-    }
-    return TakeUp(code);
-}
-
-Reading DecoderModel::OnTick(int code, bool engineIdle) {
-    Follow(code);
-    if (stickMode_) {
-        return linesUnseen_ ? Reading::kTickUnseen : Sample(code, engineIdle);
-    }
-    if (!inputSetupDone_ || linesUnseen_ || !codes::IsSelection(static_cast<codes::Code>(code)) ||
-        Repeats(code)) {
-        return Reading::kTickOff;
-    }
-    currentCode_ = code;
-    TakeUp(code);
-    const Reading sample = Sample(code, engineIdle);
-    return sample == Reading::kTickTaken ? Reading::kTickPushed : sample;
-}
-
-Reading DecoderModel::Sample(int code, bool engineIdle) {
-    const int prev = currentCode_;
-    if (prev == 0 && code == 0) {
-        stickMode_ = slowStick_ = false;
-        return Reading::kTickRelease;
-    }
-    if (code == codes::kReset) {
-        lastCode_ = codes::kReset;
-        repeatCount_ = 0;
-        stickMode_ = slowStick_ = false;
-        return Reading::kTickReset;
-    }
-    if (code == prev) {
-        return Reading::kTickSame;
-    }
-    lastCode_ = prev;
-    currentCode_ = code;
-    return engineIdle ? Reading::kTickTaken : Reading::kTickBusy;
+    return o.why != Reason::kWatching && o.why != Reason::kNotRouted &&
+           o.why != Reason::kHeldAfterPause && o.why != Reason::kHeld;
 }
 
 // ---- names ------------------------------------------------------------------------------------
@@ -221,60 +175,42 @@ std::vector<EventField> CodeFields(int code) {
 
 // ---- why nothing happened ---------------------------------------------------------------------
 
-std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFacts& facts,
+std::optional<Explanation> ExplainUpdate(const pendant::Outcome& o, const HostFacts& facts,
                                          const std::set<std::string>& did, bool repeated) {
-    const auto c = static_cast<codes::Code>(code);
-    if (reading == Reading::kHeld && repeated && code != 0 && did.empty()) {
-        return Nothing("held", code, false,
-                       "the same code is still on the lines from before; a button acts once "
-                       "until the lines change");
+    using pendant::Did;
+    using pendant::Reason;
+    const int code = o.code;
+    switch (o.why) {
+        case Reason::kHeld:
+            return repeated && code != 0 && did.empty() ? Explain(o, false) : std::nullopt;
+        case Reason::kOffCentre:
+        case Reason::kMapNone:
+            return did.empty() ? Explain(o, false) : std::nullopt;
+        case Reason::kHeldAfterPause:
+            return did.empty() ? Explain(o, false, facts.unseenSinceTimerEnd) : std::nullopt;
+        case Reason::kEngineBusy:  // a step
+        case Reason::kNoAxis:
+        case Reason::kNoNumber:
+            return !InCode(did, {"gcode"}) ? Explain(o, false) : std::nullopt;
+        case Reason::kNoMeaning:
+            return Explain(o, false);
+        case Reason::kActed:
+            break;
+        default:
+            return std::nullopt;
     }
-    if (reading == Reading::kUnseen && did.empty()) {
-        return Nothing("held-after-pause", code, false,
-                       "nothing read the lines while " + facts.unseenSinceTimerEnd +
-                           ", so the code may be the stick's deflection and not a keypad button; "
-                           "the plug-in acts on no code but 0 until the lines have shown 0: let "
-                           "go, or centre the stick, then press");
-    }
-    if (reading == Reading::kOffCentre && did.empty()) {
-        return Nothing("off-centre", code, false,
-                       "it came after the stick's selection without the stick centred in "
-                       "between, so the plug-in takes it for the stick's deflection, never for a "
-                       "keypad button; centre the stick, then press");
-    }
-    if (reading != Reading::kTaken) {
-        return std::nullopt;
-    }
-    if (code == codes::kSpindleLower || code == codes::kSpindleUpper) {
-        if (did.count("flag") == 0) {
+    // What the plug-in did, as far as the host's records show a change.
+    if (o.did == Did::kFlag && did.count("flag") == 0) {
+        if (o.value == 0) {
             return Nothing("flag-button", code, false,
                            "the Spindle button clears the pendant flag byte, which is 0 already; "
                            "its button-map entry is not used");
         }
-        return std::nullopt;
-    }
-    if (code == codes::kFlagOn && did.count("flag") == 0) {
         return Nothing("flag-button", code, false,
                        "it sets the pendant flag byte, which is 1 already");
     }
-    if (codes::kStep.Holds(c) && !InCode(did, {"gcode"})) {
-        if (facts.engineBusy) {
-            return Nothing("engine-busy", code, false,
-                           "the engine is busy, and the plug-in sends a step only while it is "
-                           "idle; the step is dropped, not kept");
-        }
-        return Nothing("no-axis", code, false, "its stick slot drives no axis (AXIS setting)");
-    }
-    if (code > codes::kStep.last && code < codes::kFlagOn) {
-        return Nothing("no-meaning", code, false, "the code means nothing to the plug-in");
-    }
-    if (code < codes::kFirstKey || code > codes::kLastKey) {
-        return std::nullopt;
-    }
-    // A keypad button: its map entry decides.
-    const std::string key = ButtonKey(code);
-    const auto value = facts.profileKey ? facts.profileKey(key) : std::optional<long long>{};
-    if (value && *value == pendant::kLoadMaterial && !InCode(did, {"gcode"})) {
+    if (o.did == Did::kOwnFunction && o.value == pendant::kLoadMaterial &&
+        !InCode(did, {"gcode"})) {
         std::string low;
         for (const int dro : pendant::kDroLoadPosition) {
             const double v = facts.dro ? facts.dro(dro) : 0.0;
@@ -292,87 +228,38 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
                            ") is above zero on all three axes" +
                            (low.empty() ? std::string() : "; " + low));
     }
-    if (!did.empty()) {
-        return std::nullopt;
-    }
-    if (value && *value == 0) {
-        return Nothing("map-none", code, false, "its map entry " + key + " is 0, None");
-    }
-    if (!value) {
-        return Nothing("map-unknown", code, false,
-                       "the profile holds no " + key + "; the plug-in's map entry is not known");
-    }
     return std::nullopt;
 }
 
-std::optional<Explanation> ExplainTick(Reading reading, int code, const HostFacts& facts,
+std::optional<Explanation> ExplainTick(const pendant::Outcome& o, const HostFacts& facts,
                                        const std::set<std::string>& did) {
-    const auto c = static_cast<codes::Code>(code);
-    if (reading == Reading::kTickRelease && facts.engineBusy && did.count("stop-request") == 0) {
-        bool jogging = false;
-        for (const bool j : facts.jogging) {
-            jogging = jogging || j;
+    using pendant::Reason;
+    const int code = o.code;
+    switch (o.why) {
+        case Reason::kStopOwed: {
+            bool jogging = false;
+            for (const bool j : facts.jogging) {
+                jogging = jogging || j;
+            }
+            return jogging && did.count("stop-request") == 0 ? Explain(o, true) : std::nullopt;
         }
-        if (jogging) {
-            return Explanation{"engine-busy",
-                               "no stop requests yet: the stick is centred while the engine is "
-                               "busy; the plug-in ends stick mode and asks every axis to stop as "
-                               "soon as the engine is idle"};
-        }
-        return std::nullopt;
-    }
-    if (reading == Reading::kTickBusy && code != 0 && did.empty()) {
-        return Nothing("engine-busy", code, true,
-                       "the engine is busy; the plug-in notes the code and changes no jog");
-    }
-    if (reading == Reading::kTickUnseen && !facts.heldSinceTimerEnd.empty() && code != 0 &&
-        did.empty()) {
-        return Nothing("held-after-pause", code, true,
-                       "the stick is held as it was when " + facts.heldSinceTimerEnd +
-                           "; the plug-in then asked every axis to stop and kept stick mode, and "
-                           "a held stick starts no jog: centre the stick and push it again");
-    }
-    const bool pushed = reading == Reading::kTickPushed;
-    if ((reading != Reading::kTickTaken && !pushed) || code == 0) {
-        return std::nullopt;
-    }
-    if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
-        return std::nullopt;
-    }
-    // A push that no Update saw enters stick mode at its own speed.
-    const bool slow = pushed ? codes::kSlowJog.Holds(c) : facts.slow;
-    const codes::Block& block = slow ? codes::kSlowJog : codes::kJog;
-    if (!block.Holds(c)) {
-        if (!did.empty()) {
+        case Reason::kEngineBusy:
+            return code != 0 && did.empty() ? Explain(o, true) : std::nullopt;
+        case Reason::kHeldAfterPause:
+            return !facts.heldSinceTimerEnd.empty() && code != 0 && did.empty()
+                       ? Explain(o, true, facts.heldSinceTimerEnd)
+                       : std::nullopt;
+        case Reason::kOtherBlock:
+            return did.empty() ? Explain(o, true) : std::nullopt;
+        case Reason::kNoAxis:  // a selection; a deflection with no axis is the selection's
+            return codes::IsSelection(static_cast<codes::Code>(code)) ? Explain(o, true)
+                                                                      : std::nullopt;
+        case Reason::kReverse:
+        case Reason::kStopPending:
+            return Explain(o, true);
+        default:
             return std::nullopt;
-        }
-        return Nothing("other-block", code, true,
-                       std::string("in stick mode at ") + (slow ? "slow" : "normal") +
-                           " speed only codes " + std::to_string(block.first) + " to " +
-                           std::to_string(block.last) + " choose an axis; the plug-in ignores it");
     }
-    if (did.count("jog-start") != 0) {
-        return std::nullopt;
-    }
-    const Selection s = SelectionOf(code, facts);
-    if (!s.axis) {
-        return Nothing("no-axis", code, true, "its stick slot drives no axis (AXIS setting)");
-    }
-    const auto a = static_cast<std::size_t>(*s.axis);
-    const std::string letter = AxisLetter(*s.axis);
-    if (facts.jogging[a] && facts.direction[a] != s.direction) {
-        return Explanation{
-            "reverse", "the stick asks " + letter +
-                           " to go the other way while it jogs: " + "the plug-in stops " + letter +
-                           " and does not reverse it; push again to jog back"};
-    }
-    if (facts.stopRequest[a]) {
-        return Nothing("stop-pending", code, true,
-                       letter +
-                           " still has a stop request that the host has not cleared, so "
-                           "the plug-in does not start it");
-    }
-    return std::nullopt;
 }
 
 }  // namespace pendant_sim

@@ -1,7 +1,6 @@
-// How the plug-in reads the pendant's six lines, as far as its host can tell: a model of its
-// decoder and jog loop kept in step with each Update call and each tick of the jog timer. The
-// simulator uses it to name what a code means now, and to say why a press, a step or a stick push
-// did nothing.
+// Why the plug-in did nothing with a code, in the words of the plug-in's own outcomes
+// (pendant/outcome_words.h), with the names and the facts only the host knows: the simulator
+// names what a code means now, and says why a press, a step or a stick push did nothing.
 #pragma once
 
 #include <array>
@@ -12,60 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "pendant/decoder_state.h"
+#include "pendant/outcome.h"
 #include "tools/pendant-sim/timeline.h"
 
 namespace pendant_sim {
 
-// What one Update call or one jog tick makes of the code on the lines.
-enum class Reading {
-    kSetup,      // Update: the input lines are set up, no code is read
-    kStickMode,  // Update: the jog loop owns the pendant; the code is only followed
-    kHeld,       // Update: the same code as before, not taken up again
-    kIdle,       // Update: code 0
-    kTaken,      // Update: a new code, acted on by the code space
-    kOffCentre,  // Update: a code after a stick selection without the stick centred: not taken up
-    kUnseen,   // Update: a code other than 0 first read after nothing read the lines: not acted on
-    kTickOff,  // tick outside stick mode: the lines watched for the stick, nothing taken up
-    kTickPushed,  // tick outside stick mode: a selection no Update saw hands the pendant to the
-                  // jog loop, which acts on it at once
-    kTickSame,    // tick: the code has not changed
-    kTickRelease,
-    kTickReset,
-    kTickBusy,    // tick: a new code, noted but not acted on (the engine is busy)
-    kTickTaken,   // tick: a new code acted on (a deflection, a selection, or ignored)
-    kTickUnseen,  // tick in stick mode: a code other than 0 after nothing read the lines
-};
+// The plug-in's reading of the pendant as the plug-in keeps it: its run-time state, with what its
+// latest Update and jog tick read and did (pendant/outcome.h). The plug-in publishes it on the
+// simulated platform when its controller is made; before that, the state at load.
+const pendant::DecoderState& PluginReading();
 
-class DecoderModel {
-  public:
-    Reading OnUpdate(int code);
-    Reading OnTick(int code, bool engineIdle);
-    // After a configuration that ended with OK the next Update sets the lines up again.
-    void OnConfigSaved() { inputSetupDone_ = false; }
-    // The jog timer stopped: nothing reads the lines until the next Update, and no code but 0 is
-    // acted on until the lines have shown 0.
-    void OnTimerStopped() { linesUnseen_ = true; }
-    bool LinesUnseen() const { return linesUnseen_; }
-
-    bool StickMode() const { return stickMode_; }
-    bool Slow() const { return slowStick_; }
-
-  private:
-    // Every read of the lines follows the stick: a selection pushes it, 0 centres it.
-    void Follow(int code);
-    bool Repeats(int code) const;
-    Reading TakeUp(int code);
-    Reading Sample(int code, bool engineIdle);
-
-    bool inputSetupDone_ = false;
-    bool stickMode_ = false;
-    bool slowStick_ = false;
-    bool stickPushed_ = false;
-    bool linesUnseen_ = false;
-    int currentCode_ = 0;
-    int lastCode_ = 0;
-    int repeatCount_ = 0;
-};
+// Whether an Update with this outcome read the code on the lines as a press (the routing Update
+// and the Updates of stick mode do not).
+bool UpdateReadThePress(const pendant::Outcome& o);
+// Whether a jog tick with this outcome read the code (a tick outside stick mode only watches for
+// the stick).
+bool TickReadTheCode(const pendant::Outcome& o, bool stickModeBefore);
 
 // A code as the operator knows it: "Ref X, lower page", "stick slot 2 back, slow", "Run".
 // In stick mode codes 1 to 31 are the stick's deflection.
@@ -106,13 +68,13 @@ struct Explanation {
     std::string text;
 };
 
-// After an Update call that read `code` as `reading` and in which the plug-in did the kinds of
-// things in `did` (event kinds of the timeline). repeated: the operator pressed the same code
-// again without a release in between.
-std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFacts& facts,
+// After an Update call with the plug-in's outcome o, in which the plug-in did the kinds of things
+// in `did` (event kinds of the timeline). repeated: the operator pressed the same code again
+// without a release in between.
+std::optional<Explanation> ExplainUpdate(const pendant::Outcome& o, const HostFacts& facts,
                                          const std::set<std::string>& did, bool repeated);
 // After a jog tick.
-std::optional<Explanation> ExplainTick(Reading reading, int code, const HostFacts& facts,
+std::optional<Explanation> ExplainTick(const pendant::Outcome& o, const HostFacts& facts,
                                        const std::set<std::string>& did);
 
 }  // namespace pendant_sim

@@ -168,9 +168,8 @@ void SimHost::StopForRestart() {
         timerGaveUp_ = true;
         Note("timer", "jog timer ended by StopPlug; nothing reads the stick until the next Update",
              {{"state", std::string("ended")}}, false);
-        decoder_.OnTimerStopped();
         timerEnd_ = "StopPlug ended the jog timer";
-        if (decoder_.StickMode()) {
+        if (PluginReading().stickMode) {
             heldSinceTimerEnd_ = timerEnd_;
         }
     }
@@ -219,16 +218,15 @@ void SimHost::Update() {
     EngineCycle();
     ++updates_;
     lastUpdateMs_ = Now();
-    const Reading reading = decoder_.OnUpdate(lines_);
     ++pressUpdates_;
-    if (reading == Reading::kHeld || reading == Reading::kIdle || reading == Reading::kTaken ||
-        reading == Reading::kOffCentre || reading == Reading::kUnseen) {
-        pressRead_ = true;
-    }
     const HostFacts facts = Facts();
     const bool timerWasRunning = sim::RunningTimerCount() > 0;
     const std::size_t before = timeline_.Events().size();
     lib_.update();
+    const pendant::Outcome outcome = PluginReading().outcomes.update;
+    if (UpdateReadThePress(outcome)) {
+        pressRead_ = true;
+    }
     Observe();
     if (!timerWasRunning && sim::RunningTimerCount() > 0) {
         timerStart_ = Now();
@@ -239,10 +237,11 @@ void SimHost::Update() {
         }
     }
     // A code the stick holds off centre is passed over at every Update; it is explained once.
-    if ((reading != Reading::kOffCentre && reading != Reading::kUnseen) || pressUpdates_ == 1) {
-        NoteExplanation(
-            ExplainUpdate(reading, lines_, facts, PluginKindsSince(before), pressRepeated_),
-            lines_);
+    const bool passedOver = outcome.why == pendant::Reason::kOffCentre ||
+                            outcome.why == pendant::Reason::kHeldAfterPause;
+    if (!passedOver || pressUpdates_ == 1) {
+        NoteExplanation(ExplainUpdate(outcome, facts, PluginKindsSince(before), pressRepeated_),
+                        lines_);
     }
     pressRepeated_ = false;
 }
@@ -286,18 +285,17 @@ void SimHost::AdvanceClock(std::uint64_t ms) {
                   {"jogs_on", jogsOn}},
                  false);
             Observe();
-            decoder_.OnTimerStopped();
             timerEnd_ = "the jog timer stopped for want of Update calls";
-            if (decoder_.StickMode()) {
+            if (PluginReading().stickMode) {
                 heldSinceTimerEnd_ = timerEnd_;
             }
         } else if (tickDue) {
-            const Reading reading = decoder_.OnTick(lines_, !EngineBusy());
-            if (reading != Reading::kTickOff) {
+            const pendant::Outcome outcome = PluginReading().outcomes.tick;
+            if (TickReadTheCode(outcome, facts.stickMode)) {
                 pressRead_ = true;
             }
             Observe();
-            NoteExplanation(ExplainTick(reading, lines_, facts, PluginKindsSince(before)), lines_);
+            NoteExplanation(ExplainTick(outcome, facts, PluginKindsSince(before)), lines_);
             // Said once, at the first tick that reads the lines again.
             heldSinceTimerEnd_.clear();
         } else {
@@ -308,17 +306,9 @@ void SimHost::AdvanceClock(std::uint64_t ms) {
 }
 
 void SimHost::Config(const std::function<void(sim::OpenDialog&)>& driver) {
-    bool saved = false;
-    sim::SetDialogDriver([&](sim::OpenDialog& d) {
-        driver(d);
-        saved = saved || (d.TemplateId() == kConfigDialog && d.Ended() && d.Result() == kIdOk);
-    });
+    sim::SetDialogDriver([&](sim::OpenDialog& d) { driver(d); });
     lib_.config();
     sim::SetDialogDriver({});
-    if (saved) {
-        // The plug-in sets the input lines up again at the next Update.
-        decoder_.OnConfigSaved();
-    }
     Observe();
     ObserveProfile();
 }

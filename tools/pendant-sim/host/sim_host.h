@@ -119,7 +119,8 @@ class SimHost {
         machine_.SetKeepHistory(keep);
     }
     // What the plug-in makes of the lines now, as far as the host can tell.
-    const DecoderModel& Decoder() const { return decoder_; }
+    // Whether the plug-in's jog loop owns the pendant now, as the plug-in keeps it.
+    bool StickMode() const { return PluginReading().stickMode; }
     // Each change of the code on the lines: (time, code).
     const std::vector<std::pair<std::uint64_t, int>>& CodeHistory() const { return codeHistory_; }
     // A key of the plug-in's section as the profile file holds it now.
@@ -191,7 +192,6 @@ class SimHost {
 
     Machine machine_;
     bool machineBusy_ = false;
-    DecoderModel decoder_;
     int updatesPerSecond_ = 10;
     std::uint64_t lastUpdateMs_ = 0;
     std::optional<std::uint64_t> timerStart_;

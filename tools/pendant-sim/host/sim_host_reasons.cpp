@@ -46,10 +46,10 @@ HostFacts SimHost::Facts() const {
     f.dro = [this](int dro) { return Dro(dro); };
     f.flag = last_.flag;
     f.engineBusy = EngineBusy();
-    f.stickMode = decoder_.StickMode();
-    f.slow = decoder_.Slow();
+    f.stickMode = PluginReading().stickMode;
+    f.slow = PluginReading().slowStick;
     f.heldSinceTimerEnd = heldSinceTimerEnd_;
-    if (decoder_.LinesUnseen()) {
+    if (PluginReading().linesUnseen) {
         f.unseenSinceTimerEnd = timerEnd_;
     }
     for (std::size_t a = 0; a < last_.axes.size(); ++a) {
@@ -85,7 +85,7 @@ void SimHost::EndPress() {
     }
     const std::uint64_t held = Now() - pressSince_;
     std::string because = "it was on the lines for " + std::to_string(held) + " ms and ";
-    if (decoder_.StickMode()) {
+    if (PluginReading().stickMode) {
         because += sim::RunningTimerCount() > 0
                        ? "came and went between two ticks of the jog timer (every " +
                              std::to_string(kJogPeriodMs) + " ms)"
@@ -97,7 +97,7 @@ void SimHost::EndPress() {
         because += "the only Update call then set the input lines up and read no code";
     }
     const std::string text = "nothing done with code " + std::to_string(lines_) + " (" +
-                             CodeName(lines_, decoder_.StickMode()) + "): " + because;
+                             CodeName(lines_, PluginReading().stickMode) + "): " + because;
     Note("ignored", text,
          {{"code", static_cast<long long>(lines_)},
           {"why", std::string("not-seen")},
