@@ -6,6 +6,7 @@
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/mpg_commands_dlg.h"
+#include "dialogs/pendant_test_dlg.h"
 #include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
 #include "pendant/code_space.h"
@@ -51,6 +52,49 @@ static_assert([] {
     return true;
 }());
 
+// The legend printed on the keypad button at a position (0 to 15, row by row): the text the
+// dialog template gives its cell.
+std::string_view KeypadLegend(std::size_t position) {
+    const int id = kKeypadIds[position];
+    for (const platform::ControlTemplate& control : kTemplateConfig.controls) {
+        if (control.id == id) {
+            return control.text;
+        }
+    }
+    return {};
+}
+
+// The position of a keypad cell on the keypad, -1 for a control that is none.
+int KeypadPosition(int controlId) {
+    for (std::size_t i = 0; i < kKeypadIds.size(); ++i) {
+        if (kKeypadIds[i] == controlId) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// While the pendant test is open, the pendant acts on nothing; whatever way the test ends, the
+// pendant is back as before.
+class TestHold {
+  public:
+    explicit TestHold(PendantAccess* access) : access_(access) {
+        if (access_ != nullptr) {
+            access_->BeginTest();
+        }
+    }
+    ~TestHold() {
+        if (access_ != nullptr) {
+            access_->EndTest();
+        }
+    }
+    TestHold(const TestHold&) = delete;
+    TestHold& operator=(const TestHold&) = delete;
+
+  private:
+    PendantAccess* access_;
+};
+
 // True when no two entries of a message map handle the same control.
 template <std::size_t N>
 constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& entries) {
@@ -79,6 +123,7 @@ const platform::MessageMap* Vrk420ConfigDlg::ThisMessageMap() {
         {platform::kIdOk, OnClicked<&Vrk420ConfigDlg::OnOK>},
         {ZDL_IDC_RESET_DEFAULTS, OnClicked<&Vrk420ConfigDlg::OnResetDefaults>},
         {ZDL_IDC_CONNECTION, OnClicked<&Vrk420ConfigDlg::OnConnection>},
+        {ZDL_IDC_PENDANT_TEST, OnClicked<&Vrk420ConfigDlg::OnPendantTest>},
     };
     // The buttons above, then every editable keypad button to the picker.
     static constexpr auto kEntries = [] {
@@ -119,7 +164,98 @@ bool Vrk420ConfigDlg::OnInitDialog() {
         }
     }
     SelectAxisCombos();
+    if (m_pendant != nullptr) {
+        // What is on the lines at opening was pressed before: only a change shows a key.
+        std::uint16_t code = 0;
+        if (m_pendant->ReadLines(code)) {
+            m_lastLines = code;
+        }
+        StartTimer(kKeyWatchPeriodMs);
+    }
     return true;
+}
+
+void Vrk420ConfigDlg::OnTimer() {
+    FindKey();
+    ShowLegend();
+}
+
+void Vrk420ConfigDlg::FindKey() {
+    std::uint16_t code = 0;
+    if (m_pendant == nullptr || !m_pendant->ReadLines(code) ||
+        static_cast<std::int32_t>(code) == m_lastLines) {
+        return;
+    }
+    m_lastLines = code;
+    if (code < pendant::codes::kFirstKey || code > pendant::codes::kLastKey ||
+        m_pendant->StickOffCentre()) {
+        return;
+    }
+    const bool upper = code >= kUpperPage;
+    if (upper != (m_shiftMode == 0)) {
+        SwitchPage();
+    }
+    const int cell = kKeypadIds[static_cast<std::size_t>(code % kUpperPage)];
+    // A fixed key's cell is disabled and cannot take the focus; its legend still shows.
+    if (IsItemEnabled(cell)) {
+        FocusItem(cell);
+    }
+    m_keyEntry = code;
+    m_keyFocus = FocusedItem();
+}
+
+std::string Vrk420ConfigDlg::LegendOf(std::int32_t entry) const {
+    if (entry <= 0 || entry >= pendant::codes::kEntryCount) {
+        return {};  // code 0 is no key: the lines at rest
+    }
+    const auto position = static_cast<std::size_t>(entry % kUpperPage);
+    std::string text = std::string(KeypadLegend(position)) +
+                       (entry >= kUpperPage ? ", upper page: " : ", lower page: ");
+    const bool editable = std::any_of(std::begin(kGrid), std::end(kGrid), [&](const auto& b) {
+        return b.showsFunction && b.lowerEntry == static_cast<std::int32_t>(position) &&
+               (b.controlId != kLowerPageOnlyKey || entry < kUpperPage);
+    });
+    if (!editable) {
+        return text + "a fixed key, not set here";
+    }
+    return text + CaptionOf(m_settings.buttonMap[static_cast<std::size_t>(entry)]);
+}
+
+void Vrk420ConfigDlg::ShowLegend() {
+    const int focused = FocusedItem();
+    std::int32_t entry = -1;
+    if (m_keyEntry >= 0 && focused == m_keyFocus) {
+        entry = m_keyEntry;
+    } else {
+        m_keyEntry = -1;
+        const int position = KeypadPosition(focused);
+        if (position >= 0) {
+            entry = (m_shiftMode != 0 ? 0 : kUpperPage) + position;
+        }
+    }
+    std::string text = LegendOf(entry);
+    if (text != m_legendShown) {
+        SetItemText(ZDL_IDC_KEY_LEGEND, text);
+        m_legendShown = std::move(text);
+    }
+}
+
+void Vrk420ConfigDlg::OnPendantTest() {
+    // The keypad is not watched behind the test; it comes back as it was.
+    StopTimer();
+    {
+        const TestHold hold(m_pendant);
+        PendantTestDlg test(m_settings, m_pendant);
+        test.DoModal();
+    }
+    if (m_pendant != nullptr) {
+        // A key still held from the test shows nothing.
+        std::uint16_t code = 0;
+        if (m_pendant->ReadLines(code)) {
+            m_lastLines = code;
+        }
+        StartTimer(kKeyWatchPeriodMs);
+    }
 }
 
 void Vrk420ConfigDlg::SelectAxisCombos() {
@@ -177,6 +313,10 @@ void Vrk420ConfigDlg::OnPickButton(int controlId) {
 }
 
 void Vrk420ConfigDlg::OnRun() {
+    SwitchPage();
+}
+
+void Vrk420ConfigDlg::SwitchPage() {
     // Keep the 'Reverse dir' ticks made on this page: read the boxes before they are shown again.
     UpdateData(true);
     m_shiftMode = m_shiftMode == 0 ? 1 : 0;

@@ -28,6 +28,7 @@
 #define ZDL_BS_TYPEMASK 0x0000000F
 #define ZDL_BS_PUSHBUTTON 0x00000000
 #define ZDL_BS_DEFPUSHBUTTON 0x00000001
+#define ZDL_BS_RADIOBUTTON 0x00000004
 #define ZDL_BS_AUTOCHECKBOX 0x00000003
 #define ZDL_BS_GROUPBOX 0x00000007
 #define ZDL_BS_AUTORADIOBUTTON 0x00000009
@@ -72,5 +73,8 @@
 #define ZDL_KIND_STYLE_ComboBox (ZDL_WS_CHILD | ZDL_WS_VISIBLE)
 #define ZDL_KIND_CLASS_ListBox "ListBox"
 #define ZDL_KIND_STYLE_ListBox (ZDL_WS_CHILD | ZDL_WS_VISIBLE)
+/* A lamp: a radio button that a click does not tick; only the dialog sets it, to show a state. */
+#define ZDL_KIND_CLASS_Lamp "Button"
+#define ZDL_KIND_STYLE_Lamp (ZDL_WS_CHILD | ZDL_WS_VISIBLE | ZDL_BS_RADIOBUTTON)
 
 #endif /* ZDL_PLATFORM_DIALOG_STYLES_H */

@@ -68,6 +68,10 @@ void UpdatePendant() noexcept {
             t.timerRunning = true;
         }
     }
+    // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
+    if (m.shell.hold != PendantHold::kNone) {
+        return;
+    }
     try {
         pendant::PollPendant(*m.controller, m.decoder);
     } catch (...) {
@@ -98,7 +102,11 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.idleTicks = 0;
         t.timerRunning = true;
     }
-    if (m.controller && host::HasEngine()) {
+    // Behind the configuration dialog only a jog already running goes on to its end; behind the
+    // pendant test nothing moves.
+    const bool held = m.shell.hold == PendantHold::kTest ||
+                      (m.shell.hold == PendantHold::kConfiguration && !m.decoder.stickMode);
+    if (m.controller && host::HasEngine() && !held) {
         pendant::JogTick(m.controller->settings, m.decoder);
     }
 }

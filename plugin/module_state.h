@@ -27,6 +27,12 @@ struct TimerState {
     platform::TimerId timerId = 0;
 };
 
+// Who has the pendant's attention while a dialog of the plug-in is open. The decoder: the
+// plug-in acts on what the pendant presents. The configuration dialog: a key pressed shows its
+// cell there and acts on nothing (a jog that the stick started before the dialog opened still
+// ends as the jog loop ends it). The pendant test: nothing acts at all.
+enum class PendantHold { kNone, kConfiguration, kTest };
+
 // The shell's records: where the host's profile is, the store while one of the profile calls
 // runs, and the display name reported to the host.
 struct ShellState {
@@ -34,6 +40,7 @@ struct ShellState {
     std::unique_ptr<profile::XmlProfile> openStore;
     std::string banner;
     std::string displayName;
+    PendantHold hold = PendantHold::kNone;
 };
 
 struct ModuleState {

@@ -1,7 +1,9 @@
 #include "plugin/shell.h"
 
+#include <cstdint>
 #include <memory>
 
+#include "dialogs/pendant_access.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/controller.h"
@@ -31,11 +33,49 @@ class OpenStore {
     profile::XmlProfile& store() { return *Shell().openStore; }
 };
 
+// The running plug-in as the configuration dialog and the pendant test see it, for the length of
+// one Config call: the pendant held by the dialog (a key shows its cell, nothing acts) from its
+// start to its end.
+class DialogPendant final : public dialogs::PendantAccess {
+  public:
+    explicit DialogPendant(const pendant::PendantController& controller) : controller_(controller) {
+        Module().shell.hold = PendantHold::kConfiguration;
+    }
+    ~DialogPendant() override { Module().shell.hold = PendantHold::kNone; }
+    DialogPendant(const DialogPendant&) = delete;
+    DialogPendant& operator=(const DialogPendant&) = delete;
+
+    bool ReadLines(std::uint16_t& code) override {
+        if (!host::HasEngine()) {
+            return false;
+        }
+        code = pendant::decoder::ReadLines(Module().decoder);
+        return true;
+    }
+    bool StickOffCentre() const override {
+        const pendant::DecoderState& d = Module().decoder;
+        return d.stickPushed || d.stickMode;
+    }
+    std::int32_t ConnectionInUse() const override {
+        return controller_.settings.hardwareConnection;
+    }
+    void BeginTest() override {
+        Module().shell.hold = PendantHold::kTest;
+        StopStickJogs();
+    }
+    void EndTest() override { Module().shell.hold = PendantHold::kConfiguration; }
+
+  private:
+    const pendant::PendantController& controller_;
+};
+
 // Runs the configuration dialog on a copy of settings; after OK the edited copy replaces them.
 // Cancel, or a dialog that could not open, leaves them as they are. True after OK.
-bool EditSettings(pendant::Settings& settings) {
+bool EditSettings(const pendant::PendantController& controller, pendant::Settings& settings) {
+    DialogPendant pendant(controller);
     dialogs::Vrk420ConfigDlg dialog;
     dialog.m_settings = settings;
+    dialog.m_pendant = &pendant;
     if (dialog.DoModal() != platform::kIdOk) {
         return false;
     }
@@ -90,7 +130,7 @@ void RunConfig() {
     }
     OpenStore open;
     pendant::Settings settings = controller->settings;
-    if (!EditSettings(settings)) {
+    if (!EditSettings(*controller, settings)) {
         return;  // nothing changes, nothing is written
     }
     // The edited settings are applied (the next Update sets the input lines up for their

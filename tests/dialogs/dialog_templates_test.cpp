@@ -18,12 +18,13 @@ namespace {
 using testsupport::ExpectedDialog;
 using testsupport::ExpectedDialogs;
 
-TEST(DialogTemplates, FourDialogsInResourceOrder) {
-    ASSERT_EQ(std::size(dialogs::kAllTemplates), 4u);
+TEST(DialogTemplates, FiveDialogsInResourceOrder) {
+    ASSERT_EQ(std::size(dialogs::kAllTemplates), 5u);
     EXPECT_EQ(dialogs::kAllTemplates[0], &dialogs::kTemplateCommands);
     EXPECT_EQ(dialogs::kAllTemplates[1], &dialogs::kTemplateConfig);
     EXPECT_EQ(dialogs::kAllTemplates[2], &dialogs::kTemplateConnection);
     EXPECT_EQ(dialogs::kAllTemplates[3], &dialogs::kTemplateLayout);
+    EXPECT_EQ(dialogs::kAllTemplates[4], &dialogs::kTemplatePendantTest);
 }
 
 TEST(DialogTemplates, EachDialogMatchesItsLayout) {

@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kDefPushButton = 0x1;
 inline constexpr std::uint32_t kAutoCheckBox = 0x3;
 inline constexpr std::uint32_t kGroupBox = 0x7;
 inline constexpr std::uint32_t kAutoRadio = 0x9;
+inline constexpr std::uint32_t kPlainRadio = 0x4;
 inline constexpr std::uint32_t kMultiLine = 0x2000;
 inline constexpr std::uint32_t kDropDownList = 0x3;
 inline constexpr std::uint32_t kComboNoIntegralHeight = 0x400;
@@ -52,6 +53,7 @@ inline constexpr std::uint32_t kRadio = kBase | kAutoRadio;
 inline constexpr std::uint32_t kFrame = kBase | kGroupBox;
 inline constexpr std::uint32_t kText = kBase;
 inline constexpr std::uint32_t kCombo = kBase | kTabStop | kVScroll | kDropDownList;
+inline constexpr std::uint32_t kLamp = kBase | kPlainRadio;
 
 }  // namespace dialog_style
 
@@ -79,7 +81,7 @@ struct ExpectedDialog {
     }
 };
 
-// The four dialogs in resource order.
+// The five dialogs in resource order.
 inline const std::vector<ExpectedDialog>& ExpectedDialogs() {
     using platform::ControlKind;
     using namespace dialog_style;
@@ -90,6 +92,7 @@ inline const std::vector<ExpectedDialog>& ExpectedDialogs() {
     constexpr auto S = ControlKind::StaticText;
     constexpr auto CB = ControlKind::ComboBox;
     constexpr auto LB = ControlKind::ListBox;
+    constexpr auto L = ControlKind::Lamp;
     // clang-format off
     static const std::vector<ExpectedDialog> all = {
         {4016, "Key Commands", 210, 270, {
@@ -136,6 +139,8 @@ inline const std::vector<ExpectedDialog>& ExpectedDialogs() {
             {4180, C, "Reverse dir", 131, 44, 53, 10, kCheck},
             {4181, C, "Reverse dir", 192, 44, 53, 10, kCheck},
             {4182, P, "Connection...", 76, 295, 54, 14, kPush},
+            {4183, P, "Pendant Test...", 170, 62, 82, 14, kPush},
+            {4184, S, "", 70, 89, 178, 9, kText},
         }},
         {4019, "Pendant Connection", 215, 86, {
             {1, P, "OK", 104, 65, 50, 14, kDefault},
@@ -153,6 +158,25 @@ inline const std::vector<ExpectedDialog>& ExpectedDialogs() {
             {-1, G, "Select Layout...", 7, 52, 192, 33, kFrame},
             {4166, R, "Router/Mill", 29, 67, 51, 10, kRadio},
             {4033, R, "Plasma Torch", 113, 67, 61, 10, kRadio},
+        }},
+        {4021, "Pendant Test", 259, 310, {
+            {-1, S, "The pendant acts on nothing while this window is open.", 7, 7, 245, 9, kText},
+            {-1, G, "The six lines", 7, 19, 245, 64, kFrame},
+            {4200, L, "bit 0", 14, 31, 112, 10, kLamp},
+            {4201, L, "bit 1", 134, 31, 112, 10, kLamp},
+            {4202, L, "bit 2", 14, 43, 112, 10, kLamp},
+            {4203, L, "bit 3", 134, 43, 112, 10, kLamp},
+            {4204, L, "bit 4", 14, 55, 112, 10, kLamp},
+            {4205, L, "bit 5", 134, 55, 112, 10, kLamp},
+            {4210, S, "", 14, 66, 234, 16, kText},
+            {-1, S, "Code:", 7, 89, 40, 9, kText},
+            {4211, S, "", 50, 89, 202, 9, kText},
+            {-1, S, "Meaning:", 7, 100, 40, 9, kText},
+            {4212, S, "", 50, 100, 202, 18, kText},
+            {-1, S, "The last twenty codes, the newest first:", 7, 121, 245, 9, kText},
+            {4213, LB, "", 7, 131, 245, 150, kBase | kBorder | kVScroll | kTabStop |
+                                                kListNoIntegralHeight},
+            {2, P, "Close", 202, 289, 50, 14, kDefault},
         }},
     };
     // clang-format on

@@ -141,6 +141,7 @@ const char* ClassOfKind(platform::ControlKind kind) {
         {platform::ControlKind::StaticText, ZDL_KIND_CLASS_StaticText},
         {platform::ControlKind::ComboBox, ZDL_KIND_CLASS_ComboBox},
         {platform::ControlKind::ListBox, ZDL_KIND_CLASS_ListBox},
+        {platform::ControlKind::Lamp, ZDL_KIND_CLASS_Lamp},
     };
     for (const KindClass& k : kClasses) {
         if (k.kind == kind) {
