@@ -1,0 +1,344 @@
+// The pendant test and the key finder of the configuration dialog, on the headless dialogs and
+// through the plug-in's own Config: the lamps follow the lines, a key pressed shows its cell, and
+// while either dialog holds the pendant nothing acts on the machine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/control_ids.h"
+#include "dialogs/pendant_test_dlg.h"
+#include "pendant/connections.h"
+#include "pendant/controller.h"
+#include "platform/sim/sim_control.h"
+#include "platform/sim/sim_dialogs.h"
+#include "plugin/module_state.h"
+#include "plugin/shell.h"
+#include "tests/pendant/host_fixture.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using Handler = std::function<void(sim::OpenDialog&)>;
+
+constexpr int kConfig = ZDL_IDD_CONFIG;
+constexpr int kTest = ZDL_IDD_PENDANT_TEST;
+constexpr int kConnect = ZDL_IDD_CONNECTION;
+constexpr int kHistory = ZDL_IDC_TEST_HISTORY;
+constexpr int kLegend = ZDL_IDC_KEY_LEGEND;
+constexpr int kShiftMode = ZDL_IDC_SHIFT_MODE;
+
+class PendantDialogs : public pendant_test::HostFixture {
+  protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        plugin::Module().shell.profilePath = dir.File("profile.xml");
+        RouteLines();
+        TakeCalls();
+    }
+
+    // The host's Config call, the user working each dialog that opens with its handler (a
+    // dialog without one is closed as Cancel).
+    void Config(std::map<int, Handler> handlers) {
+        sim::SetDialogDriver([handlers](sim::OpenDialog& d) {
+            const auto it = handlers.find(d.TemplateId());
+            if (it != handlers.end()) {
+                it->second(d);
+            }
+        });
+        plugin::RunConfig();
+        sim::SetDialogDriver({});
+    }
+
+    // The lines show code; the open dialog's timer looks at them once.
+    void Show(unsigned code) {
+        Present(code);
+        sim::AdvanceClock(20);
+    }
+
+    // The lamps lit, line 0 first.
+    static std::vector<bool> Lamps(const sim::OpenDialog& d) {
+        std::vector<bool> lit;
+        for (int line = 0; line < 6; ++line) {
+            lit.push_back(d.Checked(dialogs::LampId(line)));
+        }
+        return lit;
+    }
+    static std::vector<bool> Bits(unsigned code) {
+        std::vector<bool> bits;
+        for (int line = 0; line < 6; ++line) {
+            bits.push_back(((code >> line) & 1u) != 0);
+        }
+        return bits;
+    }
+
+    testsupport::ScratchDir dir;
+};
+
+// For the connection stored and one chosen in the dialog but not yet saved, each lamp names its
+// bit and that connection's port and pin, and the lamps show the code on the lines.
+TEST_F(PendantDialogs, TheLampsFollowTheLinesOfTheConnectionBeingEdited) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t edited;
+        std::string connectionLine;
+    };
+    const Case cases[] = {
+        {1, 1, "RX4400-B series, Tandem Rack, Link2 Board (in use)."},
+        {0, 0, "RX4400 (A series only) (in use)."},
+        {1, 0,
+         "RX4400 (A series only): chosen, in use after OK. Until then the host reads the lines "
+         "of RX4400-B series, Tandem Rack, Link2 Board."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", edited " + std::to_string(c.edited));
+        pendant::Settings settings = Controller().settings;
+        settings.hardwareConnection = c.stored;
+        pendant::ApplySettings(Controller(), plugin::Module().decoder, settings);
+        Update();  // routes the lines for the stored connection
+        int tests = 0;
+        Config({
+            {kConfig,
+             [&](sim::OpenDialog& d) {
+                 if (c.edited != c.stored) {
+                     ASSERT_TRUE(d.Click(ZDL_IDC_CONNECTION));
+                 }
+                 ASSERT_TRUE(d.Click(ZDL_IDC_PENDANT_TEST));
+                 d.PressCancel();
+             }},
+            {kConnect,
+             [&](sim::OpenDialog& d) {
+                 ASSERT_TRUE(d.Click(dialogs::ConnectionChoiceId(c.edited)));
+                 d.PressOk();
+             }},
+            {kTest,
+             [&](sim::OpenDialog& d) {
+                 ++tests;
+                 const pendant::Connection& connection =
+                     pendant::kConnections[static_cast<std::size_t>(c.edited)];
+                 for (int line = 0; line < 6; ++line) {
+                     const pendant::InputLine& l = connection.lines[static_cast<std::size_t>(line)];
+                     EXPECT_EQ(d.Text(dialogs::LampId(line)),
+                               "bit " + std::to_string(line) + ": port " + std::to_string(l.port) +
+                                   ", pin " + std::to_string(l.pin));
+                 }
+                 EXPECT_EQ(d.Text(ZDL_IDC_TEST_CONNECTION), c.connectionLine);
+                 for (unsigned code : {0u, 1u, 2u, 4u, 8u, 16u, 32u, 37u, 63u, 0u}) {
+                     Show(code);
+                     EXPECT_EQ(Lamps(d), Bits(code)) << "code " << code;
+                 }
+                 Show(37);
+                 EXPECT_EQ(d.Text(ZDL_IDC_TEST_CODE), "37 (binary 100101)");
+                 Show(0);
+                 EXPECT_TRUE(d.PressOk()) << "Enter: Close";
+                 EXPECT_EQ(d.Result(), platform::kIdCancel);
+             }},
+        });
+        EXPECT_EQ(tests, 1);
+        EXPECT_EQ(Controller().settings.hardwareConnection, c.stored) << "cancelled";
+        EXPECT_TRUE(TakeCalls().empty());
+    }
+}
+
+// The codes seen last, the newest first, each with the time since the test opened; twenty kept.
+TEST_F(PendantDialogs, TheLastTwentyCodesWithTheirTimes) {
+    Config({
+        {kConfig, [&](sim::OpenDialog& d) { d.Click(ZDL_IDC_PENDANT_TEST); }},
+        {kTest,
+         [&](sim::OpenDialog& d) {
+             EXPECT_EQ(d.ListItems(kHistory), std::vector<std::string>{"0.000 s   code 0"});
+             Show(5);
+             Show(5);  // held: no new entry
+             sim::AdvanceClock(1000);
+             Show(0);
+             Show(21);
+             EXPECT_EQ(d.ListItems(kHistory),
+                       (std::vector<std::string>{"1.080 s   code 21", "1.060 s   code 0",
+                                                 "0.020 s   code 5", "0.000 s   code 0"}));
+             for (unsigned i = 0; i < 30; ++i) {
+                 Show(i % 2 == 0 ? 9 : 0);
+             }
+             const auto items = d.ListItems(kHistory);
+             ASSERT_EQ(items.size(), 20u);
+             EXPECT_EQ(items.front(), "1.680 s   code 0");
+             EXPECT_EQ(items.back(), "1.300 s   code 9");
+         }},
+    });
+}
+
+// While the test is open the pendant acts on nothing, whatever it presents and however often the
+// host calls Update and the timer ticks: no host call, no posted key, no write into the host's
+// records. Closed, the pendant acts again.
+TEST_F(PendantDialogs, NothingActsWhileTheTestIsOpen) {
+    Config({
+        {kConfig,
+         [&](sim::OpenDialog& d) {
+             d.Click(ZDL_IDC_PENDANT_TEST);
+             d.PressCancel();
+         }},
+        {kTest,
+         [&](sim::OpenDialog&) {
+             const std::vector<std::uint8_t> before = engine_;
+             // A host button, an own function (G-code, DROs), a flag, Run, a step, the stick.
+             for (unsigned code : {5u, 4u, 20u, 12u, 61u, 62u, 48u, 32u, 16u, 63u}) {
+                 SCOPED_TRACE(code);
+                 Present(code);
+                 Update();
+                 sim::AdvanceClock(20);
+                 Update();
+                 sim::AdvanceClock(60);
+                 Present(0);
+                 Update();
+                 sim::AdvanceClock(40);
+             }
+             EXPECT_EQ(engine_, before) << "the host's engine record was written";
+             EXPECT_TRUE(TakeCalls().empty());
+             EXPECT_TRUE(sim::TakePostedMessages().empty());
+         }},
+    });
+    EXPECT_TRUE(TakeCalls().empty());
+    Present(5);
+    Update();
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DoButton 1022"});
+}
+
+// A jog that runs when the test opens is asked to stop at once, and the stick starts none while
+// it is open.
+TEST_F(PendantDialogs, ARunningJogIsAskedToStopAndNoneStarts) {
+    Present(32);  // slot 1 forward: X
+    Update();
+    Tick();
+    Present(16);
+    Tick();
+    ASSERT_EQ(Jogging(0), 1);
+    ASSERT_EQ(StopRequest(0), 0);
+    Config({
+        {kConfig,
+         [&](sim::OpenDialog& d) {
+             sim::AdvanceClock(40);
+             EXPECT_EQ(StopRequest(0), 0) << "the configuration dialog lets a running jog run";
+             d.Click(ZDL_IDC_PENDANT_TEST);
+             d.PressCancel();
+         }},
+        {kTest,
+         [&](sim::OpenDialog&) {
+             for (std::size_t axis = 0; axis < 6; ++axis) {
+                 EXPECT_EQ(StopRequest(axis), 1) << "axis " << axis;
+                 HostClearStop(axis);
+             }
+             const std::int32_t velocity = Velocity(0);
+             Present(0);
+             sim::AdvanceClock(60);
+             Present(34);  // slot 2: Y
+             sim::AdvanceClock(40);
+             Present(31);
+             sim::AdvanceClock(40);
+             EXPECT_EQ(Jogging(1), 0);
+             EXPECT_EQ(Velocity(0), velocity);
+             EXPECT_EQ(Velocity(1), 0);
+             Present(0);
+         }},
+    });
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+// A key pressed while the configuration dialog is open shows its cell: the page switches when
+// the key is of the other page, the cell takes the focus, and the legend line names the key, its
+// page and its function. Nothing acts and nothing else in the dialog changes; a fixed key's cell
+// cannot take the focus but its legend shows; the stick's deflection is no key.
+TEST_F(PendantDialogs, AKeyPressedShowsItsCellAndDoesNothing) {
+    const pendant::Settings before = Controller().settings;
+    Config({{kConfig, [&](sim::OpenDialog& d) {
+                 EXPECT_EQ(d.Text(kLegend), "");
+                 ASSERT_TRUE(d.Click(dialogs::kReverseIds[0]));  // a change of the user's
+
+                 Show(25);  // Zero X, upper page
+                 EXPECT_FALSE(d.Checked(kShiftMode)) << "the upper page is shown";
+                 EXPECT_EQ(d.Text(ZDL_IDC_KEY_ZERO_X), "THC On/Off Toggle");
+                 EXPECT_FALSE(d.Enabled(ZDL_IDC_KEY_LOAD_MATERIAL));
+                 EXPECT_EQ(d.Focused(), ZDL_IDC_KEY_ZERO_X);
+                 EXPECT_EQ(d.Text(kLegend), "Zero X, upper page: THC On/Off Toggle");
+                 EXPECT_TRUE(d.Checked(dialogs::kReverseIds[0])) << "the user's tick is kept";
+
+                 Show(0);
+                 Show(5);  // Ref X, lower page
+                 EXPECT_TRUE(d.Checked(kShiftMode));
+                 EXPECT_EQ(d.Focused(), ZDL_IDC_KEY_REF_X);
+                 EXPECT_EQ(d.Text(kLegend), "Ref X, lower page: Ref X");
+
+                 Show(0);
+                 Show(14);  // Stop: a fixed key
+                 EXPECT_EQ(d.Focused(), ZDL_IDC_KEY_REF_X);
+                 EXPECT_EQ(d.Text(kLegend), "Stop, lower page: a fixed key, not set here");
+
+                 ASSERT_TRUE(d.Focus(ZDL_IDC_KEY_ZERO_Y));  // the user tabs on
+                 sim::AdvanceClock(20);
+                 EXPECT_EQ(d.Text(kLegend), "Zero Y, lower page: Zero Y");
+
+                 // The stick pushed: its deflection 25 is no key.
+                 Show(0);
+                 Show(32);
+                 Show(25);
+                 EXPECT_TRUE(d.Checked(kShiftMode));
+                 EXPECT_EQ(d.Focused(), ZDL_IDC_KEY_ZERO_Y);
+                 Show(0);
+
+                 EXPECT_TRUE(TakeCalls().empty()) << "a key pressed in the dialog acts";
+                 d.PressOk();
+             }}});
+    pendant::Settings expected = before;
+    expected.axisNeg[0] = 1;
+    EXPECT_EQ(Controller().settings, expected) << "only the user's change is stored";
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+// Closing the test returns to the configuration dialog as it was: its page, captions, boxes and
+// the connection chosen; OK then stores what the user chose, Cancel nothing.
+TEST_F(PendantDialogs, ClosingTheTestReturnsToTheDialogAsItWas) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        const pendant::Settings before = Controller().settings;
+        Config({
+            {kConfig,
+             [&](sim::OpenDialog& d) {
+                 ASSERT_TRUE(d.Click(ZDL_IDC_KEY_RUN));
+                 ASSERT_TRUE(d.Click(dialogs::kReverseIds[2]));
+                 ASSERT_TRUE(d.Click(ZDL_IDC_CONNECTION));
+                 std::vector<std::string> texts;
+                 for (int id : dialogs::kKeypadIds) {
+                     texts.push_back(d.Text(id));
+                 }
+                 ASSERT_TRUE(d.Click(ZDL_IDC_PENDANT_TEST));
+                 for (std::size_t i = 0; i < dialogs::kKeypadIds.size(); ++i) {
+                     EXPECT_EQ(d.Text(dialogs::kKeypadIds[i]), texts[i]);
+                 }
+                 EXPECT_FALSE(d.Checked(kShiftMode));
+                 EXPECT_EQ(d.Checked(dialogs::kReverseIds[2]), before.axisNeg[2] == 0);
+                 EXPECT_FALSE(d.Ended());
+                 ok ? d.PressOk() : d.PressCancel();
+             }},
+            {kConnect,
+             [](sim::OpenDialog& d) {
+                 d.Click(dialogs::ConnectionChoiceId(0));
+                 d.PressOk();
+             }},
+            {kTest,
+             [](sim::OpenDialog& d) {
+                 EXPECT_EQ(d.Text(dialogs::LampId(0)), "bit 0: port 1, pin 11");
+                 d.CloseFromSystemMenu();
+             }},
+        });
+        pendant::Settings expected = before;
+        if (ok) {
+            expected.axisNeg[2] = before.axisNeg[2] == 0 ? 1 : 0;
+            expected.hardwareConnection = 0;
+        }
+        EXPECT_EQ(Controller().settings, expected);
+        EXPECT_EQ(plugin::Module().shell.hold, plugin::PendantHold::kNone);
+    }
+}
+
+}  // namespace
