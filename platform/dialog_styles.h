@@ -46,6 +46,7 @@
 #define ZDL_LBS_NOTIFY 0x00000001
 #define ZDL_LBS_SORT 0x00000002
 #define ZDL_LBS_NOINTEGRALHEIGHT 0x00000100
+#define ZDL_LBS_DISABLENOSCROLL 0x00001000
 
 /* The control IDs every dialog shares: OK (also Enter), Cancel (also Escape and the system
  * menu's close), and the ID of a control that no code addresses (a static text, a group box). */

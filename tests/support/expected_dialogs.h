@@ -40,6 +40,7 @@ inline constexpr std::uint32_t kComboNoIntegralHeight = 0x400;
 inline constexpr std::uint32_t kListNotify = 0x1;
 inline constexpr std::uint32_t kListSort = 0x2;
 inline constexpr std::uint32_t kListNoIntegralHeight = 0x100;
+inline constexpr std::uint32_t kListDisableNoScroll = 0x1000;
 
 inline constexpr std::uint32_t kDialogStyle = kSetFont | kModalFrame | kPopup | kCaption | kSysMenu;
 inline constexpr std::uint32_t kBase = kChild | kVisible;
@@ -175,7 +176,7 @@ inline const std::vector<ExpectedDialog>& ExpectedDialogs() {
             {4212, S, "", 50, 100, 202, 18, kText},
             {-1, S, "The last twenty codes, the newest first:", 7, 121, 245, 9, kText},
             {4213, LB, "", 7, 131, 245, 150, kBase | kBorder | kVScroll | kTabStop |
-                                                kListNoIntegralHeight},
+                                                kListNoIntegralHeight | kListDisableNoScroll},
             {2, P, "Close", 202, 289, 50, 14, kDefault},
         }},
     };

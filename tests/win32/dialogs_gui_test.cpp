@@ -40,6 +40,7 @@ constexpr const char* kConfigTitle = "Zandrel VRK-420 Config";
 constexpr const char* kPickerTitle = "Key Commands";
 constexpr const char* kConnectionTitle = "Pendant Connection";
 constexpr const char* kLayoutTitle = "Default Layout";
+constexpr const char* kTestTitle = "Pendant Test";
 
 // Controls of the configuration dialog.
 constexpr int kRun = ZDL_IDC_KEY_RUN;
@@ -787,6 +788,145 @@ TEST_F(ConfigDialogs, ADialogOpenWhileTheStickJogsStopsTheJog) {
         EXPECT_TRUE(config.WaitClosed());
     });
     EXPECT_TRUE(host.AllAxesAskedToStop());
+}
+
+// --- The pendant test and the key finder ------------------------------------------------------
+
+// The control of the GUI thread that has the keyboard focus, as seen from the user's thread.
+int FocusedId(const User& user) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(user.GuiThread(), &info) || info.hwndFocus == nullptr) {
+        return 0;
+    }
+    return GetDlgCtrlID(info.hwndFocus);
+}
+
+bool LampsShow(const Window& test, unsigned code) {
+    for (int line = 0; line < 6; ++line) {
+        if (test.Checked(dialogs::LampId(line)) != (((code >> line) & 1u) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pendant test on the real controls is its template; its lamps follow the lines for each
+// connection while the host keeps calling Update, and nothing reaches the host meanwhile.
+TEST_F(ConfigDialogs, ThePendantTestShowsTheLinesAndActsOnNothing) {
+    for (const int connection : {1, 0}) {
+        SCOPED_TRACE("connection " + std::to_string(connection));
+        Start("<ZdlVrk420><HARDWARE_CONNECTION>" + std::to_string(connection) +
+              "</HARDWARE_CONNECTION></ZdlVrk420>");
+        host.StartUpdating();
+        Win32Host::Log() = {};
+        Config([&](User& user, const Window& config) {
+            const Window test = config.ClickToOpen(ZDL_IDC_PENDANT_TEST, kTestTitle);
+            ASSERT_TRUE(test.IsOpen());
+            EXPECT_EQ(test.Owner(), config.Handle());
+            std::map<int, std::string> texts = {
+                {ZDL_IDC_TEST_CODE, "0 (binary 000000)"},
+                {ZDL_IDC_TEST_CONNECTION,
+                 connection == 1 ? "RX4400-B series, Tandem Rack, Link2 Board (in use)."
+                                 : "RX4400 (A series only) (in use)."},
+            };
+            const auto& lines =
+                connection == 1 ? std::vector<std::string>{"2, pin 13", "2, pin 10", "2, pin 9",
+                                                           "2, pin 15", "2, pin 11", "2, pin 12"}
+                                : std::vector<std::string>{"1, pin 11", "2, pin 10", "2, pin 8",
+                                                           "1, pin 12", "1, pin 13", "1, pin 15"};
+            for (int line = 0; line < 6; ++line) {
+                texts[dialogs::LampId(line)] =
+                    "bit " + std::to_string(line) + ": port " + lines[line];
+            }
+            ExpectMatchesTemplate(
+                test, testsupport::ExpectedDialogOf(ZDL_IDD_PENDANT_TEST).Template(), texts);
+            for (const unsigned code : {37u, 26u, 5u, 62u}) {
+                host.Present(code);
+                EXPECT_TRUE(user.WaitUntil([&] { return LampsShow(test, code); })) << code;
+                // The host goes on calling Update: let it call a few more times.
+                const int updates = host.Updates();
+                EXPECT_TRUE(user.WaitUntil([&] { return host.Updates() >= updates + 5; }));
+            }
+            EXPECT_EQ(test.Text(ZDL_IDC_TEST_CODE), "62 (binary 111110)");
+            EXPECT_EQ(test.ListCount(ZDL_IDC_TEST_HISTORY), 5);
+            if (connection == 1) {
+                test.SaveScreenshot("pendant-test-dialog");
+            }
+            host.Present(0);
+            EXPECT_TRUE(user.WaitUntil([&] { return LampsShow(test, 0); }));
+            test.PressKey(VK_ESCAPE);
+            EXPECT_TRUE(test.WaitClosed());
+            EXPECT_TRUE(config.IsOpen()) << "closing the test returns to the configuration";
+            ASSERT_TRUE(config.Click(IDCANCEL));
+            EXPECT_TRUE(config.WaitClosed());
+        });
+        host.StopUpdating();
+        EXPECT_TRUE(Win32Host::Log().buttons.empty()) << "a host button while the test was open";
+        EXPECT_TRUE(Win32Host::Log().lines.empty());
+        EXPECT_TRUE(Win32Host::Keys().empty());
+        // Closed, the pendant acts again.
+        host.UpdateWith(0);
+        host.UpdateWith(5);
+        EXPECT_EQ(Win32Host::Log().buttons, std::vector<std::int32_t>{1022});
+        host.UpdateWith(0);
+        host.StopPlug();
+    }
+}
+
+// A jog that runs when the test opens is asked to stop.
+TEST_F(ConfigDialogs, ThePendantTestStopsARunningJog) {
+    Start();
+    host.StartUpdating();
+    host.Present(32);
+    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
+    host.Present(16);
+    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
+    ASSERT_FALSE(host.AllAxesAskedToStop());
+    Config([&](User& user, const Window& config) {
+        const Window test = config.ClickToOpen(ZDL_IDC_PENDANT_TEST, kTestTitle);
+        ASSERT_TRUE(test.IsOpen());
+        EXPECT_TRUE(user.WaitUntil([&] { return host.AllAxesAskedToStop(); }))
+            << "the jog ran on behind the pendant test";
+        host.Present(0);
+        ASSERT_TRUE(test.Click(IDCANCEL));
+        EXPECT_TRUE(test.WaitClosed());
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    host.StopUpdating();
+}
+
+// A key pressed on the pendant while the configuration dialog is open focuses its cell on its
+// page and names it on the legend line; the host's Update goes on and no host button is pressed.
+TEST_F(ConfigDialogs, APendantKeyShowsItsCellInTheConfiguration) {
+    Start();
+    host.StartUpdating();
+    Win32Host::Log() = {};
+    Config([&](User& user, const Window& config) {
+        EXPECT_EQ(config.Text(ZDL_IDC_KEY_LEGEND), "");
+        host.Present(25);  // Zero X, upper page
+        EXPECT_TRUE(user.WaitUntil([&] { return FocusedId(user) == ZDL_IDC_KEY_ZERO_X; }));
+        EXPECT_FALSE(config.Checked(kShiftMode));
+        EXPECT_EQ(config.Text(ZDL_IDC_KEY_ZERO_X), "THC On/Off Toggle");
+        EXPECT_TRUE(user.WaitUntil([&] {
+            return config.Text(ZDL_IDC_KEY_LEGEND) == "Zero X, upper page: THC On/Off Toggle";
+        })) << config.Text(ZDL_IDC_KEY_LEGEND);
+        config.SaveScreenshot("config-dialog-key-found");
+        host.Present(0);
+        const int updates = host.Updates();
+        EXPECT_TRUE(user.WaitUntil([&] { return host.Updates() >= updates + 5; }));
+        host.Present(9);  // Zero X, lower page
+        EXPECT_TRUE(user.WaitUntil([&] { return config.Checked(kShiftMode); }));
+        EXPECT_TRUE(user.WaitUntil(
+            [&] { return config.Text(ZDL_IDC_KEY_LEGEND) == "Zero X, lower page: Zero X"; }));
+        EXPECT_EQ(FocusedId(user), ZDL_IDC_KEY_ZERO_X);
+        host.Present(0);
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    host.StopUpdating();
+    EXPECT_TRUE(Win32Host::Log().buttons.empty()) << "a key pressed in the configuration acted";
 }
 
 }  // namespace
