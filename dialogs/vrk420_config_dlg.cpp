@@ -153,6 +153,29 @@ void Vrk420ConfigDlg::DoDataExchange(platform::DataExchange& dx) {
     }
 }
 
+class Vrk420ConfigDlg::KeyWatchPause {
+  public:
+    explicit KeyWatchPause(Vrk420ConfigDlg& dialog) : dialog_(dialog) { dialog_.StopTimer(); }
+    ~KeyWatchPause() { dialog_.ResumeKeyWatch(); }
+    KeyWatchPause(const KeyWatchPause&) = delete;
+    KeyWatchPause& operator=(const KeyWatchPause&) = delete;
+
+  private:
+    Vrk420ConfigDlg& dialog_;
+};
+
+void Vrk420ConfigDlg::ResumeKeyWatch() {
+    if (m_pendant == nullptr || !IsOpen()) {
+        return;
+    }
+    // What is on the lines was pressed before: only a change shows a key.
+    std::uint16_t code = 0;
+    if (m_pendant->ReadLines(code)) {
+        m_lastLines = code;
+    }
+    StartTimer(kKeyWatchPeriodMs);
+}
+
 bool Vrk420ConfigDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     RefreshCaptions();
@@ -164,14 +187,7 @@ bool Vrk420ConfigDlg::OnInitDialog() {
         }
     }
     SelectAxisCombos();
-    if (m_pendant != nullptr) {
-        // What is on the lines at opening was pressed before: only a change shows a key.
-        std::uint16_t code = 0;
-        if (m_pendant->ReadLines(code)) {
-            m_lastLines = code;
-        }
-        StartTimer(kKeyWatchPeriodMs);
-    }
+    ResumeKeyWatch();
     return true;
 }
 
@@ -241,21 +257,10 @@ void Vrk420ConfigDlg::ShowLegend() {
 }
 
 void Vrk420ConfigDlg::OnPendantTest() {
-    // The keypad is not watched behind the test; it comes back as it was.
-    StopTimer();
-    {
-        const TestHold hold(m_pendant);
-        PendantTestDlg test(m_settings, m_pendant);
-        test.DoModal();
-    }
-    if (m_pendant != nullptr) {
-        // A key still held from the test shows nothing.
-        std::uint16_t code = 0;
-        if (m_pendant->ReadLines(code)) {
-            m_lastLines = code;
-        }
-        StartTimer(kKeyWatchPeriodMs);
-    }
+    const KeyWatchPause pause(*this);
+    const TestHold hold(m_pendant);
+    PendantTestDlg test(m_settings, m_pendant);
+    test.DoModal();
 }
 
 void Vrk420ConfigDlg::SelectAxisCombos() {
@@ -291,6 +296,7 @@ bool Vrk420ConfigDlg::PickCommand(std::int32_t& index) {
         return false;
     }
     std::int32_t& entry = m_settings.buttonMap[static_cast<std::size_t>(index)];
+    const KeyWatchPause pause(*this);
     MpgCommandsDlg picker(m_catalog, entry);
     if (picker.DoModal() != platform::kIdOk) {
         return false;
@@ -326,6 +332,7 @@ void Vrk420ConfigDlg::SwitchPage() {
 }
 
 void Vrk420ConfigDlg::OnResetEstop() {
+    const KeyWatchPause pause(*this);
     platform::ShowMessageBox("This button is reserved for Reset/Estop only!");
 }
 
@@ -351,8 +358,11 @@ void Vrk420ConfigDlg::ApplyFactoryLayout() {
 void Vrk420ConfigDlg::OnResetDefaults() {
     Vrk420DefLayoutDlg layoutDlg;
     layoutDlg.m_selection = m_settings.defaultLayout;
-    if (layoutDlg.DoModal() != platform::kIdOk) {
-        return;
+    {
+        const KeyWatchPause pause(*this);
+        if (layoutDlg.DoModal() != platform::kIdOk) {
+            return;
+        }
     }
     m_settings.defaultLayout = layoutDlg.m_selection;
     ApplyFactoryLayout();
@@ -366,6 +376,7 @@ void Vrk420ConfigDlg::OnResetDefaults() {
 void Vrk420ConfigDlg::OnConnection() {
     Vrk420ConnectDlg connectDlg;
     connectDlg.m_selection = m_settings.hardwareConnection;
+    const KeyWatchPause pause(*this);
     if (connectDlg.DoModal() == platform::kIdOk) {
         m_settings.hardwareConnection = connectDlg.m_selection;
     }

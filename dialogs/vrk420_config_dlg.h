@@ -79,6 +79,12 @@ class Vrk420ConfigDlg : public platform::Dialog {
     // The legend line for the focused cell, or for the key pressed last when its cell cannot take
     // the focus.
     void ShowLegend();
+    // The keys are not watched while another window of the dialog's runs over it (the picker,
+    // the connection and layout dialogs, a message box, the pendant test): a page switched
+    // behind the picker would label a button with the other page's function. While one lives
+    // the watch pauses; afterwards what is on the lines counts as seen.
+    class KeyWatchPause;
+    void ResumeKeyWatch();
 
     // The code on the lines when the dialog last looked, -1 before the first look.
     std::int32_t m_lastLines = -1;

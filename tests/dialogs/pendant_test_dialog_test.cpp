@@ -295,6 +295,38 @@ TEST_F(PendantDialogs, AKeyPressedShowsItsCellAndDoesNothing) {
     EXPECT_TRUE(TakeCalls().empty());
 }
 
+// Behind the command picker (or another dialog over the configuration) the keys are not
+// watched: the page stays, and the pick goes to the entry and the caption of the page shown.
+TEST_F(PendantDialogs, NoKeyIsFoundBehindTheCommandPicker) {
+    Config({
+        {kConfig,
+         [&](sim::OpenDialog& d) {
+             ASSERT_TRUE(d.Click(ZDL_IDC_KEY_REF_X));
+             EXPECT_TRUE(d.Checked(kShiftMode)) << "still the lower page";
+             EXPECT_EQ(d.Text(ZDL_IDC_KEY_REF_X), "Feed raise");
+             EXPECT_EQ(d.Text(kLegend), "");
+             Show(0);
+             Show(25);
+             EXPECT_FALSE(d.Checked(kShiftMode)) << "watched again once the picker closed";
+             d.PressOk();
+         }},
+        {ZDL_IDD_COMMANDS,
+         [&](sim::OpenDialog& d) {
+             Show(25);  // Zero X, upper page
+             Show(26);
+             const auto items = d.ListItems(ZDL_IDC_COMMAND_LIST);
+             for (std::size_t i = 0; i < items.size(); ++i) {
+                 if (items[i] == "Feed raise") {
+                     ASSERT_TRUE(d.SelectList(ZDL_IDC_COMMAND_LIST, static_cast<int>(i)));
+                 }
+             }
+             d.PressOk();
+         }},
+    });
+    EXPECT_EQ(Controller().settings.buttonMap[5], 108);
+    EXPECT_EQ(Controller().settings.buttonMap[21], 109) << "the upper page's Ref X is as it was";
+}
+
 // Closing the test returns to the configuration dialog as it was: its page, captions, boxes and
 // the connection chosen; OK then stores what the user chose, Cancel nothing.
 TEST_F(PendantDialogs, ClosingTheTestReturnsToTheDialogAsItWas) {
