@@ -24,9 +24,13 @@
 //  - from a stick selection the plug-in read (at an Update or a jog tick) until it reads 0, no
 //    keypad action: no DoButton but the reset code's Reset, no G-code line, no DRO read or
 //    written, no key posted, no pendant flag written;
+//  - after a time in which nothing read the lines (the jog timer stopped: for want of Update
+//    calls, at InitControl or at StopPlug), no keypad action until the plug-in reads 0;
 //  - once 21 jog ticks have passed without an Update, every axis whose jog the plug-in started
-//    has been asked to stop (unless the host stopped it, or the engine turned busy meanwhile: a
-//    release then asks nothing, by design).
+//    has been asked to stop (unless the host stopped it);
+//  - no axis keeps its jog once the stick is centred and the engine idle: after three ticks of
+//    a running timer with the lines at 0 and the engine idle, every axis whose jog the plug-in
+//    started has been asked to stop (unless the host stopped it).
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -147,10 +151,12 @@ struct Host {
     bool stickHolds = false;
     // Jog ticks since the last Update.
     int ticksSinceUpdate = 0;
-    // Axes whose jog the plug-in started and has not asked to stop since, and whether the engine
-    // turned busy since that start.
+    // The lines went unread: the jog timer stopped, and the plug-in has read no 0 since.
+    bool unseen = false;
+    // Ticks of a running timer in a row with the lines at 0 and the engine idle.
+    int centredIdleTicks = 0;
+    // Axes whose jog the plug-in started and has not asked to stop since.
     std::array<bool, rec::engine::kAxisCount> jogStarted{};
-    std::array<bool, rec::engine::kAxisCount> busySinceStart{};
 };
 
 Host& TheHost() {
@@ -158,11 +164,16 @@ Host& TheHost() {
     return host;
 }
 
-// A keypad action while the stick is off centre is a deflection taken for a button.
+// A keypad action while the stick is off centre, or on lines nobody read for a while, may be a
+// deflection taken for a button.
 void KeypadAction(const Host& h, const std::string& what) {
     if (h.stickHolds) {
-        Violation(what + " with the stick off centre (code " + std::to_string(h.lines) +
-                  " after a selection, no 0 read since)");
+        Violation(what + (h.offCentre
+                              ? " with the stick off centre (code " + std::to_string(h.lines) +
+                                    " after a selection, no 0 read since)"
+                              : " on lines nobody read while the jog timer was stopped "
+                                "(code " +
+                                    std::to_string(h.lines) + ", no 0 read since)"));
     }
 }
 
@@ -238,7 +249,6 @@ void NoteStore(const void* record, std::size_t offset, std::size_t width) {
             if (offset == rec::engine::JogActive(axis).offset &&
                 rec::Load(e, rec::engine::JogActive(axis)) != 0) {
                 h.jogStarted[axis] = true;
-                h.busySinceStart[axis] = h.engineBusy;
             } else if (offset == rec::engine::JogStopRequest(axis).offset &&
                        rec::Load(e, rec::engine::JogStopRequest(axis)) != 0) {
                 h.jogStarted[axis] = false;
@@ -300,9 +310,6 @@ double HostDouble(FuzzInput& in) {
 void SetIdle(Host& h, FuzzInput& in) {
     const std::uint8_t how = in.Byte();
     h.engineBusy = (how & 7) != 0;
-    if (h.engineBusy) {
-        h.busySinceStart.fill(true);
-    }
     h.EngineStore(rec::engine::kIdleValueA, std::int32_t{7});
     h.EngineStore(rec::engine::kIdleValueB, std::int32_t{(how & 1) != 0 ? 8 : 7});
     h.EngineStore(rec::engine::kIdleFlag, static_cast<std::uint8_t>((how & 2) != 0 ? 1 : 0));
@@ -344,12 +351,38 @@ void CheckAfterEvent(Host& h) {
 
 // Once 21 ticks have passed without an Update the plug-in watches the stick no more: no jog it
 // started may run on.
-void CheckNoJogRunsOn(const Host& h) {
+void CheckNoJogRunsOn(const Host& h, const char* when) {
     for (std::size_t axis = 0; axis < rec::engine::kAxisCount; ++axis) {
-        if (h.jogStarted[axis] && !h.busySinceStart[axis]) {
-            Violation("axis " + std::to_string(axis) +
-                      " left jogging once 21 jog ticks passed without an Update");
+        if (h.jogStarted[axis]) {
+            Violation("axis " + std::to_string(axis) + " left jogging " + when);
         }
+    }
+}
+
+// The host's view of whether the lines went unread, and of a centred stick with the engine idle,
+// around one read of the lines (at an Update or a tick of a running timer): a read of 0 ends the
+// time in which nothing read them; a timer that stopped (running before, gone after) begins one.
+// While the lines count as unread a read of any other code may bring no keypad action.
+bool UnseenAtRead(Host& h, bool reads) {
+    if (reads && h.lines == 0) {
+        h.unseen = false;
+    }
+    return reads && h.unseen;
+}
+void NoteTimerStop(Host& h, bool runningBefore) {
+    if (runningBefore && sim::RunningTimerCount() == 0) {
+        h.unseen = true;
+    }
+}
+void NoteCentredTick(Host& h, bool ranTheLoop) {
+    if (!ranTheLoop || h.lines != 0 || h.engineBusy) {
+        h.centredIdleTicks = 0;
+        return;
+    }
+    // Two samples of 0 release the stick, and the next tick sends a stop the release owed.
+    constexpr int kTicksToStop = 3;
+    if (++h.centredIdleTicks >= kTicksToStop) {
+        CheckNoJogRunsOn(h, "with the stick centred and the engine idle");
     }
 }
 
@@ -360,7 +393,7 @@ void Update(Host& h) {
     if (reads) {
         h.offCentre = OffCentreAfterReading(h);
     }
-    h.stickHolds = reads && h.offCentre;
+    h.stickHolds = (reads && h.offCentre) || UnseenAtRead(h, reads);
     const std::size_t posted = sim::PostedMessages().size();
     plugin::UpdatePendant();
     if (sim::PostedMessages().size() != posted) {
@@ -378,14 +411,20 @@ void Ticks(Host& h, unsigned n) {
         // A tick of a timer that runs on reads the lines; the one that stops the timer does not.
         const bool running = sim::RunningTimerCount() > 0;
         const bool offCentre = OffCentreAfterReading(h);
-        h.stickHolds = running && offCentre;
+        const bool unseenBefore = h.unseen;
+        h.stickHolds = (running && offCentre) || UnseenAtRead(h, running);
         sim::AdvanceClock(20);
         h.stickHolds = false;
-        if (running && sim::RunningTimerCount() > 0) {
+        const bool ranTheLoop = running && sim::RunningTimerCount() > 0;
+        if (ranTheLoop) {
             h.offCentre = offCentre;
+        } else {
+            h.unseen = unseenBefore;  // the tick that stops the timer reads nothing
         }
+        NoteTimerStop(h, running);
+        NoteCentredTick(h, ranTheLoop);
         if (++h.ticksSinceUpdate == kTicksUntilTheTimerStops) {
-            CheckNoJogRunsOn(h);
+            CheckNoJogRunsOn(h, "once 21 jog ticks passed without an Update");
         }
     }
 }
@@ -444,11 +483,13 @@ void KeypadPress(Host& h, FuzzInput& in, bool wide) {
 
 // What InitControl does.
 void InitControl(Host& h) {
+    const bool running = sim::RunningTimerCount() > 0;
     plugin::StopStickJogs();
     host::SetRecords(h.engine.data(), reinterpret_cast<void*>(std::uintptr_t{8}), h.planner.data(),
                      h.view.data());
     plugin::ResetTimerState();
     plugin::EnsureController();
+    NoteTimerStop(h, running);
 }
 
 // What SetProName does with the host's string argument.
@@ -518,8 +559,9 @@ void ResetSession(Host& h) {
     h.offCentre = false;
     h.stickHolds = false;
     h.ticksSinceUpdate = 0;
+    h.unseen = false;
+    h.centredIdleTicks = 0;
     h.jogStarted.fill(false);
-    h.busySinceStart.fill(false);
 
     host::SetDoButtonCallback(&OnDoButton);
     host::SetGetDroCallback(&OnGetDro);
@@ -674,7 +716,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 break;
             default: {  // StopPlug, a tick after it, then a new start
+                const bool running = sim::RunningTimerCount() > 0;
                 plugin::Stop();
+                NoteTimerStop(h, running);
                 Ticks(h, 1);
                 InitControl(h);
                 if ((in.Byte() & 1) != 0) {

@@ -12,6 +12,7 @@
 #include "host/interface.h"
 #include "pendant/code_space.h"
 #include "pendant/decoder_state.h"
+#include "pendant/outcome.h"
 #include "pendant/pendant_settings.h"
 
 namespace pendant {
@@ -49,16 +50,22 @@ std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code);
 // slot's pair moves forward unless the slot is reversed. kNoAxis for any other code.
 std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
 
-// The host's Update: reads the pendant code and acts on each new code once. Inline (below): it
-// runs at every Update, and an idle or held pendant costs only the read.
-void PollPendant(PendantController& c, DecoderState& d);
+// The host's Update: reads the pendant code and acts on each new code once; says what it read
+// and did, or why it did nothing. Inline (below): it runs at every Update, and an idle or held
+// pendant costs only the read.
+Outcome PollPendant(PendantController& c, DecoderState& d);
 // Routes the host's six pendant input entries to the ports and pins of the connection.
 void SetupInputLines(const Settings& settings);
 // One 20 ms sample of the lines by the jog timer: the jog loop's while it owns the pendant;
-// otherwise a watch for the stick being pushed.
-void JogTick(const Settings& settings, DecoderState& d);
-// One step of the host's step increment on the axis of a step code 48 to 55.
-void StepMove(const Settings& settings, std::uint16_t code);
+// otherwise a watch for the stick being pushed. A stop owed is sent first, once the engine is idle.
+Outcome JogTick(const Settings& settings, DecoderState& d);
+// The plug-in stops watching the stick (the jog timer stops, new records, StopPlug): a jog the
+// stick started would run on with nobody left to see the stick released, so in stick mode, or with
+// a stop owed, every axis is asked to stop, whatever the engine is doing. Gives the axes asked.
+std::uint8_t StopStickJogs(DecoderState& d);
+// One step of the host's step increment on the axis of a step code 48 to 55, as an Update's
+// outcome.
+Outcome StepMove(const Settings& settings, std::uint16_t code);
 
 namespace decoder {
 // Past this count the repeat counter restarts at a value that still lets a code repeat.
@@ -68,11 +75,13 @@ inline constexpr std::int32_t kRepeatCountRestart = 6;
 inline constexpr std::int32_t kRepeatThreshold = 4;
 
 // Reads the six lines as one code and notes whether the stick is off centre: a selection
-// pushes it, 0 centres it. Every read of the lines goes through here.
+// pushes it, 0 centres it; 0 also ends a time in which the lines went unseen. Every read of the
+// lines goes through here, and a caller acts on the code only while linesUnseen is clear.
 inline std::uint16_t ReadLines(DecoderState& d) {
     const std::uint16_t code = host::ReadPendantCode();
     if (code == codes::kNone) {
         d.stickPushed = false;
+        d.linesUnseen = false;
     } else if (codes::IsSelection(code)) {
         d.stickPushed = true;
     }
@@ -88,15 +97,15 @@ inline bool Repeats(const DecoderState& d, std::uint16_t code) {
 // Takes up a code that is not a repeat, by the code space: a keypad button, a flag, a step, Run
 // or Reset acts, a selection hands the pendant to the jog loop. While the stick is off centre
 // only a selection or the reset code is taken up (decoder.cpp).
-void TakeUp(PendantController& c, DecoderState& d, std::uint16_t code);
+Outcome TakeUp(PendantController& c, DecoderState& d, std::uint16_t code);
 // The same for a selection code, which needs nothing of the controller: the jog timer's take-up
 // of a push that no Update saw.
 void TakeUpSelection(DecoderState& d, std::uint16_t code);
 // A code taken up acts once.
-void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code);
+Outcome ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code);
 }  // namespace decoder
 
-inline void PollPendant(PendantController& c, DecoderState& d) {
+inline Outcome PollPendant(PendantController& c, DecoderState& d) {
     using namespace decoder;
     if (d.repeatCount > kRepeatCountLimit) {
         d.repeatCount = kRepeatCountRestart;
@@ -106,21 +115,29 @@ inline void PollPendant(PendantController& c, DecoderState& d) {
         SetupInputLines(c.settings);
         ++d.repeatCount;
         d.inputSetupDone = true;
-        return;
+        Outcome o;
+        o.by = ReadBy::kUpdate;
+        o.did = Did::kRoutedLines;
+        return o;
     }
     // The jog loop owns the pendant until the stick is released or reset; the lines are read
     // only to follow the stick.
     if (d.stickMode) {
-        ReadLines(d);
+        const std::uint16_t code = ReadLines(d);
         ++d.repeatCount;
-        return;
+        return Read(ReadBy::kUpdate, code, Reason::kStickOwned);
     }
     const std::uint16_t code = ReadLines(d);
+    // After the lines went unseen a code other than 0 may be a deflection: it is not acted on.
+    if (d.linesUnseen) {
+        return Read(ReadBy::kUpdate, code, Reason::kHeldAfterPause);
+    }
     d.currentCode = code;
     if (Repeats(d, code)) {
-        return;
+        return Read(ReadBy::kUpdate, code,
+                    code == codes::kNone ? Reason::kNothingPressed : Reason::kHeld);
     }
-    TakeUp(c, d, code);
+    return TakeUp(c, d, code);
 }
 
 }  // namespace pendant

@@ -8,6 +8,7 @@
 #include "pendant/connections.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/outcome.h"
 #include "pendant/own_functions.h"
 
 namespace pendant {
@@ -67,19 +68,19 @@ bool TakenOffCentre(CodeAction action) {
            action == CodeAction::kReset;
 }
 
-// Notes a code that is not a repeat as taken up and says whether it is to act: a code the
-// stick's position rules out is not taken up at all, and 0 only ends a press.
-bool Admits(DecoderState& d, std::uint16_t code) {
+// Notes a code that is not a repeat as taken up and says whether it is to act (kActed): a code
+// the stick's position rules out is not taken up at all, and 0 only ends a press.
+Reason Admits(DecoderState& d, std::uint16_t code) {
     if (d.stickPushed && !TakenOffCentre(ActionOf(code))) {
-        return false;
+        return Reason::kOffCentre;
     }
     d.lastCode = code;
     if (code == codes::kNone) {
         ++d.repeatCount;
-        return false;
+        return Reason::kNothingPressed;
     }
     d.repeatCount = 0;
-    return true;
+    return Reason::kActed;
 }
 
 // A selection hands the pendant to the jog loop, at slow speed for a slow selection.
@@ -103,8 +104,8 @@ constexpr OwnHandler kOwnHandlers[] = {
 #undef ZDL_OWN_HANDLER
 };
 
-// Runs a button-map value: its own function, or the host button of its code.
-void RunButtonValue(PendantController& c, std::int32_t value);
+// Runs a button-map value: its own function, or the host button of its code; says which.
+void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o);
 
 }  // namespace
 
@@ -121,64 +122,89 @@ void SetupInputLines(const Settings& settings) {
     }
 }
 
-void decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code) {
-    if (Admits(d, code)) {
-        ActOnCode(c, d, code);
-        ++d.repeatCount;
+Outcome decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code) {
+    const Reason admitted = Admits(d, code);
+    if (admitted != Reason::kActed) {
+        return Read(ReadBy::kUpdate, code, admitted);
     }
+    const Outcome o = ActOnCode(c, d, code);
+    ++d.repeatCount;
+    return o;
 }
 
 void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
-    if (Admits(d, code)) {
+    if (Admits(d, code) == Reason::kActed) {
         EnterStickMode(d, ActionOf(code));
         ++d.repeatCount;
     }
 }
 
-void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code) {
+Outcome decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code) {
     const CodeAction action = ActionOf(code);
+    Outcome o = Read(ReadBy::kUpdate, code, Reason::kActed);
     switch (action) {
         case CodeAction::kNothing:
+            o.why = Reason::kNoMeaning;
             break;
         case CodeAction::kButton:
-            RunButtonValue(c, c.settings.buttonMap[code]);
+            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
+            o.value = c.settings.buttonMap[code];
+            RunButtonValue(c, o.value, o);
             break;
         case CodeAction::kClearFlag:
-            host::SetPendantFlag(0);
-            break;
         case CodeAction::kSetFlag:
-            host::SetPendantFlag(1);
+            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
+            o.value = action == CodeAction::kSetFlag ? 1 : 0;
+            host::SetPendantFlag(static_cast<std::uint8_t>(o.value));
+            o.did = Did::kFlag;
             break;
         case CodeAction::kStick:
         case CodeAction::kSlowStick:
             EnterStickMode(d, action);
+            o.did = Did::kStickMode;
+            o.slow = d.slowStick;
+            o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
+            o.direction = static_cast<std::int8_t>(DirectionOfCode(c.settings, code));
             break;
         case CodeAction::kStep:
-            StepMove(c.settings, code);
+            o = StepMove(c.settings, code);
             break;
         case CodeAction::kRun:
             host::DoButton(kHostRun);
+            o.did = Did::kRun;
             break;
         case CodeAction::kReset:
+            // A stop the stick still owes goes with the reset: every axis the stick jogged is
+            // asked to stop, as at the reset in stick mode.
+            if (d.stopOwed) {
+                host::StopAllJogs();
+                d.stopOwed = false;
+                o.stopped = kAllAxes;
+            }
             host::DoButton(kHostReset);
+            o.did = Did::kReset;
             break;
     }
+    return o;
 }
 
 namespace {
 
-void RunButtonValue(PendantController& c, std::int32_t value) {
+void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o) {
     if (value == 0) {
+        o.why = Reason::kMapNone;
         return;
     }
     for (const OwnHandler& own : kOwnHandlers) {
         if (own.value == value) {
             own.run(c);
+            o.did = Did::kOwnFunction;
             return;
         }
     }
     // Any other value is a host button code, even one the host may not know.
     host::DoButton(value);
+    o.did = Did::kHostButton;
 }
 
 }  // namespace

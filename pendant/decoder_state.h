@@ -24,6 +24,16 @@ struct DecoderState {
     // since: the stick is off centre, so a code 1 to 31 on them is its deflection, never a keypad
     // button.
     bool stickPushed = false;
+    // The lines may have changed while nothing read them: the jog timer stopped (by itself, for
+    // want of Update calls, or at InitControl or StopPlug), or it ticked again only after longer
+    // than its idle limit with no Update between. A stick pushed meanwhile may be showing its
+    // deflection, which cannot be told from a keypad code, so no code but 0 is acted on until
+    // the lines have shown 0.
+    bool linesUnseen = false;
+    // The stick was released while the engine was busy: the stop the release asks for is owed,
+    // and sent at the first jog tick that finds the engine idle (or at the pendant's reset, or
+    // when the plug-in stops watching the stick).
+    bool stopOwed = false;
     // The axis of the latest stick selection, which deflections drive (100: no axis).
     std::int32_t jogAxis = 0;
     // The axis of the selection before; it keeps jogging at the next selection.

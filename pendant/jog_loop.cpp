@@ -7,6 +7,7 @@
 #include "pendant/code_space.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/outcome.h"
 #include "pendant/saturate.h"
 #include "platform/platform.h"
 
@@ -23,45 +24,82 @@ bool MachineAxis(std::int32_t a) {
 }
 
 // One sample of the stick by the jog loop, which owns the pendant.
-void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
+Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
 
 }  // namespace
 
-void JogTick(const Settings& settings, DecoderState& d) {
+Outcome JogTick(const Settings& settings, DecoderState& d) {
     using namespace decoder;
-    if (d.stickMode) {
-        JogSample(settings, d, ReadLines(d));
-        return;
+    // A release while the engine was busy still stops the jogs, as soon as the engine is idle.
+    std::uint8_t owed = 0;
+    if (d.stopOwed && host::EngineIdle()) {
+        host::StopAllJogs();
+        d.stopOwed = false;
+        owed = kAllAxes;
     }
-    // Outside stick mode the tick watches the lines for the stick, so that the host's timing does
-    // not decide what the stick means: a push that no Update saw hands the pendant to the jog loop
-    // just as the decoder would have (the repeat rule included), and this very sample then starts
-    // the jog. Keypad buttons, steps, Run and Reset are left to the decoder. Until the next Update
-    // has routed the lines afresh, the code on them is only followed.
     const std::uint16_t code = ReadLines(d);
-    if (!d.inputSetupDone || !codes::IsSelection(code) || Repeats(d, code)) {
-        return;
-    }
-    d.currentCode = code;
-    TakeUpSelection(d, code);
+    Outcome o;
     if (d.stickMode) {
-        JogSample(settings, d, code);
+        o = d.linesUnseen ? Read(ReadBy::kTick, code, Reason::kHeldAfterPause)
+                          : JogSample(settings, d, code);
+    } else if (!codes::IsSelection(code)) {
+        // Outside stick mode the tick watches the lines for the stick, so that the host's timing
+        // does not decide what the stick means: a push that no Update saw hands the pendant to the
+        // jog loop just as the decoder would have (the repeat rule included), and this very sample
+        // then starts the jog. Keypad buttons, steps, Run and Reset are left to the decoder.
+        o = Read(ReadBy::kTick, code, Reason::kWatching);
+    } else if (!d.inputSetupDone) {
+        // Until the next Update has routed the lines afresh, the code on them is only followed.
+        o = Read(ReadBy::kTick, code, Reason::kNotRouted);
+    } else if (d.linesUnseen) {
+        o = Read(ReadBy::kTick, code, Reason::kHeldAfterPause);
+    } else if (Repeats(d, code)) {
+        o = Read(ReadBy::kTick, code, Reason::kHeld);
+    } else {
+        d.currentCode = code;
+        TakeUpSelection(d, code);
+        o = JogSample(settings, d, code);
     }
+    if (owed != 0) {
+        o.stopped |= owed;
+        if (o.did == Did::kNothing) {
+            o.did = Did::kStop;
+        }
+    }
+    return o;
+}
+
+std::uint8_t StopStickJogs(DecoderState& d) {
+    if ((d.stickMode || d.stopOwed) && host::HasEngine()) {
+        host::StopAllJogs();
+        d.stopOwed = false;
+        return kAllAxes;
+    }
+    return 0;
 }
 
 namespace {
 
-void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
+Outcome JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     const std::uint16_t prev = d.currentCode;
+    Outcome o = Read(ReadBy::kTick, code, Reason::kActed);
+    o.slow = d.slowStick;
 
-    // Released: two samples of the stick centred end stick mode.
+    // Released: two samples of the stick centred end stick mode, and every axis is asked to
+    // stop; while the engine is busy the stop is owed until it is idle.
     if (prev == codes::kNone && code == codes::kNone) {
         d.slowStick = false;
         d.stickMode = false;
         if (host::EngineIdle()) {
             host::StopAllJogs();
+            d.stopOwed = false;
+            o.did = Did::kRelease;
+            o.stopped = kAllAxes;
+        } else {
+            d.stopOwed = true;
+            o.why = Reason::kStopOwed;
         }
-        return;
+        return o;
     }
     // The pendant's reset stops everything, whatever the engine is doing, and the decoder does
     // not send Reset again while the code stays on the lines.
@@ -71,51 +109,82 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
         d.slowStick = false;
         d.stickMode = false;
         host::StopAllJogs();
+        d.stopOwed = false;
         host::DoButton(kHostReset);
-        return;
+        o.did = Did::kReset;
+        o.stopped = kAllAxes;
+        return o;
     }
     if (code == prev) {
-        return;
+        o.why = Reason::kSameCode;
+        return o;
     }
     d.lastCode = prev;
     d.currentCode = code;
+    const codes::Block& selections = d.slowStick ? codes::kSlowJog : codes::kJog;
     if (!host::EngineIdle()) {
-        return;
+        // A selection the busy engine keeps from acting leaves no axis for the deflections that
+        // follow: they must not drive the axis the operator has just moved away from.
+        if (selections.Holds(code)) {
+            d.jogAxis = kNoAxis;
+        }
+        o.why = Reason::kEngineBusy;
+        return o;
     }
 
     // Deflection: the latest selected axis's velocity follows the stick.
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
-        if (MachineAxis(d.jogAxis)) {
-            const platform::DoublePrecision exact;
-            const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
-            const double fullScale = host::FullScaleVelocity(d.jogAxis);
-            host::SetJogVelocity(d.jogAxis, TruncateToInt32(code * (fullScale * factor)));
+        if (!MachineAxis(d.jogAxis)) {
+            o.why = Reason::kNoAxis;
+            return o;
         }
-        return;
+        const platform::DoublePrecision exact;
+        const double factor = d.slowStick ? kSlowFactor : kNormalFactor;
+        const double fullScale = host::FullScaleVelocity(d.jogAxis);
+        o.value = TruncateToInt32(code * (fullScale * factor));
+        host::SetJogVelocity(d.jogAxis, o.value);
+        o.did = Did::kVelocity;
+        o.axis = static_cast<std::int8_t>(d.jogAxis);
+        return o;
     }
 
     // Selection, of the speed stick mode was entered with.
-    if (!(d.slowStick ? codes::kSlowJog : codes::kJog).Holds(code)) {
-        return;
+    if (!selections.Holds(code)) {
+        o.why = Reason::kOtherBlock;
+        return o;
     }
+    o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
     d.jogAxis = AxisOfCode(settings, code);
     const std::int32_t dir = DirectionOfCode(settings, code);
+    o.direction = static_cast<std::int8_t>(dir);
     if (MachineAxis(d.jogAxis)) {
         // The selected axis and the one selected before keep jogging; any other stops. An axis
         // asked to reverse is stopped, not reversed, and a pending stop is left to finish.
+        o.axis = static_cast<std::int8_t>(d.jogAxis);
         for (int i = 0; i < host::kAxisCount; ++i) {
+            const auto bit = static_cast<std::uint8_t>(1u << i);
             if (i != d.jogAxis) {
                 if (host::IsJogging(i) && i != d.prevJogAxis) {
                     host::RequestStop(i);
+                    o.stopped |= bit;
                 }
             } else if (host::IsJogging(i) && host::JogDirection(i) != dir) {
                 host::RequestStop(i);
+                o.stopped |= bit;
+                o.did = Did::kStop;
+                o.why = Reason::kReverse;
             } else if (!host::StopRequested(i)) {
                 host::StartJog(i, dir);
+                o.did = Did::kJogStart;
+            } else {
+                o.why = Reason::kStopPending;
             }
         }
+    } else {
+        o.why = Reason::kNoAxis;
     }
     d.prevJogAxis = static_cast<std::uint16_t>(d.jogAxis);
+    return o;
 }
 
 }  // namespace

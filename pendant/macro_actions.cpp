@@ -100,21 +100,31 @@ void TorchDown(PendantController& /*c*/) {
     PressKey(kKeyTorchDown);
 }
 
-void StepMove(const Settings& settings, std::uint16_t code) {
+Outcome StepMove(const Settings& settings, std::uint16_t code) {
+    Outcome o = Read(ReadBy::kUpdate, code, Reason::kActed);
+    if (!codes::kStep.Holds(code)) {
+        o.why = Reason::kNoMeaning;
+        return o;
+    }
+    o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
+    o.direction = static_cast<std::int8_t>(DirectionOfCode(settings, code));
     // A step asked for while the engine is busy is dropped, not kept for later.
-    if (!host::EngineIdle() || !codes::kStep.Holds(code)) {
-        return;
+    if (!host::EngineIdle()) {
+        o.why = Reason::kEngineBusy;
+        return o;
     }
     const std::int32_t a = AxisOfCode(settings, code);
     if (a < 0 || a >= host::kAxisCount) {
-        return;
+        o.why = Reason::kNoAxis;
+        return o;
     }
+    o.axis = static_cast<std::int8_t>(a);
     const double position = host::AxisPosition(a);
     const double increment = host::StepIncrement();
-    const double target =
-        DirectionOfCode(settings, code) == 1 ? position - increment : position + increment;
+    const double target = o.direction == 1 ? position - increment : position + increment;
     if (!std::isfinite(position) || !std::isfinite(increment) || !std::isfinite(target)) {
-        return;
+        o.why = Reason::kNoNumber;
+        return o;
     }
     // Letter, target with four decimals, " G1". Room for the longest finite double in fixed
     // notation (309 digits, sign, point and decimals).
@@ -123,13 +133,16 @@ void StepMove(const Settings& settings, std::uint16_t code) {
     char* const end = line.data() + line.size() - 4;  // keep room for " G1" and the NUL
     const auto result = std::to_chars(line.data() + 1, end, target, std::chars_format::fixed, 4);
     if (result.ec != std::errc()) {
-        return;
+        o.why = Reason::kNoNumber;
+        return o;
     }
     char* p = result.ptr;
     for (const char c : {' ', 'G', '1', '\0'}) {
         *p++ = c;
     }
     host::SendLine(line.data());
+    o.did = Did::kStep;
+    return o;
 }
 
 }  // namespace pendant

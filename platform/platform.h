@@ -43,6 +43,11 @@ TimerId StartThreadTimer(unsigned periodMs, TimerProc proc);
 // (or nullptr and the returned id).
 void KillThreadTimer(WindowHandle window, TimerId id);
 
+// Where the plug-in keeps what its latest Update and jog tick read and did, so that a host of our
+// own on the simulated platform can explain the plug-in's behaviour from the plug-in itself. The
+// Windows platform keeps nothing.
+void PublishOutcomes(const void* outcomes) noexcept;
+
 // Posts (does not send) a message to a window; returns at once.
 void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                        std::intptr_t lParam);

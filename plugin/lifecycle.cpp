@@ -10,13 +10,23 @@
 namespace plugin {
 namespace {
 
+// From the moment the jog timer stops until the lines next show 0, what is on them may have
+// changed with nobody reading: a stick pushed meanwhile may be showing its deflection.
+void LoseSightOfLines() noexcept {
+    Module().decoder.linesUnseen = true;
+}
+
 void StopJogTimer() noexcept {
     TimerState& t = Module().timer;
     if (t.timerId != 0) {
         platform::KillThreadTimer(nullptr, t.timerId);
     }
+    if (t.timerId != 0 || t.timerRunning) {
+        LoseSightOfLines();
+    }
     t.timerId = 0;
     t.timerRunning = false;
+    t.ticked = false;
 }
 
 }  // namespace
@@ -30,6 +40,7 @@ pendant::PendantController* EnsureController() noexcept {
             controller.reset();
         }
     }
+    platform::PublishOutcomes(&Module().outcomes);
     return controller.get();
 }
 
@@ -43,9 +54,7 @@ pendant::PendantController* Controller() noexcept {
 }
 
 void StopStickJogs() noexcept {
-    if (Module().decoder.stickMode && host::HasEngine()) {
-        host::StopAllJogs();
-    }
+    pendant::StopStickJogs(Module().decoder);
 }
 
 void ResetTimerState() noexcept {
@@ -66,6 +75,7 @@ void UpdatePendant() noexcept {
         if (id != 0) {
             t.timerId = id;
             t.timerRunning = true;
+            t.ticked = false;
         }
     }
     // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
@@ -73,16 +83,23 @@ void UpdatePendant() noexcept {
         return;
     }
     try {
-        pendant::PollPendant(*m.controller, m.decoder);
+        m.outcomes.update = pendant::PollPendant(*m.controller, m.decoder);
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
 }
 
 void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*message*/,
-                                 platform::TimerId id, unsigned long /*timeMs*/) noexcept {
+                                 platform::TimerId id, unsigned long timeMs) noexcept {
     ModuleState& m = Module();
     TimerState& t = m.timer;
+    // A tick that comes later than the idle limit after the one before, with no Update between,
+    // ends a time in which nothing read the lines: the thread dispatched nothing for that long.
+    if (t.ticked && !t.updateSeen && timeMs - t.lastTickMs > kUnwatchedGapMs) {
+        LoseSightOfLines();
+    }
+    t.ticked = true;
+    t.lastTickMs = timeMs;
     if (t.idleTicks <= kIdleTickLimit) {
         ++t.idleTicks;
     }
@@ -92,9 +109,16 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
             t.timerId = 0;
         }
         t.timerRunning = false;
+        t.ticked = false;
         // The host has stopped calling Update (a modal window, a long load): from now on nobody
         // reads the stick, so a jog it started must not run on.
-        StopStickJogs();
+        pendant::Outcome stop;
+        stop.by = pendant::ReadBy::kTick;
+        stop.why = pendant::Reason::kTimerStopped;
+        stop.stopped = pendant::StopStickJogs(m.decoder);
+        stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
+        m.outcomes.tick = stop;
+        LoseSightOfLines();
         return;
     }
     if (t.updateSeen) {
@@ -107,7 +131,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
     const bool held = m.shell.hold == PendantHold::kTest ||
                       (m.shell.hold == PendantHold::kConfiguration && !m.decoder.stickMode);
     if (m.controller && host::HasEngine() && !held) {
-        pendant::JogTick(m.controller->settings, m.decoder);
+        m.outcomes.tick = pendant::JogTick(m.controller->settings, m.decoder);
     }
 }
 

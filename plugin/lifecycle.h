@@ -14,6 +14,10 @@ namespace plugin {
 inline constexpr unsigned kJogPeriodMs = 20;
 // The timer stops itself on the tick after this many ticks without an Update.
 inline constexpr std::int32_t kIdleTickLimit = 20;
+// A tick that comes longer than this after the one before, with no Update between, finds lines
+// nobody read for as long as the timer's own idle limit: they count as unseen, as after the
+// timer stopped itself.
+inline constexpr unsigned long kUnwatchedGapMs = (kIdleTickLimit + 1) * kJogPeriodMs;
 
 // The controller, made with its factory settings if none exists; nullptr if it cannot be made.
 pendant::PendantController* EnsureController() noexcept;
@@ -26,9 +30,10 @@ void DestroyController() noexcept;
 pendant::PendantController* Controller() noexcept;
 
 // The plug-in stops watching the stick (the jog timer stopped itself, new records, StopPlug): a jog
-// the stick started would run on with nobody left to see the stick released, so in stick mode
-// every axis is asked to stop. Stick mode and the code last seen are kept, so that a deflection
-// still held when the pendant is read again is not taken for a keypad button.
+// the stick started would run on with nobody left to see the stick released, so in stick mode, or
+// with a stop the stick's release still owes, every axis is asked to stop. Stick mode and the code
+// last seen are kept; the timer's stop marks the lines unseen, so that nothing but 0 is acted on
+// when the pendant is read again.
 void StopStickJogs() noexcept;
 
 // What InitControl does to the timer: forget any Update seen and any timer running. A timer that

@@ -10,6 +10,7 @@
 
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/outcome.h"
 #include "platform/platform.h"
 #include "profile/xml_profile.h"
 
@@ -25,6 +26,9 @@ struct TimerState {
     std::int32_t idleTicks = 0;
     // The running jog timer, 0 when none runs.
     platform::TimerId timerId = 0;
+    // The running timer has ticked, at lastTickMs by the timer's clock.
+    bool ticked = false;
+    unsigned long lastTickMs = 0;
 };
 
 // Who has the pendant's attention while a dialog of the plug-in is open. The decoder: the
@@ -47,6 +51,8 @@ struct ModuleState {
     // What the decoder and the jog loop remember; kept across StopPlug and a new InitControl.
     pendant::DecoderState decoder;
     TimerState timer;
+    // What the latest Update and the latest jog tick read and did.
+    pendant::Outcomes outcomes;
     // The controller, from InitControl (or PostInitControl) until StopPlug.
     std::unique_ptr<pendant::PendantController> controller;
     ShellState shell;

@@ -38,6 +38,10 @@ void AdvanceClock(std::uint64_t ms);
 // Number of thread timers running now.
 int RunningTimerCount();
 
+// What the plug-in published with platform::PublishOutcomes (nullptr before it has): for a host
+// of our own that explains what the plug-in did, a pendant::Outcomes.
+const void* PublishedOutcomes();
+
 // Posted messages in posting order; Take empties the queue.
 const std::vector<PostedMessage>& PostedMessages();
 std::vector<PostedMessage> TakePostedMessages();

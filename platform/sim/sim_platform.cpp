@@ -52,6 +52,16 @@ void KillThreadTimer(WindowHandle /*window*/, TimerId id) {
     State().timers.erase(id);
 }
 
+namespace {
+// Kept apart from the rest of the simulated state: the plug-in publishes it once, at its
+// controller's making, and a reset of the simulation does not move the plug-in's module.
+const void* publishedOutcomes = nullptr;
+}  // namespace
+
+void PublishOutcomes(const void* outcomes) noexcept {
+    publishedOutcomes = outcomes;
+}
+
 void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                        std::intptr_t lParam) {
     SimState& s = State();
@@ -119,6 +129,10 @@ void AdvanceClock(std::uint64_t ms) {
         proc(nullptr, platform::kWmTimer, id, static_cast<unsigned long>(s.nowMs));
     }
     s.nowMs = target;
+}
+
+const void* PublishedOutcomes() {
+    return platform::publishedOutcomes;
 }
 
 int RunningTimerCount() {

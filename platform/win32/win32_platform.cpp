@@ -97,6 +97,8 @@ void KillThreadTimer(WindowHandle window, TimerId id) {
     }
 }
 
+void PublishOutcomes(const void* /*outcomes*/) noexcept {}
+
 void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam,
                        std::intptr_t lParam) {
     PostMessageA(static_cast<HWND>(window), message, wParam, lParam);

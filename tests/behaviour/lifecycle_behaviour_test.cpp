@@ -134,6 +134,7 @@ TEST(Lifecycle, PostInitControlKeepsOrRenewsTheController) {
     h->UpdateWith(0);
     h->StopPlug();
     h->PostInitControl();  // a fresh controller with the factory map
+    h->UpdateWith(0);      // nobody read the lines since StopPlug: a press counts from 0
     h->UpdateWith(5);
     EXPECT_EQ(Host::TakeCalls(), (Calls{"DoButton 1003", "DoButton 1022"}));
 }

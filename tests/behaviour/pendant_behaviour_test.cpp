@@ -343,6 +343,79 @@ TEST(PendantBehaviour, ADeflectionAfterASlowSelectionNoUpdateSawIsNoKeypadButton
     ExpectMissedSelectionsJog(kSlowSelections);
 }
 
+// The host stalls and the operator pushes the stick during the stall; the next Update finds the
+// deflection on the lines. Just under the timer's idle limit the timer sees the selection and the
+// stick jogs as at a quick host; just over it nothing read the lines, and whatever the deflection
+// does as a keypad button, nothing at all happens until the lines show 0. A press from 0 then acts
+// once.
+void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheLimit) {
+    const auto h = Started(kDeflectionSettings);
+    ASSERT_NE(h, nullptr);
+    constexpr std::uint8_t kHostFlag = 0x5A;
+    h->EngineStore(e::kPendantFlag, kHostFlag);
+    const int idleTicks = overTheLimit ? kIdleTicksUntilTheTimerStops : kIdleTicksJustUnderTheLimit;
+    for (const DeflectionClass& k : kDeflectionClasses) {
+        for (unsigned selection = selections.first; selection <= selections.last; ++selection) {
+            SCOPED_TRACE(testing::Message()
+                         << "selection " << selection << ", deflection " << k.code
+                         << " (as a button: " << k.asButton << "), "
+                         << (overTheLimit ? "over" : "under") << " the idle limit, " << h->Name());
+            h->UpdateWith(0);
+            ASSERT_TRUE(h->Tick()) << "the tick that sees the Update";
+            for (int tick = 1; tick <= idleTicks; ++tick) {
+                ASSERT_TRUE(h->Tick()) << "idle tick " << tick;
+            }
+            h->Present(selection);
+            if (!overTheLimit) {
+                ASSERT_TRUE(h->Tick()) << "the last idle tick before the limit sees the selection";
+            }
+            h->Present(k.code);
+            h->Update();
+            EXPECT_EQ(Host::TakeCalls(), Calls{});
+            EXPECT_TRUE(h->TakeKeys().empty());
+            EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
+            EXPECT_EQ(h->ScriptText(), "");
+            ASSERT_TRUE(h->Sample(k.code));
+            EXPECT_EQ(Host::TakeCalls(), Calls{});
+            EXPECT_EQ(JogFields(*h),
+                      overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
+
+            // Centred: the stick is released (or was never taken up), and a press acts once.
+            ASSERT_TRUE(h->Sample(0));
+            ASSERT_TRUE(h->Sample(0));
+            h->EngineStopsRequestedAxes();
+            for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
+                h->EngineStore(e::JogVelocity(axis), 0);
+                h->EngineStore(e::JogDirection(axis), 0);
+                h->EngineStore(e::JogValueA(axis), 0);
+                h->EngineStore(e::JogValueB(axis), 0);
+            }
+            h->UpdateWith(0);
+            h->UpdateWith(5);
+            h->UpdateWith(5);
+            h->UpdateWith(0);
+            EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"});
+            EXPECT_EQ(h->TakeWriteSetViolation(), "");
+        }
+    }
+}
+
+TEST(PendantBehaviour, ANormalPushDuringAStallJustUnderTheIdleLimitJogs) {
+    ExpectStalledPushIsNoButton(kNormalSelections, false);
+}
+
+TEST(PendantBehaviour, ASlowPushDuringAStallJustUnderTheIdleLimitJogs) {
+    ExpectStalledPushIsNoButton(kSlowSelections, false);
+}
+
+TEST(PendantBehaviour, ANormalPushAfterTheTimerStoppedIsNoButtonUntilTheLinesShowZero) {
+    ExpectStalledPushIsNoButton(kNormalSelections, true);
+}
+
+TEST(PendantBehaviour, ASlowPushAfterTheTimerStoppedIsNoButtonUntilTheLinesShowZero) {
+    ExpectStalledPushIsNoButton(kSlowSelections, true);
+}
+
 // The jog timer stops itself on the tick after 20 ticks without an Update, and the next Update
 // starts it again. Natively these are ticks of the virtual clock; under wine they are the
 // plug-in's own timer messages as the host's loop dispatches them, each waited for with a bound:
@@ -357,7 +430,9 @@ TEST(PendantBehaviour, JogTimerStopsAfterTwentyTicksWithoutAnUpdate) {
     }
     ASSERT_TRUE(h->Tick()) << "the 21st idle tick, which stops the timer";
     EXPECT_FALSE(h->JogTimerStillRuns()) << h->Name();
-    // An Update starts it again, and the jog loop samples the stick.
+    // An Update starts it again, and once the lines have shown 0 (nobody read them meanwhile) the
+    // jog loop samples the stick.
+    h->UpdateWith(0);
     h->UpdateWith(32);
     ASSERT_TRUE(h->Sample(32));
     EXPECT_EQ(JogFields(*h), "X: jog a=1000 b=11") << h->Name();

@@ -343,7 +343,10 @@ TEST_F(JogTimerTest, TimerStopsOnThe21stTickWithoutAnUpdateAndUpdateRestartsIt) 
     EXPECT_EQ(sim::RunningTimerCount(), 0);
     EXPECT_FALSE(plugin::Module().timer.timerRunning);
 
-    // Stick mode can still be entered; the loop resumes with the timer that Update restarts.
+    // Stick mode can still be entered, once the lines have shown 0 (nobody read them meanwhile);
+    // the loop resumes with the timer that Update restarts.
+    Present(0);
+    Update();
     EnterStick(32);
     EXPECT_EQ(sim::RunningTimerCount(), 1);
     Sample(32);
@@ -386,9 +389,12 @@ TEST_F(JogTimerTest, NoTickReachesTheRecordsAfterTheControllerIsDestroyed) {
     EXPECT_FALSE(plugin::Module().timer.timerRunning);
     sim::AdvanceClock(1000);
     ExpectNoJogFieldWritten();
-    // A new controller picks the stick up again at the next Update.
+    // A new controller picks the stick up again at the next Update, once the lines have shown 0
+    // (nobody read them meanwhile).
     Controller();
+    Present(0);
     Update();
+    EnterStick(32);
     Tick();
     ExpectJog(0, 0);
 }

@@ -55,6 +55,14 @@ class JogStallTest : public HostFixture {
         ASSERT_EQ(sim::RunningTimerCount(), 0) << "the jog timer should have given up";
     }
 
+  public:
+    void StallForTest() { Stall(); }
+    void UpdateForTest(unsigned code) {
+        Present(code);
+        Update();
+    }
+
+  protected:
     int StopRequests() const {
         int n = 0;
         for (std::size_t i = 0; i < 6; ++i) {
@@ -154,6 +162,73 @@ TEST_F(JogStallTest, ANewPushAfterTheStallJogsAgain) {
     EXPECT_EQ(Velocity(1), 516);
     EXPECT_EQ(StopRequest(1), 0);
 }
+
+// A thread that dispatched nothing for longer than the timer's idle limit (no tick, no Update):
+// the first tick afterwards finds lines nobody read, and a deflection on them is no button.
+TEST_F(JogStallTest, ATickLongAfterTheOneBeforeWithNoUpdateBetweenFindsTheLinesUnseen) {
+    UpdateAndTick(0);
+    Tick();  // sees no Update
+    TakeCalls();
+    Present(4);  // Ref XY as a button
+    plugin::JogTimerProc(nullptr, platform::kWmTimer, plugin::Module().timer.timerId,
+                         static_cast<unsigned long>(sim::Now() + plugin::kUnwatchedGapMs + 1));
+    Update();
+    EXPECT_EQ(TakeCalls(), Calls{});
+    UpdateAndTick(0);
+    UpdateAndTick(4);
+    EXPECT_EQ(TakeCalls().size(), 3u) << "from 0, Ref XY acts";
+}
+
+// A release while the engine is busy owes its stop. Whichever way the plug-in then stops watching
+// the stick, with the engine still busy, the owed stop goes out: every axis asked to stop, once.
+struct OwedStopEnd {
+    const char* what;
+    void (*end)(JogStallTest&);
+};
+
+class OwedStopTest : public JogStallTest, public ::testing::WithParamInterface<OwedStopEnd> {};
+
+TEST_P(OwedStopTest, AStopOwedWhileTheEngineIsBusyIsSentWhenTheStickIsNoLongerWatched) {
+    JogX(16);
+    SetBusy(true);
+    UpdateAndTick(0);
+    UpdateAndTick(0);
+    ASSERT_FALSE(plugin::Module().decoder.stickMode);
+    ASSERT_EQ(StopRequests(), 0) << "the engine is busy: the stop waits";
+    GetParam().end(*this);
+    EXPECT_EQ(StopRequests(), 6);
+    HostStopsAxes();
+    UpdateAndTick(0);
+    SetBusy(false);
+    UpdateAndTick(0);
+    EXPECT_EQ(StopRequests(), 0) << "the owed stop was sent once";
+}
+
+const OwedStopEnd kOwedStopEnds[] = {
+    {"the host stalls", [](JogStallTest& t) { t.StallForTest(); }},
+    {"StopPlug",
+     [](JogStallTest&) {
+         plugin::StopStickJogs();
+         plugin::DestroyController();
+     }},
+    {"InitControl",
+     [](JogStallTest&) {
+         plugin::StopStickJogs();
+         plugin::ResetTimerState();
+     }},
+    {"the pendant's reset", [](JogStallTest& t) { t.UpdateForTest(63); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, OwedStopTest, ::testing::ValuesIn(kOwedStopEnds),
+                         [](const ::testing::TestParamInfo<OwedStopEnd>& param) {
+                             std::string name;
+                             for (const char* p = param.param.what; *p != '\0'; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) {
+                                     name += *p;
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST_F(JogStallTest, AStickHeldForMinutesJogsOnWhileUpdateKeepsComing) {
     JogX(16);

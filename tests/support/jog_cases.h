@@ -155,6 +155,32 @@ inline const std::vector<JogSequence>& JogSequences() {
          "",
          {Busy(1), U(32), S(32, ""), S(16, ""), S(0), S(0, ""), Busy(0),
           U(5, "", {"DoButton 1022"})}},
+        {"a release while the engine is busy stops the jog once it is idle, once",
+         "",
+         {U(32), S(32), S(16, "X: jog v=516 a=1000 b=11"), Busy(1), S(0),
+          S(0, "X: jog v=516 a=1000 b=11"), S(0, "X: jog v=516 a=1000 b=11"), Busy(0),
+          S(0,
+            "X: jog stop v=516 a=1000 b=11; Y: stop; Z: stop; A: stop; B: stop; "
+            "C: stop"),
+          EngineStops("X: v=516 a=1000 b=11"), S(0, "X: v=516 a=1000 b=11"),
+          U(0, "X: v=516 a=1000 b=11", {}), U(5, nullptr, {"DoButton 1022"})}},
+        {"the reset after a release while busy asks every axis to stop",
+         "",
+         {U(32), S(32), S(16), Busy(1), S(0), S(0, "X: jog v=516 a=1000 b=11"), U(0),
+          U(63,
+            "X: jog stop v=516 a=1000 b=11; Y: stop; Z: stop; A: stop; B: stop; "
+            "C: stop",
+            {"DoButton 1021"}),
+          Busy(0), EngineStops(), S(63, "X: v=516 a=1000 b=11")}},
+        {"a selection the busy engine kept from acting drives no axis; the owed stop goes first",
+         "",
+         {U(32), S(32), S(16), Busy(1), S(0), S(0), U(0), U(34), S(34, "X: jog v=516 a=1000 b=11"),
+          Busy(0),
+          S(8,
+            "X: jog stop v=516 a=1000 b=11; Y: stop; Z: stop; A: stop; B: stop; "
+            "C: stop"),
+          EngineStops("X: v=516 a=1000 b=11"), S(34, "X: v=516 a=1000 b=11; Y: jog a=2000 b=22"),
+          S(8, "X: v=516 a=1000 b=11; Y: jog v=516 a=2000 b=22")}},
         {"busy by value A", "", {Busy(2), U(32), S(32, ""), S(16, "")}},
         {"busy by the flag", "", {Busy(3), U(32), S(32, ""), S(16, "")}},
         {"busy by the count", "", {Busy(4), U(32), S(32, ""), S(16, "")}},
@@ -274,6 +300,13 @@ struct SelectionBlock {
 };
 inline constexpr SelectionBlock kNormalSelections{32, 39};
 inline constexpr SelectionBlock kSlowSelections{40, 47};
+
+// The host stalls (a modal window of its own, a long load): after the tick that sees its last
+// Update, the jog timer ticks on without one. On the 21st such tick it stops itself, and from then
+// on nothing reads the lines until the next Update. A push just before that tick is seen by the
+// timer and jogs; a push after it is not acted on until the lines have shown 0.
+inline constexpr int kIdleTicksJustUnderTheLimit = 19;  // the push on the 20th: the timer sees it
+inline constexpr int kIdleTicksUntilTheTimerStops = 21;
 
 // One deflection of each kind of thing the same code does as a keypad button, with the factory
 // map and Torch Up on code 17.

@@ -64,6 +64,7 @@ Selection SelectionOf(int code, const HostFacts& facts) {
 void DecoderModel::Follow(int code) {
     if (code == 0) {
         stickPushed_ = false;
+        linesUnseen_ = false;
     } else if (codes::IsSelection(static_cast<codes::Code>(code))) {
         stickPushed_ = true;
     }
@@ -107,6 +108,9 @@ Reading DecoderModel::OnUpdate(int code) {
         ++repeatCount_;
         return Reading::kStickMode;
     }
+    if (linesUnseen_) {
+        return Reading::kUnseen;
+    }
     currentCode_ = code;
     if (Repeats(code)) {
         return Reading::kHeld;
@@ -117,9 +121,10 @@ Reading DecoderModel::OnUpdate(int code) {
 Reading DecoderModel::OnTick(int code, bool engineIdle) {
     Follow(code);
     if (stickMode_) {
-        return Sample(code, engineIdle);
+        return linesUnseen_ ? Reading::kTickUnseen : Sample(code, engineIdle);
     }
-    if (!inputSetupDone_ || !codes::IsSelection(static_cast<codes::Code>(code)) || Repeats(code)) {
+    if (!inputSetupDone_ || linesUnseen_ || !codes::IsSelection(static_cast<codes::Code>(code)) ||
+        Repeats(code)) {
         return Reading::kTickOff;
     }
     currentCode_ = code;
@@ -224,6 +229,13 @@ std::optional<Explanation> ExplainUpdate(Reading reading, int code, const HostFa
                        "the same code is still on the lines from before; a button acts once "
                        "until the lines change");
     }
+    if (reading == Reading::kUnseen && did.empty()) {
+        return Nothing("held-after-pause", code, false,
+                       "nothing read the lines while " + facts.unseenSinceTimerEnd +
+                           ", so the code may be the stick's deflection and not a keypad button; "
+                           "the plug-in acts on no code but 0 until the lines have shown 0: let "
+                           "go, or centre the stick, then press");
+    }
     if (reading == Reading::kOffCentre && did.empty()) {
         return Nothing("off-centre", code, false,
                        "it came after the stick's selection without the stick centred in "
@@ -303,9 +315,9 @@ std::optional<Explanation> ExplainTick(Reading reading, int code, const HostFact
         }
         if (jogging) {
             return Explanation{"engine-busy",
-                               "no stop requests: the stick is centred while the engine is busy, "
-                               "and the plug-in then ends stick mode without asking the axes to "
-                               "stop"};
+                               "no stop requests yet: the stick is centred while the engine is "
+                               "busy; the plug-in ends stick mode and asks every axis to stop as "
+                               "soon as the engine is idle"};
         }
         return std::nullopt;
     }
@@ -313,7 +325,7 @@ std::optional<Explanation> ExplainTick(Reading reading, int code, const HostFact
         return Nothing("engine-busy", code, true,
                        "the engine is busy; the plug-in notes the code and changes no jog");
     }
-    if (reading == Reading::kTickSame && !facts.heldSinceTimerEnd.empty() && code != 0 &&
+    if (reading == Reading::kTickUnseen && !facts.heldSinceTimerEnd.empty() && code != 0 &&
         did.empty()) {
         return Nothing("held-after-pause", code, true,
                        "the stick is held as it was when " + facts.heldSinceTimerEnd +

@@ -18,20 +18,22 @@ namespace pendant_sim {
 
 // What one Update call or one jog tick makes of the code on the lines.
 enum class Reading {
-    kSetup,       // Update: the input lines are set up, no code is read
-    kStickMode,   // Update: the jog loop owns the pendant; the code is only followed
-    kHeld,        // Update: the same code as before, not taken up again
-    kIdle,        // Update: code 0
-    kTaken,       // Update: a new code, acted on by the code space
-    kOffCentre,   // Update: a code after a stick selection without the stick centred: not taken up
-    kTickOff,     // tick outside stick mode: the lines watched for the stick, nothing taken up
+    kSetup,      // Update: the input lines are set up, no code is read
+    kStickMode,  // Update: the jog loop owns the pendant; the code is only followed
+    kHeld,       // Update: the same code as before, not taken up again
+    kIdle,       // Update: code 0
+    kTaken,      // Update: a new code, acted on by the code space
+    kOffCentre,  // Update: a code after a stick selection without the stick centred: not taken up
+    kUnseen,   // Update: a code other than 0 first read after nothing read the lines: not acted on
+    kTickOff,  // tick outside stick mode: the lines watched for the stick, nothing taken up
     kTickPushed,  // tick outside stick mode: a selection no Update saw hands the pendant to the
                   // jog loop, which acts on it at once
     kTickSame,    // tick: the code has not changed
     kTickRelease,
     kTickReset,
-    kTickBusy,   // tick: a new code, noted but not acted on (the engine is busy)
-    kTickTaken,  // tick: a new code acted on (a deflection, a selection, or ignored)
+    kTickBusy,    // tick: a new code, noted but not acted on (the engine is busy)
+    kTickTaken,   // tick: a new code acted on (a deflection, a selection, or ignored)
+    kTickUnseen,  // tick in stick mode: a code other than 0 after nothing read the lines
 };
 
 class DecoderModel {
@@ -40,6 +42,10 @@ class DecoderModel {
     Reading OnTick(int code, bool engineIdle);
     // After a configuration that ended with OK the next Update sets the lines up again.
     void OnConfigSaved() { inputSetupDone_ = false; }
+    // The jog timer stopped: nothing reads the lines until the next Update, and no code but 0 is
+    // acted on until the lines have shown 0.
+    void OnTimerStopped() { linesUnseen_ = true; }
+    bool LinesUnseen() const { return linesUnseen_; }
 
     bool StickMode() const { return stickMode_; }
     bool Slow() const { return slowStick_; }
@@ -55,6 +61,7 @@ class DecoderModel {
     bool stickMode_ = false;
     bool slowStick_ = false;
     bool stickPushed_ = false;
+    bool linesUnseen_ = false;
     int currentCode_ = 0;
     int lastCode_ = 0;
     int repeatCount_ = 0;
@@ -88,6 +95,9 @@ struct HostFacts {
     // calls"), when every axis was asked to stop and the code on the lines has not changed since;
     // empty otherwise.
     std::string heldSinceTimerEnd;
+    // How the jog timer ended ("the jog timer stopped for want of Update calls") while the lines
+    // count as unseen: from then until they show 0; empty otherwise.
+    std::string unseenSinceTimerEnd;
 };
 
 // Why the plug-in did nothing with a code: a short key for tools and the operator's sentence.

@@ -168,8 +168,10 @@ void SimHost::StopForRestart() {
         timerGaveUp_ = true;
         Note("timer", "jog timer ended by StopPlug; nothing reads the stick until the next Update",
              {{"state", std::string("ended")}}, false);
+        decoder_.OnTimerStopped();
+        timerEnd_ = "StopPlug ended the jog timer";
         if (decoder_.StickMode()) {
-            heldSinceTimerEnd_ = "StopPlug ended the jog timer";
+            heldSinceTimerEnd_ = timerEnd_;
         }
     }
     Observe();
@@ -220,7 +222,7 @@ void SimHost::Update() {
     const Reading reading = decoder_.OnUpdate(lines_);
     ++pressUpdates_;
     if (reading == Reading::kHeld || reading == Reading::kIdle || reading == Reading::kTaken ||
-        reading == Reading::kOffCentre) {
+        reading == Reading::kOffCentre || reading == Reading::kUnseen) {
         pressRead_ = true;
     }
     const HostFacts facts = Facts();
@@ -237,7 +239,7 @@ void SimHost::Update() {
         }
     }
     // A code the stick holds off centre is passed over at every Update; it is explained once.
-    if (reading != Reading::kOffCentre || pressUpdates_ == 1) {
+    if ((reading != Reading::kOffCentre && reading != Reading::kUnseen) || pressUpdates_ == 1) {
         NoteExplanation(
             ExplainUpdate(reading, lines_, facts, PluginKindsSince(before), pressRepeated_),
             lines_);
@@ -284,8 +286,10 @@ void SimHost::AdvanceClock(std::uint64_t ms) {
                   {"jogs_on", jogsOn}},
                  false);
             Observe();
+            decoder_.OnTimerStopped();
+            timerEnd_ = "the jog timer stopped for want of Update calls";
             if (decoder_.StickMode()) {
-                heldSinceTimerEnd_ = "the jog timer stopped for want of Update calls";
+                heldSinceTimerEnd_ = timerEnd_;
             }
         } else if (tickDue) {
             const Reading reading = decoder_.OnTick(lines_, !EngineBusy());

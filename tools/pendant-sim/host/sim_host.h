@@ -187,6 +187,8 @@ class SimHost {
     // How the jog timer ended in stick mode, until the next tick reads the lines (see
     // HostFacts::heldSinceTimerEnd).
     std::string heldSinceTimerEnd_;
+    // How the jog timer last ended, for the reason of a code read while the lines count as unseen.
+    std::string timerEnd_;
     // The code on the lines since pressSince_, and whether the plug-in read it.
     std::uint64_t pressSince_ = 0;
     bool pressRead_ = false;

@@ -49,6 +49,9 @@ HostFacts SimHost::Facts() const {
     f.stickMode = decoder_.StickMode();
     f.slow = decoder_.Slow();
     f.heldSinceTimerEnd = heldSinceTimerEnd_;
+    if (decoder_.LinesUnseen()) {
+        f.unseenSinceTimerEnd = timerEnd_;
+    }
     for (std::size_t a = 0; a < last_.axes.size(); ++a) {
         f.jogging[a] = last_.axes[a].jogging != 0;
         f.stopRequest[a] = last_.axes[a].stopRequest != 0;
