@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "pendant/outcome.h"
+#include "pendant/pendant_settings.h"
+
 namespace dialogs {
 
 class PendantAccess {
@@ -19,6 +22,10 @@ class PendantAccess {
     // Whether the lines carry the stick's deflection now (the stick is off centre, or the jog
     // loop owns the pendant): a code 1 to 31 is then no key.
     virtual bool StickOffCentre() const = 0;
+    // What a code stands for with these settings (the ones being edited), as the decoder would
+    // take it now, doing nothing.
+    virtual pendant::Outcome Meaning(const pendant::Settings& settings,
+                                     std::uint16_t code) const = 0;
     // The connection the host's input lines are routed for now (the one stored, not the one
     // being edited).
     virtual std::int32_t ConnectionInUse() const = 0;

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/pendant_words.h"
 #include "host/records.h"
 #include "pendant/connections.h"
 #include "platform/platform.h"
@@ -30,10 +32,11 @@ std::string Seconds(std::uint64_t ms) {
 
 }  // namespace
 
-PendantTestDlg::PendantTestDlg(const pendant::Settings& settings, PendantAccess* access,
-                               platform::WindowHandle parent)
+PendantTestDlg::PendantTestDlg(const pendant::Settings& settings, const CommandCatalog& catalog,
+                               PendantAccess* access, platform::WindowHandle parent)
     : platform::Dialog(kTemplatePendantTest, *ThisMessageMap(), parent),
       m_settings(settings),
+      m_catalog(catalog),
       m_access(access) {}
 
 const platform::MessageMap* PendantTestDlg::ThisMessageMap() {
@@ -118,11 +121,13 @@ void PendantTestDlg::Show(std::uint16_t code) {
                  ((code >> line) & 1u) != 0 ? platform::kChecked : platform::kUnchecked);
     }
     SetItemText(ZDL_IDC_TEST_CODE, CodeText(code));
+    std::string meaning = OutcomeText(m_access->Meaning(m_settings, code), m_catalog);
+    SetItemText(ZDL_IDC_TEST_MEANING, meaning);
     // The newest first; the oldest drops off the end.
     for (int i = kHistoryLength - 1; i > 0; --i) {
-        m_seen[static_cast<std::size_t>(i)] = m_seen[static_cast<std::size_t>(i - 1)];
+        m_seen[static_cast<std::size_t>(i)] = std::move(m_seen[static_cast<std::size_t>(i - 1)]);
     }
-    m_seen[0] = Seen{platform::ClockMs() - m_openedMs, code};
+    m_seen[0] = Seen{platform::ClockMs() - m_openedMs, code, std::move(meaning)};
     if (m_seenCount < kHistoryLength) {
         ++m_seenCount;
     }
@@ -133,8 +138,8 @@ void PendantTestDlg::ShowHistory() {
     ListResetContent(ZDL_IDC_TEST_HISTORY);
     for (int i = 0; i < m_seenCount; ++i) {
         const Seen& seen = m_seen[static_cast<std::size_t>(i)];
-        ListAddString(ZDL_IDC_TEST_HISTORY,
-                      Seconds(seen.atMs) + "   code " + std::to_string(seen.code));
+        ListAddString(ZDL_IDC_TEST_HISTORY, Seconds(seen.atMs) + "   code " +
+                                                std::to_string(seen.code) + "   " + seen.meaning);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/command_catalog.h"
 #include "dialogs/pendant_access.h"
 #include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
@@ -22,10 +23,11 @@ class PendantTestDlg : public platform::Dialog {
     static constexpr int kHistoryLength = 20;
     static constexpr unsigned kSamplePeriodMs = 20;
 
-    // settings: the ones being edited (their connection names the lines); access: the running
-    // plug-in, none when there is nothing to read.
-    PendantTestDlg(const pendant::Settings& settings, PendantAccess* access,
-                   platform::WindowHandle parent = nullptr);
+    // settings: the ones being edited (their connection names the lines, their map the functions
+    // keys would run); catalog: the functions' names; access: the running plug-in, none when
+    // there is nothing to read.
+    PendantTestDlg(const pendant::Settings& settings, const CommandCatalog& catalog,
+                   PendantAccess* access, platform::WindowHandle parent = nullptr);
 
     // The words of the lamp of line k and of the connection line, for the settings being edited
     // and the connection the host reads now.
@@ -47,15 +49,17 @@ class PendantTestDlg : public platform::Dialog {
     struct Seen {
         std::uint64_t atMs;
         std::uint16_t code;
+        std::string meaning;
     };
 
     const pendant::Settings& m_settings;
+    const CommandCatalog& m_catalog;
     PendantAccess* m_access;
     std::uint64_t m_openedMs = 0;
     // The code shown, -1 before the first read.
     std::int32_t m_shown = -1;
     // The codes seen, the newest first.
-    std::array<Seen, kHistoryLength> m_seen{};
+    std::array<Seen, kHistoryLength> m_seen;
     int m_seenCount = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "dialogs/dialog_templates.h"
 #include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/pendant_test_dlg.h"
+#include "dialogs/pendant_words.h"
 #include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
 #include "pendant/code_space.h"
@@ -51,18 +52,6 @@ static_assert([] {
     }
     return true;
 }());
-
-// The legend printed on the keypad button at a position (0 to 15, row by row): the text the
-// dialog template gives its cell.
-std::string_view KeypadLegend(std::size_t position) {
-    const int id = kKeypadIds[position];
-    for (const platform::ControlTemplate& control : kTemplateConfig.controls) {
-        if (control.id == id) {
-            return control.text;
-        }
-    }
-    return {};
-}
 
 // The position of a keypad cell on the keypad, -1 for a control that is none.
 int KeypadPosition(int controlId) {
@@ -225,8 +214,7 @@ std::string Vrk420ConfigDlg::LegendOf(std::int32_t entry) const {
         return {};  // code 0 is no key: the lines at rest
     }
     const auto position = static_cast<std::size_t>(entry % kUpperPage);
-    std::string text = std::string(KeypadLegend(position)) +
-                       (entry >= kUpperPage ? ", upper page: " : ", lower page: ");
+    std::string text = KeyName(static_cast<std::uint16_t>(entry)) + ": ";
     const bool editable = std::any_of(std::begin(kGrid), std::end(kGrid), [&](const auto& b) {
         return b.showsFunction && b.lowerEntry == static_cast<std::int32_t>(position) &&
                (b.controlId != kLowerPageOnlyKey || entry < kUpperPage);
@@ -259,7 +247,7 @@ void Vrk420ConfigDlg::ShowLegend() {
 void Vrk420ConfigDlg::OnPendantTest() {
     const KeyWatchPause pause(*this);
     const TestHold hold(m_pendant);
-    PendantTestDlg test(m_settings, m_pendant);
+    PendantTestDlg test(m_settings, m_catalog, m_pendant);
     test.DoModal();
 }
 

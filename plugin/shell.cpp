@@ -56,6 +56,9 @@ class DialogPendant final : public dialogs::PendantAccess {
         const pendant::DecoderState& d = Module().decoder;
         return d.stickPushed || d.stickMode;
     }
+    pendant::Outcome Meaning(const pendant::Settings& settings, std::uint16_t code) const override {
+        return pendant::decoder::MeaningOf(settings, Module().decoder, code);
+    }
     std::int32_t ConnectionInUse() const override {
         return controller_.settings.hardwareConnection;
     }

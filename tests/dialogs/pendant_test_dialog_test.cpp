@@ -143,28 +143,86 @@ TEST_F(PendantDialogs, TheLampsFollowTheLinesOfTheConnectionBeingEdited) {
     }
 }
 
+// What each class of code means, in the words of the outcomes, with the functions of the map
+// being edited (Ref X given Feed raise in the dialog, not yet stored).
+TEST_F(PendantDialogs, TheMeaningOfACodeOfEachClass) {
+    const std::vector<std::pair<std::vector<unsigned>, std::string>> cases = {
+        {{0}, "no code"},
+        {{25}, "Zero X, upper page: THC On/Off Toggle"},
+        {{5}, "Ref X, lower page: Feed raise"},
+        {{4}, "Ref XY, lower page: Ref XY"},
+        {{27}, "Zero Z, upper page: nothing, its map entry BUTTON27 is 0, None"},
+        {{12}, "Spindle, lower page: pendant flag 0"},
+        {{61}, "pendant flag 1"},
+        {{34}, "stick mode, slot 2, positive direction (axis Y)"},
+        {{43}, "stick mode, slot 2, negative direction (axis Y), slow speed"},
+        {{49}, "step, slot 1, negative direction (axis X)"},
+        {{34, 16}, "the stick's deflection 16 of 31"},
+        {{34, 62},
+         "code 62: it came after the stick's selection without the stick centred in between, so "
+         "the plug-in takes it for the stick's deflection, never for a keypad button; centre the "
+         "stick, then press"},
+        {{58}, "the code means nothing to the plug-in"},
+        {{62}, "Run"},
+        {{63}, "Reset"},
+    };
+    Config({
+        {kConfig,
+         [&](sim::OpenDialog& d) {
+             ASSERT_TRUE(d.Click(ZDL_IDC_KEY_REF_X));
+             ASSERT_TRUE(d.Click(ZDL_IDC_PENDANT_TEST));
+         }},
+        {ZDL_IDD_COMMANDS,
+         [&](sim::OpenDialog& d) {
+             const auto items = d.ListItems(ZDL_IDC_COMMAND_LIST);
+             for (std::size_t i = 0; i < items.size(); ++i) {
+                 if (items[i] == "Feed raise") {
+                     d.SelectList(ZDL_IDC_COMMAND_LIST, static_cast<int>(i));
+                 }
+             }
+             d.PressOk();
+         }},
+        {kTest,
+         [&](sim::OpenDialog& d) {
+             for (const auto& [codes, meaning] : cases) {
+                 Show(0);
+                 for (unsigned code : codes) {
+                     Show(code);
+                 }
+                 EXPECT_EQ(d.Text(ZDL_IDC_TEST_MEANING), meaning) << codes.back();
+             }
+             Show(0);
+         }},
+    });
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
 // The codes seen last, the newest first, each with the time since the test opened; twenty kept.
 TEST_F(PendantDialogs, TheLastTwentyCodesWithTheirTimes) {
     Config({
         {kConfig, [&](sim::OpenDialog& d) { d.Click(ZDL_IDC_PENDANT_TEST); }},
         {kTest,
          [&](sim::OpenDialog& d) {
-             EXPECT_EQ(d.ListItems(kHistory), std::vector<std::string>{"0.000 s   code 0"});
+             EXPECT_EQ(d.ListItems(kHistory),
+                       std::vector<std::string>{"0.000 s   code 0   no code"});
              Show(5);
              Show(5);  // held: no new entry
              sim::AdvanceClock(1000);
              Show(0);
              Show(21);
-             EXPECT_EQ(d.ListItems(kHistory),
-                       (std::vector<std::string>{"1.080 s   code 21", "1.060 s   code 0",
-                                                 "0.020 s   code 5", "0.000 s   code 0"}));
+             EXPECT_EQ(
+                 d.ListItems(kHistory),
+                 (std::vector<std::string>{"1.080 s   code 21   Ref X, upper page: Feed lower",
+                                           "1.060 s   code 0   no code",
+                                           "0.020 s   code 5   Ref X, lower page: Ref X",
+                                           "0.000 s   code 0   no code"}));
              for (unsigned i = 0; i < 30; ++i) {
                  Show(i % 2 == 0 ? 9 : 0);
              }
              const auto items = d.ListItems(kHistory);
              ASSERT_EQ(items.size(), 20u);
-             EXPECT_EQ(items.front(), "1.680 s   code 0");
-             EXPECT_EQ(items.back(), "1.300 s   code 9");
+             EXPECT_EQ(items.front(), "1.680 s   code 0   no code");
+             EXPECT_EQ(items.back(), "1.300 s   code 9   Zero X, lower page: Zero X");
          }},
     });
 }

@@ -826,6 +826,7 @@ TEST_F(ConfigDialogs, ThePendantTestShowsTheLinesAndActsOnNothing) {
             EXPECT_EQ(test.Owner(), config.Handle());
             std::map<int, std::string> texts = {
                 {ZDL_IDC_TEST_CODE, "0 (binary 000000)"},
+                {ZDL_IDC_TEST_MEANING, "no code"},
                 {ZDL_IDC_TEST_CONNECTION,
                  connection == 1 ? "RX4400-B series, Tandem Rack, Link2 Board (in use)."
                                  : "RX4400 (A series only) (in use)."},
@@ -841,7 +842,7 @@ TEST_F(ConfigDialogs, ThePendantTestShowsTheLinesAndActsOnNothing) {
             }
             ExpectMatchesTemplate(
                 test, testsupport::ExpectedDialogOf(ZDL_IDD_PENDANT_TEST).Template(), texts);
-            for (const unsigned code : {37u, 26u, 5u, 62u}) {
+            for (const unsigned code : {37u, 0u, 26u, 0u, 5u, 0u, 62u}) {
                 host.Present(code);
                 EXPECT_TRUE(user.WaitUntil([&] { return LampsShow(test, code); })) << code;
                 // The host goes on calling Update: let it call a few more times.
@@ -849,7 +850,14 @@ TEST_F(ConfigDialogs, ThePendantTestShowsTheLinesAndActsOnNothing) {
                 EXPECT_TRUE(user.WaitUntil([&] { return host.Updates() >= updates + 5; }));
             }
             EXPECT_EQ(test.Text(ZDL_IDC_TEST_CODE), "62 (binary 111110)");
-            EXPECT_EQ(test.ListCount(ZDL_IDC_TEST_HISTORY), 5);
+            EXPECT_EQ(test.Text(ZDL_IDC_TEST_MEANING), "Run");
+            const std::vector<std::string> history = test.ListItems(ZDL_IDC_TEST_HISTORY);
+            ASSERT_FALSE(history.empty());
+            EXPECT_NE(history.front().find("code 62   Run"), std::string::npos) << history.front();
+            ASSERT_GE(history.size(), 3u);
+            EXPECT_NE(history[2].find("code 5   Ref X, lower page: Ref X"), std::string::npos)
+                << history[2];
+            EXPECT_EQ(test.ListCount(ZDL_IDC_TEST_HISTORY), 8);
             if (connection == 1) {
                 test.SaveScreenshot("pendant-test-dialog");
             }
