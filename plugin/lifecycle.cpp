@@ -84,6 +84,7 @@ void UpdatePendant() noexcept {
     }
     try {
         m.outcomes.update = pendant::PollPendant(*m.controller, m.decoder);
+        m.history.Note(m.outcomes.update, &platform::ClockMs);
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
@@ -118,6 +119,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         stop.stopped = pendant::StopStickJogs(m.decoder);
         stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
         m.outcomes.tick = stop;
+        m.history.Note(stop, &platform::ClockMs);
         LoseSightOfLines();
         return;
     }
@@ -132,6 +134,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
                       (m.shell.hold == PendantHold::kConfiguration && !m.decoder.stickMode);
     if (m.controller && host::HasEngine() && !held) {
         m.outcomes.tick = pendant::JogTick(m.controller->settings, m.decoder);
+        m.history.Note(m.outcomes.tick, &platform::ClockMs);
     }
 }
 

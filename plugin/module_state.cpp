@@ -19,6 +19,7 @@ void ResetModule() noexcept {
     module.decoder = pendant::DecoderState{};
     module.timer = TimerState{};
     module.shell = ShellState{};
+    module.history = pendant::History{};
     host::ForgetHost();
 }
 

@@ -10,6 +10,7 @@
 
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/history.h"
 #include "pendant/outcome.h"
 #include "platform/platform.h"
 #include "profile/xml_profile.h"
@@ -56,6 +57,8 @@ struct ModuleState {
     // The controller, from InitControl (or PostInitControl) until StopPlug.
     std::unique_ptr<pendant::PendantController> controller;
     ShellState shell;
+    // The recent reads and doings that mattered, for the diagnostics file; always kept.
+    pendant::History history;
 };
 
 // The one module state.
