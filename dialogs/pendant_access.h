@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "pendant/history.h"
 #include "pendant/outcome.h"
 #include "pendant/pendant_settings.h"
 
@@ -29,6 +31,14 @@ class PendantAccess {
     // The connection the host's input lines are routed for now (the one stored, not the one
     // being edited).
     virtual std::int32_t ConnectionInUse() const = 0;
+
+    // What a diagnostics file holds besides the lines: the plug-in's version, the settings in
+    // use (the stored ones), and the history of what the plug-in read and did. And the folder
+    // the save dialog starts in: the host's.
+    virtual std::string Version() const = 0;
+    virtual const pendant::Settings& SettingsInUse() const = 0;
+    virtual const pendant::History& History() const = 0;
+    virtual std::string HostFolder() const = 0;
 
     // The pendant test opens: from now on nothing the pendant presents acts, and a jog that
     // runs is asked to stop. EndTest: the pendant is back as it was before BeginTest.

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "dialogs/control_ids.h"
+#include "dialogs/diagnostics_file.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/pendant_words.h"
 #include "host/records.h"
 #include "pendant/connections.h"
+#include "platform/file_replacement.h"
 #include "platform/platform.h"
 
 namespace dialogs {
@@ -40,9 +42,41 @@ PendantTestDlg::PendantTestDlg(const pendant::Settings& settings, const CommandC
       m_access(access) {}
 
 const platform::MessageMap* PendantTestDlg::ThisMessageMap() {
-    // Close is the base's Cancel; the dialog has no handlers of its own yet.
-    static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, {}};
+    // Close is the base's Cancel.
+    static constexpr platform::MessageMapEntry kEntries[] = {
+        {ZDL_IDC_SAVE_DIAGNOSTICS, platform::OnClicked<&PendantTestDlg::OnSaveDiagnostics>},
+    };
+    static constexpr platform::MessageMap kMap{&platform::Dialog::ThisMessageMap, kEntries};
     return &kMap;
+}
+
+std::string PendantTestDlg::NotSavedMessage(const std::string& path, const std::string& reason) {
+    return "Cannot save the diagnostics file \"" + path + "\": " + reason + ".";
+}
+
+void PendantTestDlg::OnSaveDiagnostics() {
+    if (m_access == nullptr) {
+        return;
+    }
+    const platform::SaveFileRequest request{"Save diagnostics", m_access->HostFolder(),
+                                            kDiagnosticsFileName, "Text files", "txt"};
+    std::string path;
+    if (!AskSaveFileName(request, path)) {
+        return;  // cancelled: nothing is written
+    }
+    std::string text = DiagnosticsText(
+        {m_access->Version(), m_access->SettingsInUse(), m_access->History(), m_catalog});
+    const platform::files::ReplaceResult result = platform::files::ReplaceInOneStep(
+        path, nullptr, text, [](char*, std::size_t) { return true; }, nullptr);
+    if (result.status != platform::files::ReplaceResult::Status::kReplaced) {
+        // The file layer words its reasons for the host's profile; here it is our own file.
+        std::string reason = result.reason;
+        for (auto at = reason.find("the profile"); at != std::string::npos;
+             at = reason.find("the profile", at)) {
+            reason.replace(at, 11, "the file");
+        }
+        platform::ShowMessageBox(NotSavedMessage(path, reason));
+    }
 }
 
 std::string PendantTestDlg::LampText(std::int32_t connection, int line) {

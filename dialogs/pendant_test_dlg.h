@@ -35,6 +35,8 @@ class PendantTestDlg : public platform::Dialog {
     static std::string ConnectionText(std::int32_t edited, std::int32_t inUse);
     // The code line: the number and its six bits, line 5 first.
     static std::string CodeText(std::uint16_t code);
+    // What the operator is told when the diagnostics file could not be written.
+    static std::string NotSavedMessage(const std::string& path, const std::string& reason);
 
   protected:
     bool OnInitDialog() override;
@@ -42,6 +44,7 @@ class PendantTestDlg : public platform::Dialog {
 
   private:
     static const platform::MessageMap* ThisMessageMap();
+    void OnSaveDiagnostics();
     void Sample();
     void Show(std::uint16_t code);
     void ShowHistory();

@@ -33,6 +33,19 @@ class OpenStore {
     profile::XmlProfile& store() { return *Shell().openStore; }
 };
 
+bool EqualsNoCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
 // The running plug-in as the configuration dialog and the pendant test see it, for the length of
 // one Config call: the pendant held by the dialog (a key shows its cell, nothing acts) from its
 // start to its end.
@@ -58,6 +71,26 @@ class DialogPendant final : public dialogs::PendantAccess {
     }
     pendant::Outcome Meaning(const pendant::Settings& settings, std::uint16_t code) const override {
         return pendant::decoder::MeaningOf(settings, Module().decoder, code);
+    }
+    std::string Version() const override { return ZDL_VERSION; }
+    const pendant::Settings& SettingsInUse() const override { return controller_.settings; }
+    const pendant::History& History() const override { return Module().history; }
+    std::string HostFolder() const override {
+        // The plug-in lies in the host's PlugIns folder; the host's folder is the one above.
+        static const int kAddressInThisLibrary = 0;
+        std::string folder = platform::ModulePathOf(&kAddressInThisLibrary);
+        for (int up = 0; up < 2; ++up) {
+            const auto slash = folder.find_last_of("/\\");
+            if (slash == std::string::npos) {
+                return {};
+            }
+            folder.erase(slash);
+            const auto name = folder.substr(folder.find_last_of("/\\") + 1);
+            if (up == 0 && !EqualsNoCase(name, "PlugIns")) {
+                break;
+            }
+        }
+        return folder;
     }
     std::int32_t ConnectionInUse() const override {
         return controller_.settings.hardwareConnection;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -429,6 +430,68 @@ TEST_F(PendantDialogs, ClosingTheTestReturnsToTheDialogAsItWas) {
         EXPECT_EQ(Controller().settings, expected);
         EXPECT_EQ(plugin::Module().shell.hold, plugin::PendantHold::kNone);
     }
+}
+
+// "Save diagnostics..." asks where (the standard save dialog, our file name offered) and writes
+// the version, the settings in use, the connection's lines and the history; a cancelled save
+// writes nothing, and a write that fails is told.
+TEST_F(PendantDialogs, SaveDiagnosticsWritesTheFileOrTellsWhyNot) {
+    Present(5);  // Ref X pressed and released before the configuration
+    sim::AdvanceClock(100);
+    Update();
+    Present(0);
+    sim::AdvanceClock(100);
+    Update();
+    TakeCalls();
+    const std::string saved = dir.File("diagnostics.txt");
+    const std::string nowhere = dir.File("no-such-folder/diagnostics.txt");
+    std::vector<std::optional<std::string>> answers = {std::nullopt, saved, nowhere};
+    std::vector<std::string> asked;
+    sim::SetSaveFileAnswer([&](const platform::SaveFileRequest& r) {
+        asked.push_back(std::string(r.title) + "|" + r.fileName + "|" + std::string(r.extension));
+        const auto answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    Config({
+        {kConfig,
+         [&](sim::OpenDialog& d) {
+             ASSERT_TRUE(d.Click(dialogs::kReverseIds[0]));  // edited, not in use: not in the file
+             d.Click(ZDL_IDC_PENDANT_TEST);
+         }},
+        {kTest,
+         [&](sim::OpenDialog& d) {
+             ASSERT_TRUE(d.Click(ZDL_IDC_SAVE_DIAGNOSTICS));  // cancelled
+             EXPECT_FALSE(testsupport::ReadFile(saved).has_value());
+             ASSERT_TRUE(d.Click(ZDL_IDC_SAVE_DIAGNOSTICS));
+             ASSERT_TRUE(d.Click(ZDL_IDC_SAVE_DIAGNOSTICS));  // into a folder that is not there
+             EXPECT_FALSE(d.Ended());
+         }},
+    });
+    EXPECT_EQ(asked,
+              std::vector<std::string>(3, "Save diagnostics|zdl_pendant-diagnostics.txt|txt"));
+    EXPECT_EQ(sim::TakeMessageBoxes(),
+              std::vector<std::string>{"Cannot save the diagnostics file \"" + nowhere +
+                                       "\": the file's folder does not exist."});
+    const std::string text = testsupport::ReadFile(saved).value_or("");
+    const auto has = [&text](const std::string& part) {
+        return text.find(part) != std::string::npos;
+    };
+    EXPECT_EQ(text.rfind("# zdl_pendant diagnostics", 0), 0u) << text;
+    EXPECT_TRUE(has("\nversion = ")) << text;
+    EXPECT_TRUE(has("\n[settings]\n")) << text;
+    EXPECT_TRUE(has("\nBUTTON5 = 1022\n")) << text;
+    EXPECT_TRUE(has("\nAXIS1NEG = 0\n")) << "the settings in use, not the ones edited";
+    EXPECT_TRUE(has("\nHARDWARE_CONNECTION = 1\n")) << text;
+    EXPECT_TRUE(has("\nconnection = RX4400-B series, Tandem Rack, Link2 Board\n")) << text;
+    EXPECT_TRUE(has("\nbit 0 = port 2, pin 13\n")) << text;
+    EXPECT_TRUE(has("\nbit 5 = port 2, pin 12\n")) << text;
+    EXPECT_TRUE(has("\n[history]\n")) << text;
+    EXPECT_TRUE(has("\n0.000s    code 0   # update: input lines routed\n")) << text;
+    EXPECT_TRUE(
+        has("\n0.100s    code 5   # update: host button 1022 Ref X (Ref X, lower page); "
+            "before it 0 updates and 4 ticks read the same code\n"))
+        << text;
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ inline const std::vector<ExpectedDialog>& ExpectedDialogs() {
             {-1, S, "The last twenty codes, the newest first:", 7, 121, 245, 9, kText},
             {4213, LB, "", 7, 131, 245, 150, kBase | kBorder | kVScroll | kTabStop |
                                                 kListNoIntegralHeight | kListDisableNoScroll},
+            {4214, P, "Save diagnostics...", 7, 289, 80, 14, kPush},
             {2, P, "Close", 202, 289, 50, 14, kDefault},
         }},
     };
