@@ -882,6 +882,72 @@ TEST_F(ConfigDialogs, ThePendantTestShowsTheLinesAndActsOnNothing) {
     }
 }
 
+// "Save diagnostics..." in the real save dialog: the file the user names is written with its
+// parts; a file that cannot be written (read-only) is told in a message box.
+TEST_F(ConfigDialogs, SaveDiagnosticsThroughTheStandardSaveDialog) {
+    Start();
+    host.UpdateWith(5);
+    host.UpdateWith(0);
+    const std::string saved = dir.File("diagnostics.txt");
+    const std::string locked = dir.File("locked.txt");
+    WriteFile(locked, "kept");
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    std::vector<std::string> told;
+    Config([&](User& user, const Window& config) {
+        const Window test = config.ClickToOpen(ZDL_IDC_PENDANT_TEST, kTestTitle);
+        ASSERT_TRUE(test.IsOpen());
+        for (const std::string& file : {saved, locked}) {
+            const Window save = test.ClickToOpen(ZDL_IDC_SAVE_DIAGNOSTICS, "Save diagnostics");
+            ASSERT_TRUE(save.IsOpen()) << "no save dialog";
+            // The file name box of the common dialog (cmb13, or edt1 in the older layout).
+            HWND name = GetDlgItem(save.Handle(), 0x47C);
+            if (name == nullptr) {
+                name = GetDlgItem(save.Handle(), 0x480);
+            }
+            ASSERT_NE(name, nullptr);
+            SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+            PostMessageA(save.Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            if (file == locked) {
+                // The dialog asks first whether to replace the file: yes.
+                HWND ask = nullptr;
+                EXPECT_TRUE(user.WaitUntil([&] {
+                    for (HWND w : dialog_gui::DialogsOf(user.GuiThread())) {
+                        if (w != save.Handle() && w != test.Handle() && w != config.Handle()) {
+                            ask = w;
+                        }
+                    }
+                    return ask != nullptr;
+                })) << "no question whether to replace the file";
+                PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+                const Window box = user.WaitFor("zdl_pendant");
+                ASSERT_TRUE(box.IsOpen()) << "no message box after the failed write";
+                told.push_back(box.Text(0xFFFF));
+                box.PressKey(VK_RETURN);
+                EXPECT_TRUE(box.WaitClosed());
+            } else {
+                EXPECT_TRUE(save.WaitClosed());
+                EXPECT_TRUE(user.WaitUntil([&] { return !ReadFile(saved).empty(); }));
+            }
+        }
+        ASSERT_TRUE(test.Click(IDCANCEL));
+        EXPECT_TRUE(test.WaitClosed());
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::string text = ReadFile(saved);
+    EXPECT_EQ(text.rfind("# zdl_pendant diagnostics", 0), 0u) << text;
+    EXPECT_NE(text.find("\nversion = " ZDL_VERSION "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nBUTTON5 = 1022\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nbit 0 = port 2, pin 13\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("code 5   # update: host button 1022 Ref X (Ref X, lower page)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(told, std::vector<std::string>{"Cannot save the diagnostics file \"" + locked +
+                                             "\": the file is read-only."});
+    EXPECT_EQ(ReadFile(locked), "kept");
+}
+
 // A jog that runs when the test opens is asked to stop.
 TEST_F(ConfigDialogs, ThePendantTestStopsARunningJog) {
     Start();
