@@ -54,7 +54,16 @@ class DialogPendant final : public dialogs::PendantAccess {
     explicit DialogPendant(const pendant::PendantController& controller) : controller_(controller) {
         Module().shell.hold = PendantHold::kConfiguration;
     }
-    ~DialogPendant() override { Module().shell.hold = PendantHold::kNone; }
+    ~DialogPendant() override {
+        Module().shell.hold = PendantHold::kNone;
+        // A key pressed while the dialog was open (to find its cell) and still held when it
+        // closes is not acted on: the decoder did not read the lines meanwhile, so no code but 0
+        // acts until the lines have shown 0. A jog the jog loop kept behind the dialog goes on as
+        // it was.
+        if (!Module().decoder.stickMode) {
+            LoseSightOfHeldCode();
+        }
+    }
     DialogPendant(const DialogPendant&) = delete;
     DialogPendant& operator=(const DialogPendant&) = delete;
 
@@ -99,9 +108,23 @@ class DialogPendant final : public dialogs::PendantAccess {
         Module().shell.hold = PendantHold::kTest;
         StopStickJogs();
     }
-    void EndTest() override { Module().shell.hold = PendantHold::kConfiguration; }
+    void EndTest() override {
+        Module().shell.hold = PendantHold::kConfiguration;
+        // Nothing acted on the lines during the test: a key or the stick still held when it
+        // closes acts only after the lines have shown 0 (the stick pushed again).
+        LoseSightOfHeldCode();
+    }
 
   private:
+    // A code other than 0 on the lines now was not read by the decoder when it came: it is
+    // treated as lines unseen.
+    static void LoseSightOfHeldCode() {
+        pendant::DecoderState& d = Module().decoder;
+        if (host::HasEngine() && pendant::decoder::ReadLines(d) != 0) {
+            d.linesUnseen = true;
+        }
+    }
+
     const pendant::PendantController& controller_;
 };
 

@@ -386,6 +386,74 @@ TEST_F(PendantDialogs, NoKeyIsFoundBehindTheCommandPicker) {
     EXPECT_EQ(Controller().settings.buttonMap[21], 109) << "the upper page's Ref X is as it was";
 }
 
+// A key pressed to find it, still held when the dialog closes, does not act then; released and
+// pressed again, it acts. The stick still held when the test closes starts no jog until it has
+// been centred and pushed again.
+TEST_F(PendantDialogs, WhatIsStillHeldWhenADialogClosesDoesNotAct) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        Config({{kConfig, [&](sim::OpenDialog& d) {
+                     Show(5);
+                     EXPECT_EQ(d.Focused(), ZDL_IDC_KEY_REF_X);
+                     ok ? d.PressOk() : d.PressCancel();
+                 }}});
+        if (ok) {
+            Update();  // routes the lines for the stored settings
+        }
+        Update();
+        sim::AdvanceClock(100);
+        Update();
+        EXPECT_TRUE(TakeCalls().empty()) << "the key held from the dialog acted";
+        Present(0);
+        Update();
+        Present(5);
+        Update();
+        EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DoButton 1022"});
+        Present(0);
+        Update();
+    }
+
+    Present(32);
+    Update();
+    Tick();
+    Present(16);
+    Tick();
+    ASSERT_EQ(Jogging(0), 1);
+    Config({{kConfig,
+             [&](sim::OpenDialog& d) {
+                 d.Click(ZDL_IDC_PENDANT_TEST);
+                 d.PressCancel();
+             }},
+            {kTest, [&](sim::OpenDialog& d) { d.PressEscape(); }}});
+    for (std::size_t axis = 0; axis < 6; ++axis) {
+        ASSERT_EQ(StopRequest(axis), 1);
+        HostClearStop(axis);
+        HostU8(pendant_test::kJogging + pendant_test::kAxisStride * axis, 0);
+    }
+    for (int i = 0; i < 5; ++i) {
+        Update();
+        Tick();
+    }
+    EXPECT_EQ(Jogging(0), 0) << "the stick still held jogged again";
+    Present(0);
+    Update();
+    Tick();
+    Tick();
+    for (std::size_t axis = 0; axis < 6; ++axis) {
+        HostClearStop(axis);  // the release's stop requests, carried out
+    }
+    Present(32);
+    Update();
+    Tick();
+    Present(16);
+    Tick();
+    EXPECT_EQ(Jogging(0), 1) << "centred and pushed again, the stick jogs";
+    Present(0);
+    Update();
+    Tick();
+    Tick();
+}
+
 // Closing the test returns to the configuration dialog as it was: its page, captions, boxes and
 // the connection chosen; OK then stores what the user chose, Cancel nothing.
 TEST_F(PendantDialogs, ClosingTheTestReturnsToTheDialogAsItWas) {
