@@ -3,7 +3,10 @@
 // while either dialog holds the pendant nothing acts on the machine.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -561,5 +564,49 @@ TEST_F(PendantDialogs, SaveDiagnosticsWritesTheFileOrTellsWhyNot) {
             "before it 0 updates and 4 ticks read the same code\n"))
         << text;
 }
+
+#ifdef ZDL_PENDANT_SIM
+// A session played through the plug-in, saved as a diagnostics file, and replayed by the
+// simulator gives the same outcomes (exit 0); a changed outcome in the file is reported as a
+// difference (exit 1).
+TEST_F(PendantDialogs, ASavedSessionReplaysWithTheSameOutcomes) {
+    for (const unsigned code : {5u, 0u, 27u, 0u, 61u, 0u, 12u, 0u, 62u, 0u, 25u, 25u, 0u}) {
+        Present(code);
+        sim::AdvanceClock(100);
+        Update();
+    }
+    const std::string saved = dir.File("diagnostics.txt");
+    sim::SetSaveFileAnswer([&](const platform::SaveFileRequest&) { return saved; });
+    Config({{kConfig, [&](sim::OpenDialog& d) { d.Click(ZDL_IDC_PENDANT_TEST); }},
+            {kTest, [&](sim::OpenDialog& d) { d.Click(ZDL_IDC_SAVE_DIAGNOSTICS); }}});
+    const std::string text = testsupport::ReadFile(saved).value_or("");
+    ASSERT_NE(text.find("# update: host button 123 THC On/Off Toggle"), std::string::npos) << text;
+
+    const auto replay = [&](const std::string& file, const std::string& output) {
+        const std::string command =
+            std::string(ZDL_PENDANT_SIM) + " --replay '" + file + "' > '" + output + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string out = dir.File("replay.txt");
+    EXPECT_EQ(replay(saved, out), 0) << testsupport::ReadFile(out).value_or("");
+    const std::string told = testsupport::ReadFile(out).value_or("");
+    EXPECT_NE(told.find("recorded outcomes replayed as recorded"), std::string::npos) << told;
+    EXPECT_NE(told.find("DoButton"), std::string::npos) << "the timeline: " << told;
+
+    // The plug-in is said to have sent Reset for the Run code: the replay disagrees.
+    std::string changed = text;
+    const auto at = changed.find("# update: Run");
+    ASSERT_NE(at, std::string::npos) << text;
+    changed.replace(at, 13, "# update: Reset");
+    const std::string altered = dir.File("altered.txt");
+    testsupport::WriteFile(altered, changed);
+    EXPECT_EQ(replay(altered, out), 1) << testsupport::ReadFile(out).value_or("");
+    const std::string differs = testsupport::ReadFile(out).value_or("");
+    EXPECT_NE(differs.find("recorded 'update: Reset', the replay gave 'update: Run'"),
+              std::string::npos)
+        << differs;
+}
+#endif
 
 }  // namespace
