@@ -582,9 +582,10 @@ TEST_F(PendantDialogs, ASavedSessionReplaysWithTheSameOutcomes) {
     const std::string text = testsupport::ReadFile(saved).value_or("");
     ASSERT_NE(text.find("# update: host button 123 THC On/Off Toggle"), std::string::npos) << text;
 
+    const std::string report = dir.File("report.html");
     const auto replay = [&](const std::string& file, const std::string& output) {
-        const std::string command =
-            std::string(ZDL_PENDANT_SIM) + " --replay '" + file + "' > '" + output + "' 2>&1";
+        const std::string command = std::string(ZDL_PENDANT_SIM) + " --replay '" + file +
+                                    "' --report '" + report + "' > '" + output + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -593,6 +594,9 @@ TEST_F(PendantDialogs, ASavedSessionReplaysWithTheSameOutcomes) {
     const std::string told = testsupport::ReadFile(out).value_or("");
     EXPECT_NE(told.find("recorded outcomes replayed as recorded"), std::string::npos) << told;
     EXPECT_NE(told.find("DoButton"), std::string::npos) << "the timeline: " << told;
+    EXPECT_NE(testsupport::ReadFile(report).value_or("").find("THC On/Off Toggle"),
+              std::string::npos)
+        << "the report of the replay";
 
     // The plug-in is said to have sent Reset for the Run code: the replay disagrees.
     std::string changed = text;

@@ -1,5 +1,6 @@
 #include "tools/pendant-sim/replay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -98,27 +99,44 @@ std::vector<ReplayDifference> PlayDiagnostics(SimHost& host, const Diagnostics& 
     const std::uint64_t base = host.Now();
     std::uint64_t previousMs = 0;
     int previousCode = 0;
-    const auto until = [&host, base](std::uint64_t atMs) {
-        if (base + atMs > host.Now()) {
-            host.AdvanceClock(base + atMs - host.Now());
+    // When the jog timer last started (at an Update): it ticks every period from then on.
+    std::optional<std::uint64_t> timerStart;
+    const auto until = [&host](std::uint64_t at) {
+        if (at > host.Now()) {
+            host.AdvanceClock(at - host.Now());
+        }
+    };
+    const auto update = [&host, &timerStart] {
+        const bool running = sim::RunningTimerCount() > 0;
+        host.Update();
+        if (!running && sim::RunningTimerCount() > 0) {
+            timerStart = host.Now();
         }
     };
     for (const RecordedEvent& e : d.events) {
         // The Updates that read the code before and did nothing, spread evenly.
         host.SetLines(previousCode);
         for (int i = 1; i <= e.updatesBefore; ++i) {
-            until(previousMs + (e.atMs - previousMs) * static_cast<std::uint64_t>(i) /
-                                   static_cast<std::uint64_t>(e.updatesBefore + 1));
-            host.Update();
+            until(base + previousMs +
+                  (e.atMs - previousMs) * static_cast<std::uint64_t>(i) /
+                      static_cast<std::uint64_t>(e.updatesBefore + 1));
+            update();
+        }
+        // When the event comes: an Update at its time; a tick at the first tick of the virtual
+        // timer at or after its time (a machine's timer keeps its own times).
+        std::uint64_t at = base + e.atMs;
+        if (e.tick && timerStart && sim::RunningTimerCount() > 0 && at > *timerStart) {
+            const std::uint64_t period = SimHost::kJogPeriodMs;
+            at = *timerStart + (at - *timerStart + period - 1) / period * period;
         }
         // The code comes on the lines just before its first reader, this one.
-        if (e.atMs > previousMs) {
-            until(e.atMs - 1);
+        if (at > host.Now() + 1) {
+            until(at - 1);
         }
         host.SetLines(e.code);
-        until(e.atMs);
+        until(at);
         if (!e.tick) {
-            host.Update();
+            update();
         }
         const auto* published = static_cast<const pendant::Outcomes*>(sim::PublishedOutcomes());
         if (published != nullptr) {
@@ -133,7 +151,7 @@ std::vector<ReplayDifference> PlayDiagnostics(SimHost& host, const Diagnostics& 
                                        want + "', the replay gave '" + got + "'"});
             }
         }
-        previousMs = e.atMs;
+        previousMs = std::max(e.atMs, host.Now() - base);
         previousCode = e.code;
     }
     return differences;
