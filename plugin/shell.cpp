@@ -51,7 +51,8 @@ bool EqualsNoCase(const std::string& a, const char* b) {
 // start to its end.
 class DialogPendant final : public dialogs::PendantAccess {
   public:
-    explicit DialogPendant(const pendant::PendantController& controller) : controller_(controller) {
+    explicit DialogPendant(const pendant::PendantController& controller)
+        : controller_(controller), view_(Module().decoder) {
         Module().shell.hold = PendantHold::kConfiguration;
     }
     ~DialogPendant() override {
@@ -71,15 +72,18 @@ class DialogPendant final : public dialogs::PendantAccess {
         if (!host::HasEngine()) {
             return false;
         }
-        code = pendant::decoder::ReadLines(Module().decoder);
+        code = pendant::decoder::ReadLines(view_);
+        // A selection the dialog saw leaves the stick off centre for the decoder too; what else
+        // the dialog sees (a 0 among it) changes nothing of the decoder's: only its own reads
+        // may make it less careful.
+        if (view_.stickPushed) {
+            Module().decoder.stickPushed = true;
+        }
         return true;
     }
-    bool StickOffCentre() const override {
-        const pendant::DecoderState& d = Module().decoder;
-        return d.stickPushed || d.stickMode;
-    }
+    bool StickOffCentre() const override { return view_.stickPushed || Module().decoder.stickMode; }
     pendant::Outcome Meaning(const pendant::Settings& settings, std::uint16_t code) const override {
-        return pendant::decoder::MeaningOf(settings, Module().decoder, code);
+        return pendant::decoder::MeaningOf(settings, view_, code);
     }
     std::string Version() const override { return ZDL_VERSION; }
     const pendant::Settings& SettingsInUse() const override { return controller_.settings; }
@@ -117,15 +121,18 @@ class DialogPendant final : public dialogs::PendantAccess {
 
   private:
     // A code other than 0 on the lines now was not read by the decoder when it came: it is
-    // treated as lines unseen.
-    static void LoseSightOfHeldCode() {
-        pendant::DecoderState& d = Module().decoder;
-        if (host::HasEngine() && pendant::decoder::ReadLines(d) != 0) {
-            d.linesUnseen = true;
+    // treated as lines unseen. (A 0 now clears nothing: the decoder's own reads do that.)
+    void LoseSightOfHeldCode() {
+        std::uint16_t code = 0;
+        if (ReadLines(code) && code != 0) {
+            Module().decoder.linesUnseen = true;
         }
     }
 
     const pendant::PendantController& controller_;
+    // The decoder's state as the dialogs' own reads of the lines leave it (whether the stick is
+    // off centre), kept apart from the decoder's.
+    pendant::DecoderState view_;
 };
 
 // Runs the configuration dialog on a copy of settings; after OK the edited copy replaces them.

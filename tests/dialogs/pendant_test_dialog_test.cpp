@@ -233,7 +233,7 @@ TEST_F(PendantDialogs, TheLastTwentyCodesWithTheirTimes) {
 
 // While the test is open the pendant acts on nothing, whatever it presents and however often the
 // host calls Update and the timer ticks: no host call, no posted key, no write into the host's
-// records. Closed, the pendant acts again.
+// records. Closed, the pendant acts again once the lines have shown 0.
 TEST_F(PendantDialogs, NothingActsWhileTheTestIsOpen) {
     Config({
         {kConfig,
@@ -262,6 +262,13 @@ TEST_F(PendantDialogs, NothingActsWhileTheTestIsOpen) {
          }},
     });
     EXPECT_TRUE(TakeCalls().empty());
+    // The stick pushed during the test counts as off centre until the decoder itself has read
+    // 0; then a press acts.
+    Present(5);
+    Update();
+    EXPECT_TRUE(TakeCalls().empty());
+    Present(0);
+    Update();
     Present(5);
     Update();
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"DoButton 1022"});
