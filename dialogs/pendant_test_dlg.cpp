@@ -121,6 +121,8 @@ bool PendantTestDlg::OnInitDialog() {
     const std::int32_t inUse =
         m_access != nullptr ? m_access->ConnectionInUse() : m_settings.hardwareConnection;
     SetItemText(ZDL_IDC_TEST_CONNECTION, ConnectionText(m_settings.hardwareConnection, inUse));
+    // Without the running plug-in there is no history to save.
+    EnableItem(ZDL_IDC_SAVE_DIAGNOSTICS, m_access != nullptr);
     m_openedMs = platform::ClockMs();
     Sample();
     StartTimer(kSamplePeriodMs);

@@ -308,6 +308,14 @@ class ConfigDialogs : public ::testing::Test {
 
     std::map<std::string, int> Stored() const { return KeyMap(ReadFile(path)); }
 
+    // While the host calls Update: the stick pushed on slot 1 (X) jogs at half deflection.
+    void JogXAtHalfDeflection() {
+        host.Present(32);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
+        host.Present(16);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
+    }
+
     Win32Host host;
     ScratchDir dir;
     std::string path = dir.File("profile.xml");
@@ -775,10 +783,7 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
 TEST_F(ConfigDialogs, ADialogOpenWhileTheStickJogsStopsTheJog) {
     Start();
     host.StartUpdating();
-    host.Present(32);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
-    host.Present(16);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
+    ASSERT_NO_FATAL_FAILURE(JogXAtHalfDeflection());
     host.StopUpdating();
     ASSERT_FALSE(host.AllAxesAskedToStop());
     Config([&](User& user, const Window& config) {
@@ -952,10 +957,7 @@ TEST_F(ConfigDialogs, SaveDiagnosticsThroughTheStandardSaveDialog) {
 TEST_F(ConfigDialogs, ThePendantTestStopsARunningJog) {
     Start();
     host.StartUpdating();
-    host.Present(32);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
-    host.Present(16);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
+    ASSERT_NO_FATAL_FAILURE(JogXAtHalfDeflection());
     ASSERT_FALSE(host.AllAxesAskedToStop());
     Config([&](User& user, const Window& config) {
         const Window test = config.ClickToOpen(ZDL_IDC_PENDANT_TEST, kTestTitle);
