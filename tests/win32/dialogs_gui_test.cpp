@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -891,8 +892,13 @@ TEST_F(ConfigDialogs, ThePendantTestShowsTheLinesAndActsOnNothing) {
 // parts; a file that cannot be written (read-only) is told in a message box.
 TEST_F(ConfigDialogs, SaveDiagnosticsThroughTheStandardSaveDialog) {
     Start();
-    host.UpdateWith(5);
-    host.UpdateWith(0);
+    host.StartUpdating();
+    for (const unsigned code : {5u, 0u, 27u, 0u, 62u, 0u, 25u, 0u}) {
+        const int updates = host.Updates();
+        host.Present(code);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Updates() >= updates + 3; }));
+    }
+    host.StopUpdating();
     const std::string saved = dir.File("diagnostics.txt");
     const std::string locked = dir.File("locked.txt");
     WriteFile(locked, "kept");
@@ -941,6 +947,10 @@ TEST_F(ConfigDialogs, SaveDiagnosticsThroughTheStandardSaveDialog) {
     });
     SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
     const std::string text = ReadFile(saved);
+    // Left beside the pictures, for the simulator's replay of a file the DLL wrote.
+    if (const char* pictures = std::getenv("ZDL_SCREENSHOT_DIR")) {
+        WriteFile(std::string(pictures) + "\\diagnostics-from-dll.txt", text);
+    }
     EXPECT_EQ(text.rfind("# zdl_pendant diagnostics", 0), 0u) << text;
     EXPECT_NE(text.find("\nversion = " ZDL_VERSION "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nBUTTON5 = 1022\n"), std::string::npos) << text;
