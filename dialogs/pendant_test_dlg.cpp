@@ -157,7 +157,13 @@ void PendantTestDlg::Show(std::uint16_t code) {
                  ((code >> line) & 1u) != 0 ? platform::kChecked : platform::kUnchecked);
     }
     SetItemText(ZDL_IDC_TEST_CODE, CodeText(code));
-    std::string meaning = OutcomeText(m_access->Meaning(m_settings, code), m_catalog);
+    const pendant::Outcome o = m_access->Meaning(m_settings, code);
+    if (o.did == pendant::Did::kStickMode) {
+        m_selection = o;
+    } else if (code == 0) {
+        m_selection.reset();
+    }
+    std::string meaning = OutcomeText(o, m_catalog, m_selection ? &*m_selection : nullptr);
     SetItemText(ZDL_IDC_TEST_MEANING, meaning);
     // The newest first; the oldest drops off the end.
     for (int i = kHistoryLength - 1; i > 0; --i) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dialogs/command_catalog.h"
@@ -59,6 +60,8 @@ class PendantTestDlg : public platform::Dialog {
     const CommandCatalog& m_catalog;
     PendantAccess* m_access;
     std::uint64_t m_openedMs = 0;
+    // The stick's latest selection while it has not been centred since, for the deflections.
+    std::optional<pendant::Outcome> m_selection;
     // The code shown, -1 before the first read.
     std::int32_t m_shown = -1;
     // The codes seen, the newest first.

@@ -64,7 +64,8 @@ std::string KeyName(std::uint16_t code) {
            (code >= pendant::codes::kPageSize ? ", upper page" : ", lower page");
 }
 
-std::string OutcomeText(const pendant::Outcome& o, const CommandCatalog& catalog) {
+std::string OutcomeText(const pendant::Outcome& o, const CommandCatalog& catalog,
+                        const pendant::Outcome* selection) {
     using pendant::Did;
     using pendant::Reason;
     const auto functionName = [&catalog](std::int32_t value) {
@@ -77,6 +78,10 @@ std::string OutcomeText(const pendant::Outcome& o, const CommandCatalog& catalog
         case Reason::kOffCentre:
             if (o.did != Did::kVelocity) {
                 return Filled("{code}: ", o) + Filled(pendant::WordsOf(o.why).atUpdate, o);
+            }
+            if (selection != nullptr) {
+                return StickText(*selection) + ": deflection " + std::to_string(o.value) + " of " +
+                       std::to_string(pendant::codes::kFullDeflection);
             }
             return "the stick's deflection " + std::to_string(o.value) + " of " +
                    std::to_string(pendant::codes::kFullDeflection) + (o.slow ? ", slow speed" : "");

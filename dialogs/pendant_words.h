@@ -22,6 +22,9 @@ std::string KeyName(std::uint16_t code);
 // What an outcome says the code on the lines means, or what came of it: "Zero X, upper page: THC
 // On/Off Toggle", "stick mode, slot 2, negative direction (axis Y), slow speed", "the stick's
 // deflection 16 of 31", "Run", "no code".
-std::string OutcomeText(const pendant::Outcome& outcome, const CommandCatalog& catalog);
+// selection: the stick's selection the deflection belongs to, when the reader knows it ("stick
+// mode, slot 2, negative direction (axis Y): deflection 16 of 31").
+std::string OutcomeText(const pendant::Outcome& outcome, const CommandCatalog& catalog,
+                        const pendant::Outcome* selection = nullptr);
 
 }  // namespace dialogs

@@ -161,7 +161,9 @@ TEST_F(PendantDialogs, TheMeaningOfACodeOfEachClass) {
         {{34}, "stick mode, slot 2, positive direction (axis Y)"},
         {{43}, "stick mode, slot 2, negative direction (axis Y), slow speed"},
         {{49}, "step, slot 1, negative direction (axis X)"},
-        {{34, 16}, "the stick's deflection 16 of 31"},
+        {{34, 16}, "stick mode, slot 2, positive direction (axis Y): deflection 16 of 31"},
+        {{43, 31},
+         "stick mode, slot 2, negative direction (axis Y), slow speed: deflection 31 of 31"},
         {{34, 62},
          "code 62: it came after the stick's selection without the stick centred in between, so "
          "the plug-in takes it for the stick's deflection, never for a keypad button; centre the "
