@@ -6,6 +6,7 @@
 #include "bench/bench_support.h"
 #include "host/records.h"
 #include "pendant/controller.h"
+#include "pendant/history.h"
 #include "plugin/lifecycle.h"
 #include "plugin/module_state.h"
 
@@ -116,6 +117,35 @@ void JogTickDeflection(benchmark::State& state) {
     }
 }
 
+// The history's own cost: an outcome kept (a new code), and one only counted (a button held).
+void HistoryNoteKept(benchmark::State& state) {
+    static pendant::History history;
+    pendant::Outcome o;
+    o.by = pendant::ReadBy::kUpdate;
+    o.did = pendant::Did::kHostButton;
+    std::uint64_t at = 0;
+    for (auto _ : state) {
+        o.code = static_cast<std::uint8_t>(o.code ^ 3u);
+        history.Note(++at, o);
+        benchmark::ClobberMemory();
+    }
+}
+
+void HistoryNoteCounted(benchmark::State& state) {
+    static pendant::History history;
+    pendant::Outcome o;
+    o.by = pendant::ReadBy::kUpdate;
+    o.code = 5;
+    o.why = pendant::Reason::kHeld;
+    history.Note(0, o);
+    std::uint64_t at = 0;
+    for (auto _ : state) {
+        history.Note(++at, o);
+        benchmark::ClobberMemory();
+    }
+    state.counters["history_bytes"] = static_cast<double>(sizeof(pendant::History));
+}
+
 }  // namespace
 
 void RegisterPendantBenchmarks() {
@@ -126,6 +156,8 @@ void RegisterPendantBenchmarks() {
     benchmark::RegisterBenchmark("PollPendant/new_press", PollNewPress);
     benchmark::RegisterBenchmark("JogTick/stick_held", JogTickHeld);
     benchmark::RegisterBenchmark("JogTick/deflection_change", JogTickDeflection);
+    benchmark::RegisterBenchmark("History/note_kept", HistoryNoteKept);
+    benchmark::RegisterBenchmark("History/note_counted", HistoryNoteCounted);
 
     std::vector<Figure>& f = Figures();
     f.push_back({"Update, pendant idle", "PollPendant/idle", "Baseline/read_code", kGoal});

@@ -1,4 +1,4 @@
-/* The numbers of the plug-in's four dialogs and of their controls.
+/* The numbers of the plug-in's dialogs and of their controls.
  *
  * Read by the dialog template file (dialogs/dialog_templates.inc), and through it by the resource
  * compiler of the Windows library, and by the C++ code that addresses the controls; so the names
@@ -12,10 +12,11 @@
 #define ZDL_DIALOGS_CONTROL_IDS_H
 
 /* The dialogs (resource numbers). */
-#define ZDL_IDD_COMMANDS 4016   /* the command picker, "Key Commands" */
-#define ZDL_IDD_CONFIG 4017     /* the pendant configuration */
-#define ZDL_IDD_CONNECTION 4019 /* "Pendant Connection" */
-#define ZDL_IDD_LAYOUT 4020     /* "Default Layout" */
+#define ZDL_IDD_COMMANDS 4016     /* the command picker, "Key Commands" */
+#define ZDL_IDD_CONFIG 4017       /* the pendant configuration */
+#define ZDL_IDD_CONNECTION 4019   /* "Pendant Connection" */
+#define ZDL_IDD_LAYOUT 4020       /* "Default Layout" */
+#define ZDL_IDD_PENDANT_TEST 4021 /* "Pendant Test" */
 
 /* The command picker: the list of every function. */
 #define ZDL_IDC_COMMAND_LIST 4165
@@ -51,6 +52,9 @@
 #define ZDL_IDC_REVERSE_4 4181
 #define ZDL_IDC_RESET_DEFAULTS 4176
 #define ZDL_IDC_CONNECTION 4182
+/* The button that opens the pendant test, and the line that names the focused key. */
+#define ZDL_IDC_PENDANT_TEST 4183
+#define ZDL_IDC_KEY_LEGEND 4184
 
 /* The connection dialog's choices: connection n of pendant/connections.h is
  * ZDL_IDC_CONNECTION_FIRST + n. */
@@ -59,6 +63,16 @@
 /* The default layout dialog's two choices. */
 #define ZDL_IDC_ROUTER_MILL 4166  /* layout 0 */
 #define ZDL_IDC_PLASMA_TORCH 4033 /* layout 1 */
+
+/* The pendant test: the lamps of the six lines (line k, which carries bit k of the code, is
+ * ZDL_IDC_LAMP_FIRST + k), the connection they belong to, the code on them and what it means, the
+ * codes seen last, and the button that saves a diagnostics file. */
+#define ZDL_IDC_LAMP_FIRST 4200
+#define ZDL_IDC_TEST_CONNECTION 4210
+#define ZDL_IDC_TEST_CODE 4211
+#define ZDL_IDC_TEST_MEANING 4212
+#define ZDL_IDC_TEST_HISTORY 4213
+#define ZDL_IDC_SAVE_DIAGNOSTICS 4214
 
 #ifdef __cplusplus
 #include <array>
@@ -81,6 +95,11 @@ inline constexpr std::array<int, pendant::codes::kSlotCount> kAxisComboIds = {
     ZDL_IDC_AXIS_1, ZDL_IDC_AXIS_2, ZDL_IDC_AXIS_3, ZDL_IDC_AXIS_4};
 inline constexpr std::array<int, pendant::codes::kSlotCount> kReverseIds = {
     ZDL_IDC_REVERSE_1, ZDL_IDC_REVERSE_2, ZDL_IDC_REVERSE_3, ZDL_IDC_REVERSE_4};
+
+// The pendant test's lamp of line k.
+constexpr int LampId(int line) {
+    return ZDL_IDC_LAMP_FIRST + line;
+}
 
 // The connection dialog's choice of a connection.
 constexpr int ConnectionChoiceId(int connection) {

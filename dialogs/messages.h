@@ -26,6 +26,11 @@ inline constexpr const char* kSettingsNotSaved =
     "Cannot save the Zandrel VRK-420 pendant settings in the profile \"{file}\": {reason}.\n"
     "The new settings stay in effect until the host closes.";
 
+// A diagnostics file of the pendant test that could not be written: {file} is the path the
+// operator chose, {reason} why, in the file layer's words.
+inline constexpr const char* kDiagnosticsNotSaved =
+    "Cannot save the diagnostics file \"{file}\": {reason}.";
+
 // Texts the operator does not see: the guide says so, and why.
 namespace not_shown {
 // The answer of the configuration dialog's Reset/Estop button. The dialog's template greys that
@@ -33,9 +38,9 @@ namespace not_shown {
 inline constexpr const char* kResetEstopOnly = "This button is reserved for Reset/Estop only!";
 }  // namespace not_shown
 
-// kSettingsNotSaved with its two fields filled in.
-inline std::string SettingsNotSaved(std::string_view file, std::string_view reason) {
-    const std::string_view text = kSettingsNotSaved;
+// A text of this table with its {file} and {reason} fields filled in.
+inline std::string WithFileAndReason(std::string_view text, std::string_view file,
+                                     std::string_view reason) {
     const std::string_view fileField = "{file}";
     const std::string_view reasonField = "{reason}";
     const std::size_t atFile = text.find(fileField);
@@ -47,6 +52,14 @@ inline std::string SettingsNotSaved(std::string_view file, std::string_view reas
     filled.append(reason);
     filled.append(text.substr(atReason + reasonField.size()));
     return filled;
+}
+
+inline std::string SettingsNotSaved(std::string_view file, std::string_view reason) {
+    return WithFileAndReason(kSettingsNotSaved, file, reason);
+}
+
+inline std::string DiagnosticsNotSaved(std::string_view file, std::string_view reason) {
+    return WithFileAndReason(kDiagnosticsNotSaved, file, reason);
 }
 
 }  // namespace dialogs::messages

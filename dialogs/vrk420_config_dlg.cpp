@@ -7,6 +7,8 @@
 #include "dialogs/dialog_templates.h"
 #include "dialogs/messages.h"
 #include "dialogs/mpg_commands_dlg.h"
+#include "dialogs/pendant_test_dlg.h"
+#include "dialogs/pendant_words.h"
 #include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
 #include "pendant/code_space.h"
@@ -79,6 +81,37 @@ static_assert([] {
     return true;
 }());
 
+// The position of a keypad cell on the keypad, -1 for a control that is none.
+int KeypadPosition(int controlId) {
+    for (std::size_t i = 0; i < kKeypadIds.size(); ++i) {
+        if (kKeypadIds[i] == controlId) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// While the pendant test is open, the pendant acts on nothing; whatever way the test ends, the
+// pendant is back as before.
+class TestHold {
+  public:
+    explicit TestHold(PendantAccess* access) : access_(access) {
+        if (access_ != nullptr) {
+            access_->BeginTest();
+        }
+    }
+    ~TestHold() {
+        if (access_ != nullptr) {
+            access_->EndTest();
+        }
+    }
+    TestHold(const TestHold&) = delete;
+    TestHold& operator=(const TestHold&) = delete;
+
+  private:
+    PendantAccess* access_;
+};
+
 // True when no two entries of a message map handle the same control.
 template <std::size_t N>
 constexpr bool EachControlOnce(const std::array<platform::MessageMapEntry, N>& entries) {
@@ -107,6 +140,7 @@ const platform::MessageMap* Vrk420ConfigDlg::ThisMessageMap() {
         {platform::kIdOk, OnClicked<&Vrk420ConfigDlg::OnOK>},
         {ZDL_IDC_RESET_DEFAULTS, OnClicked<&Vrk420ConfigDlg::OnResetDefaults>},
         {ZDL_IDC_CONNECTION, OnClicked<&Vrk420ConfigDlg::OnConnection>},
+        {ZDL_IDC_PENDANT_TEST, OnClicked<&Vrk420ConfigDlg::OnPendantTest>},
     };
     // The buttons above, then every editable keypad button to the picker.
     static constexpr auto kEntries = [] {
@@ -142,6 +176,29 @@ void Vrk420ConfigDlg::DoDataExchange(platform::DataExchange& dx) {
     }
 }
 
+class Vrk420ConfigDlg::KeyWatchPause {
+  public:
+    explicit KeyWatchPause(Vrk420ConfigDlg& dialog) : dialog_(dialog) { dialog_.StopTimer(); }
+    ~KeyWatchPause() { dialog_.ResumeKeyWatch(); }
+    KeyWatchPause(const KeyWatchPause&) = delete;
+    KeyWatchPause& operator=(const KeyWatchPause&) = delete;
+
+  private:
+    Vrk420ConfigDlg& dialog_;
+};
+
+void Vrk420ConfigDlg::ResumeKeyWatch() {
+    if (m_pendant == nullptr || !IsOpen()) {
+        return;
+    }
+    // What is on the lines was pressed before: only a change shows a key.
+    std::uint16_t code = 0;
+    if (m_pendant->ReadLines(code)) {
+        m_lastLines = code;
+    }
+    StartTimer(kKeyWatchPeriodMs);
+}
+
 bool Vrk420ConfigDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     RefreshCaptions();
@@ -153,7 +210,79 @@ bool Vrk420ConfigDlg::OnInitDialog() {
         }
     }
     SelectAxisCombos();
+    ResumeKeyWatch();
     return true;
+}
+
+void Vrk420ConfigDlg::OnTimer() {
+    FindKey();
+    ShowLegend();
+}
+
+void Vrk420ConfigDlg::FindKey() {
+    std::uint16_t code = 0;
+    if (m_pendant == nullptr || !m_pendant->ReadLines(code) ||
+        static_cast<std::int32_t>(code) == m_lastLines) {
+        return;
+    }
+    m_lastLines = code;
+    if (code < pendant::codes::kFirstKey || code > pendant::codes::kLastKey ||
+        m_pendant->StickOffCentre()) {
+        return;
+    }
+    const bool upper = code >= kUpperPage;
+    if (upper != (m_shiftMode == 0)) {
+        SwitchPage();
+    }
+    const int cell = kKeypadIds[static_cast<std::size_t>(code % kUpperPage)];
+    // A fixed key's cell is disabled and cannot take the focus; its legend still shows.
+    if (IsItemEnabled(cell)) {
+        FocusItem(cell);
+    }
+    m_keyEntry = code;
+    m_keyFocus = FocusedItem();
+}
+
+std::string Vrk420ConfigDlg::LegendOf(std::int32_t entry) const {
+    if (entry <= 0 || entry >= pendant::codes::kEntryCount) {
+        return {};  // code 0 is no key: the lines at rest
+    }
+    const auto position = static_cast<std::size_t>(entry % kUpperPage);
+    std::string text = KeyName(static_cast<std::uint16_t>(entry)) + ": ";
+    const bool editable = std::any_of(std::begin(kGrid), std::end(kGrid), [&](const auto& b) {
+        return b.showsFunction && b.lowerEntry == static_cast<std::int32_t>(position) &&
+               (b.controlId != kLowerPageOnlyKey || entry < kUpperPage);
+    });
+    if (!editable) {
+        return text + "a fixed key, not set here";
+    }
+    return text + CaptionOf(m_settings.buttonMap[static_cast<std::size_t>(entry)]);
+}
+
+void Vrk420ConfigDlg::ShowLegend() {
+    const int focused = FocusedItem();
+    std::int32_t entry = -1;
+    if (m_keyEntry >= 0 && focused == m_keyFocus) {
+        entry = m_keyEntry;
+    } else {
+        m_keyEntry = -1;
+        const int position = KeypadPosition(focused);
+        if (position >= 0) {
+            entry = (m_shiftMode != 0 ? 0 : kUpperPage) + position;
+        }
+    }
+    std::string text = LegendOf(entry);
+    if (text != m_legendShown) {
+        SetItemText(ZDL_IDC_KEY_LEGEND, text);
+        m_legendShown = std::move(text);
+    }
+}
+
+void Vrk420ConfigDlg::OnPendantTest() {
+    const KeyWatchPause pause(*this);
+    const TestHold hold(m_pendant);
+    PendantTestDlg test(m_settings, m_catalog, m_pendant);
+    test.DoModal();
 }
 
 void Vrk420ConfigDlg::SelectAxisCombos() {
@@ -189,6 +318,7 @@ bool Vrk420ConfigDlg::PickCommand(std::int32_t& index) {
         return false;
     }
     std::int32_t& entry = m_settings.buttonMap[static_cast<std::size_t>(index)];
+    const KeyWatchPause pause(*this);
     MpgCommandsDlg picker(m_catalog, entry);
     if (picker.DoModal() != platform::kIdOk) {
         return false;
@@ -211,6 +341,10 @@ void Vrk420ConfigDlg::OnPickButton(int controlId) {
 }
 
 void Vrk420ConfigDlg::OnRun() {
+    SwitchPage();
+}
+
+void Vrk420ConfigDlg::SwitchPage() {
     // Keep the 'Reverse dir' ticks made on this page: read the boxes before they are shown again.
     UpdateData(true);
     m_shiftMode = m_shiftMode == 0 ? 1 : 0;
@@ -220,6 +354,7 @@ void Vrk420ConfigDlg::OnRun() {
 }
 
 void Vrk420ConfigDlg::OnResetEstop() {
+    const KeyWatchPause pause(*this);
     platform::ShowMessageBox(messages::not_shown::kResetEstopOnly);
 }
 
@@ -245,8 +380,11 @@ void Vrk420ConfigDlg::ApplyFactoryLayout() {
 void Vrk420ConfigDlg::OnResetDefaults() {
     Vrk420DefLayoutDlg layoutDlg;
     layoutDlg.m_selection = m_settings.defaultLayout;
-    if (layoutDlg.DoModal() != platform::kIdOk) {
-        return;
+    {
+        const KeyWatchPause pause(*this);
+        if (layoutDlg.DoModal() != platform::kIdOk) {
+            return;
+        }
     }
     m_settings.defaultLayout = layoutDlg.m_selection;
     ApplyFactoryLayout();
@@ -260,6 +398,7 @@ void Vrk420ConfigDlg::OnResetDefaults() {
 void Vrk420ConfigDlg::OnConnection() {
     Vrk420ConnectDlg connectDlg;
     connectDlg.m_selection = m_settings.hardwareConnection;
+    const KeyWatchPause pause(*this);
     if (connectDlg.DoModal() == platform::kIdOk) {
         m_settings.hardwareConnection = connectDlg.m_selection;
     }

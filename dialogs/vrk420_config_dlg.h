@@ -12,6 +12,7 @@
 #include "dialogs/command_catalog.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/pendant_access.h"
 #include "pendant/code_space.h"
 #include "pendant/pendant_settings.h"
 #include "platform/dialog.h"
@@ -84,6 +85,12 @@ class Vrk420ConfigDlg : public platform::Dialog {
     // the boxes show them), the connection as the connection dialog offers it and the factory
     // layout applied last.
     pendant::Settings m_settings;
+    // The running plug-in, set by the caller: a key pressed on the pendant while the dialog is
+    // open shows its cell, and the pendant test reads the lines through it. None: neither.
+    PendantAccess* m_pendant = nullptr;
+
+    // How often the dialog looks at the pendant's lines.
+    static constexpr unsigned kKeyWatchPeriodMs = 20;
 
     // Labels the editable grid buttons that show a function with the functions of the page shown.
     void RefreshCaptions();
@@ -97,9 +104,13 @@ class Vrk420ConfigDlg : public platform::Dialog {
     // The caption of a function: its catalogue name, or its code as a number for a code the
     // catalogue does not hold (a profile written by other means), so that no button is blank.
     std::string CaptionOf(std::int32_t code) const;
+    // The line that names a button-map entry's key for the operator: its legend on the keypad,
+    // its page and what it does ("Zero X, upper page: THC On/Off Toggle").
+    std::string LegendOf(std::int32_t entry) const;
 
   protected:
     bool OnInitDialog() override;
+    void OnTimer() override;
 
   private:
     void DoDataExchange(platform::DataExchange& dx) override;
@@ -110,7 +121,29 @@ class Vrk420ConfigDlg : public platform::Dialog {
     void OnResetEstop();
     void OnResetDefaults();
     void OnConnection();
+    void OnPendantTest();
     void SelectAxisCombos();
+    void SwitchPage();
+    // A key pressed on the pendant: its cell is shown (the page switched if need be) and takes
+    // the focus. Nothing acts.
+    void FindKey();
+    // The legend line for the focused cell, or for the key pressed last when its cell cannot take
+    // the focus.
+    void ShowLegend();
+    // The keys are not watched while another window of the dialog's runs over it (the picker,
+    // the connection and layout dialogs, a message box, the pendant test): a page switched
+    // behind the picker would label a button with the other page's function. While one lives
+    // the watch pauses; afterwards what is on the lines counts as seen.
+    class KeyWatchPause;
+    void ResumeKeyWatch();
+
+    // The code on the lines when the dialog last looked, -1 before the first look.
+    std::int32_t m_lastLines = -1;
+    // The entry of the key pressed last and the control focused just after, while the focus
+    // stays there; -1 when the focus has moved since.
+    std::int32_t m_keyEntry = -1;
+    int m_keyFocus = platform::kNoControlId;
+    std::string m_legendShown;
 
     std::array<platform::ComboBox, pendant::codes::kSlotCount> m_axisCombo;
 };

@@ -187,6 +187,69 @@ void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t cod
     }
 }
 
+Outcome decoder::MeaningOf(const Settings& settings, const DecoderState& d, std::uint16_t code) {
+    const CodeAction action = ActionOf(code);
+    Outcome o = Read(ReadBy::kNone, code, Reason::kActed);
+    if (code == codes::kNone) {
+        o.why = Reason::kNothingPressed;
+        return o;
+    }
+    if (d.stickPushed && !TakenOffCentre(action)) {
+        o.why = Reason::kOffCentre;
+        if (code <= codes::kFullDeflection) {
+            o.did = Did::kVelocity;
+            o.value = code;
+            o.slow = d.slowStick;
+        }
+        return o;
+    }
+    switch (action) {
+        case CodeAction::kNothing:
+            o.why = Reason::kNoMeaning;
+            break;
+        case CodeAction::kButton:
+            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
+            o.value = settings.buttonMap[code];
+            if (o.value == 0) {
+                o.why = Reason::kMapNone;
+                break;
+            }
+            o.did = Did::kHostButton;
+            for (const OwnHandler& own : kOwnHandlers) {
+                if (own.value == o.value) {
+                    o.did = Did::kOwnFunction;
+                }
+            }
+            break;
+        case CodeAction::kClearFlag:
+        case CodeAction::kSetFlag:
+            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
+            o.value = action == CodeAction::kSetFlag ? 1 : 0;
+            o.did = Did::kFlag;
+            break;
+        case CodeAction::kStick:
+        case CodeAction::kSlowStick:
+        case CodeAction::kStep:
+            o.did = action == CodeAction::kStep ? Did::kStep : Did::kStickMode;
+            o.slow = action == CodeAction::kSlowStick;
+            o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
+            o.direction = static_cast<std::int8_t>(DirectionOfCode(settings, code));
+            if (const std::int32_t axis = AxisOfCode(settings, code); axis != kNoAxis) {
+                o.axis = static_cast<std::int8_t>(axis);
+            } else {
+                o.why = Reason::kNoAxis;
+            }
+            break;
+        case CodeAction::kRun:
+            o.did = Did::kRun;
+            break;
+        case CodeAction::kReset:
+            o.did = Did::kReset;
+            break;
+    }
+    return o;
+}
+
 namespace {
 
 void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o) {

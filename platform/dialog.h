@@ -51,6 +51,8 @@ enum class ControlKind {
     StaticText,
     ComboBox,
     ListBox,
+    // Shows a state (on: ticked) that only the dialog sets; a click changes nothing.
+    Lamp,
 };
 
 // One control of a dialog template: position and size in dialog units, and its full window style
@@ -79,6 +81,17 @@ struct DialogTemplate {
     std::string_view fontName;
     int fontSize;
     std::span<const ControlTemplate> controls;
+};
+
+// What the standard save dialog asks: its title, the folder and the file name it starts with,
+// and the one kind of file offered (its name in the list of types and its extension, without the
+// dot, added to a name typed without one).
+struct SaveFileRequest {
+    std::string_view title;
+    std::string folder;
+    std::string fileName;
+    std::string_view typeName;
+    std::string_view extension;
 };
 
 class Dialog;
@@ -215,8 +228,28 @@ class Dialog {
     int ListGetCurSel(int controlId) const;
     bool ListSetCurSel(int controlId, int index);
     int ListGetCount(int controlId) const;
+    // Removes every item of a list box.
+    void ListResetContent(int controlId);
+
+    // The keyboard focus: gives it to a control of the open dialog, and the ID of the control
+    // that holds it (kNoControlId when none of the dialog's does).
+    void FocusItem(int controlId);  // backend
+    int FocusedItem() const;        // backend
+
+    // The dialog's own timer (backend): from now on OnTimer runs every periodMs milliseconds,
+    // from the modal run's message loop, until StopTimer or the end of the run. A dialog has one
+    // timer; starting it again restarts it. False when it could not be started (or the dialog is
+    // not open).
+    bool StartTimer(unsigned periodMs);
+    void StopTimer();
+
+    // The standard save dialog, owned by this one (backend): true with the path the user chose,
+    // false when the user cancelled it (or it could not be shown).
+    bool AskSaveFileName(const SaveFileRequest& request, std::string& path);
 
   protected:
+    // A tick of the dialog's timer; the base does nothing.
+    virtual void OnTimer() {}
     // Runs when the dialog's controls exist, before the user sees it. The base shows the fields
     // (UpdateData(false)). Returning true lets the platform give the focus to the first control
     // with a tab stop.

@@ -28,6 +28,7 @@
 #define ZDL_BS_TYPEMASK 0x0000000F
 #define ZDL_BS_PUSHBUTTON 0x00000000
 #define ZDL_BS_DEFPUSHBUTTON 0x00000001
+#define ZDL_BS_RADIOBUTTON 0x00000004
 #define ZDL_BS_AUTOCHECKBOX 0x00000003
 #define ZDL_BS_GROUPBOX 0x00000007
 #define ZDL_BS_AUTORADIOBUTTON 0x00000009
@@ -45,6 +46,7 @@
 #define ZDL_LBS_NOTIFY 0x00000001
 #define ZDL_LBS_SORT 0x00000002
 #define ZDL_LBS_NOINTEGRALHEIGHT 0x00000100
+#define ZDL_LBS_DISABLENOSCROLL 0x00001000
 
 /* The control IDs every dialog shares: OK (also Enter), Cancel (also Escape and the system
  * menu's close), and the ID of a control that no code addresses (a static text, a group box). */
@@ -72,5 +74,8 @@
 #define ZDL_KIND_STYLE_ComboBox (ZDL_WS_CHILD | ZDL_WS_VISIBLE)
 #define ZDL_KIND_CLASS_ListBox "ListBox"
 #define ZDL_KIND_STYLE_ListBox (ZDL_WS_CHILD | ZDL_WS_VISIBLE)
+/* A lamp: a radio button that a click does not tick; only the dialog sets it, to show a state. */
+#define ZDL_KIND_CLASS_Lamp "Button"
+#define ZDL_KIND_STYLE_Lamp (ZDL_WS_CHILD | ZDL_WS_VISIBLE | ZDL_BS_RADIOBUTTON)
 
 #endif /* ZDL_PLATFORM_DIALOG_STYLES_H */

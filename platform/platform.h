@@ -55,6 +55,10 @@ void PostWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wPa
 // Shows a modal message box with an OK button only, captioned with the plug-in's name.
 void ShowMessageBox(const std::string& text);
 
+// Milliseconds on a clock that only moves forward (since the system started; the simulated
+// platform's virtual clock), for telling when something happened.
+std::uint64_t ClockMs();
+
 // True on a Windows NT-family system (always true on the simulated platform).
 bool IsNtFamily();
 

@@ -78,8 +78,12 @@ void UpdatePendant() noexcept {
             t.ticked = false;
         }
     }
+    // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
+    if (m.shell.hold != PendantHold::kNone) {
+        return;
+    }
     try {
-        pendant::PollPendant(*m.controller, m.decoder);
+        m.history.Note(pendant::PollPendant(*m.controller, m.decoder), &platform::ClockMs);
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
@@ -114,6 +118,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         stop.stopped = pendant::StopStickJogs(m.decoder);
         stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
         m.decoder.outcomes.tick = stop;
+        m.history.Note(stop, &platform::ClockMs);
         LoseSightOfLines();
         return;
     }
@@ -122,8 +127,12 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         t.idleTicks = 0;
         t.timerRunning = true;
     }
-    if (m.controller && host::HasEngine()) {
-        pendant::JogTick(m.controller->settings, m.decoder);
+    // Behind the configuration dialog only a jog already running goes on to its end; behind the
+    // pendant test nothing moves.
+    const bool held = m.shell.hold == PendantHold::kTest ||
+                      (m.shell.hold == PendantHold::kConfiguration && !m.decoder.stickMode);
+    if (m.controller && host::HasEngine() && !held) {
+        m.history.Note(pendant::JogTick(m.controller->settings, m.decoder), &platform::ClockMs);
     }
 }
 

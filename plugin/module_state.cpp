@@ -11,6 +11,7 @@ void ResetModule() noexcept {
     detail::module.decoder = pendant::DecoderState{};
     detail::module.timer = TimerState{};
     detail::module.shell = ShellState{};
+    detail::module.history = pendant::History{};
     host::ForgetHost();
 }
 

@@ -10,6 +10,8 @@
 
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "pendant/history.h"
+#include "pendant/outcome.h"
 #include "platform/platform.h"
 #include "profile/xml_profile.h"
 
@@ -30,6 +32,12 @@ struct TimerState {
     unsigned long lastTickMs = 0;
 };
 
+// Who has the pendant's attention while a dialog of the plug-in is open. The decoder: the
+// plug-in acts on what the pendant presents. The configuration dialog: a key pressed shows its
+// cell there and acts on nothing (a jog that the stick started before the dialog opened still
+// ends as the jog loop ends it). The pendant test: nothing acts at all.
+enum class PendantHold { kNone, kConfiguration, kTest };
+
 // The shell's records: where the host's profile is, the store while one of the profile calls
 // runs, and the display name reported to the host.
 struct ShellState {
@@ -37,6 +45,7 @@ struct ShellState {
     std::unique_ptr<profile::XmlProfile> openStore;
     std::string banner;
     std::string displayName;
+    PendantHold hold = PendantHold::kNone;
 };
 
 struct ModuleState {
@@ -46,6 +55,8 @@ struct ModuleState {
     // The controller, from InitControl (or PostInitControl) until StopPlug.
     std::unique_ptr<pendant::PendantController> controller;
     ShellState shell;
+    // The recent reads and doings that mattered, for the diagnostics file; always kept.
+    pendant::History history;
 };
 
 namespace detail {

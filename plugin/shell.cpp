@@ -1,8 +1,10 @@
 #include "plugin/shell.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "dialogs/messages.h"
+#include "dialogs/pendant_access.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/controller.h"
@@ -32,11 +34,115 @@ class OpenStore {
     profile::XmlProfile& store() { return *Shell().openStore; }
 };
 
+bool EqualsNoCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+// The running plug-in as the configuration dialog and the pendant test see it, for the length of
+// one Config call: the pendant held by the dialog (a key shows its cell, nothing acts) from its
+// start to its end.
+class DialogPendant final : public dialogs::PendantAccess {
+  public:
+    explicit DialogPendant(const pendant::PendantController& controller)
+        : controller_(controller), view_(Module().decoder) {
+        Module().shell.hold = PendantHold::kConfiguration;
+    }
+    ~DialogPendant() override {
+        Module().shell.hold = PendantHold::kNone;
+        // A key pressed while the dialog was open (to find its cell) and still held when it
+        // closes is not acted on: the decoder did not read the lines meanwhile, so no code but 0
+        // acts until the lines have shown 0. A jog the jog loop kept behind the dialog goes on as
+        // it was.
+        if (!Module().decoder.stickMode) {
+            LoseSightOfHeldCode();
+        }
+    }
+    DialogPendant(const DialogPendant&) = delete;
+    DialogPendant& operator=(const DialogPendant&) = delete;
+
+    bool ReadLines(std::uint16_t& code) override {
+        if (!host::HasEngine()) {
+            return false;
+        }
+        code = pendant::decoder::ReadLines(view_);
+        // A selection the dialog saw leaves the stick off centre for the decoder too; what else
+        // the dialog sees (a 0 among it) changes nothing of the decoder's: only its own reads
+        // may make it less careful.
+        if (view_.stickPushed) {
+            Module().decoder.stickPushed = true;
+        }
+        return true;
+    }
+    bool StickOffCentre() const override { return view_.stickPushed || Module().decoder.stickMode; }
+    pendant::Outcome Meaning(const pendant::Settings& settings, std::uint16_t code) const override {
+        return pendant::decoder::MeaningOf(settings, view_, code);
+    }
+    std::string Version() const override { return ZDL_VERSION; }
+    const pendant::Settings& SettingsInUse() const override { return controller_.settings; }
+    const pendant::History& History() const override { return Module().history; }
+    std::string HostFolder() const override {
+        // The plug-in lies in the host's PlugIns folder; the host's folder is the one above.
+        static const int kAddressInThisLibrary = 0;
+        std::string folder = platform::ModulePathOf(&kAddressInThisLibrary);
+        for (int up = 0; up < 2; ++up) {
+            const auto slash = folder.find_last_of("/\\");
+            if (slash == std::string::npos) {
+                return {};
+            }
+            folder.erase(slash);
+            const auto name = folder.substr(folder.find_last_of("/\\") + 1);
+            if (up == 0 && !EqualsNoCase(name, "PlugIns")) {
+                break;
+            }
+        }
+        return folder;
+    }
+    std::int32_t ConnectionInUse() const override {
+        return controller_.settings.hardwareConnection;
+    }
+    void BeginTest() override {
+        Module().shell.hold = PendantHold::kTest;
+        StopStickJogs();
+    }
+    void EndTest() override {
+        Module().shell.hold = PendantHold::kConfiguration;
+        // Nothing acted on the lines during the test: a key or the stick still held when it
+        // closes acts only after the lines have shown 0 (the stick pushed again).
+        LoseSightOfHeldCode();
+    }
+
+  private:
+    // A code other than 0 on the lines now was not read by the decoder when it came: it is
+    // treated as lines unseen. (A 0 now clears nothing: the decoder's own reads do that.)
+    void LoseSightOfHeldCode() {
+        std::uint16_t code = 0;
+        if (ReadLines(code) && code != 0) {
+            Module().decoder.linesUnseen = true;
+        }
+    }
+
+    const pendant::PendantController& controller_;
+    // The decoder's state as the dialogs' own reads of the lines leave it (whether the stick is
+    // off centre), kept apart from the decoder's.
+    pendant::DecoderState view_;
+};
+
 // Runs the configuration dialog on a copy of settings; after OK the edited copy replaces them.
 // Cancel, or a dialog that could not open, leaves them as they are. True after OK.
-bool EditSettings(pendant::Settings& settings) {
+bool EditSettings(const pendant::PendantController& controller, pendant::Settings& settings) {
+    DialogPendant pendant(controller);
     dialogs::Vrk420ConfigDlg dialog;
     dialog.m_settings = settings;
+    dialog.m_pendant = &pendant;
     if (dialog.DoModal() != platform::kIdOk) {
         return false;
     }
@@ -86,7 +192,7 @@ void RunConfig() {
     }
     OpenStore open;
     pendant::Settings settings = controller->settings;
-    if (!EditSettings(settings)) {
+    if (!EditSettings(*controller, settings)) {
         return;  // nothing changes, nothing is written
     }
     // The edited settings are applied (the next Update sets the input lines up for their

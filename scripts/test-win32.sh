@@ -28,4 +28,13 @@ rm -rf "$ZDL_SCREENSHOT_DIR"
 mkdir -p "$ZDL_SCREENSHOT_DIR"
 ctest --preset win32 "$@"
 bash scripts/test-win32-gui.sh --convert "$ZDL_SCREENSHOT_DIR"
+# The diagnostics file the DLL wrote in the dialog tests replays in the native simulator with the
+# outcomes it records (when the native build is there).
+diagnostics="$ZDL_SCREENSHOT_DIR/diagnostics-from-dll.txt"
+simulator=build/native/tools/pendant-sim/pendant-sim
+if [ -f "$diagnostics" ] && [ -x "$simulator" ]; then
+  "$simulator" --replay "$diagnostics" --quiet >/dev/null
+elif [ -f "$diagnostics" ]; then
+  echo "test-win32: the DLL's diagnostics file is not replayed: no native build ($simulator)"
+fi
 echo "test-win32 ($WINEARCH): passed in $(($(date +%s) - start)) s"

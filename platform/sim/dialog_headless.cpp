@@ -3,6 +3,8 @@
 // the user's part (platform/sim/sim_dialogs.h).
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,10 +29,13 @@ struct SimControl {
     std::vector<std::intptr_t> itemData;
     int selection = -1;
 
+    // A control the user clicks.
     bool IsButton() const {
         return tmpl->kind == ControlKind::PushButton || tmpl->kind == ControlKind::AutoCheckBox ||
                tmpl->kind == ControlKind::AutoRadioButton;
     }
+    // A control with a check state: the buttons and the lamps.
+    bool HasCheck() const { return IsButton() || tmpl->kind == ControlKind::Lamp; }
     int Count() const { return static_cast<int>(items.size()); }
     bool HasItem(int index) const { return index >= 0 && index < Count(); }
 };
@@ -138,9 +143,23 @@ struct ModalState {
         }
     }
 
+    // The first enabled control with a tab stop, which the platform focuses at opening.
+    int FirstTabStop() const {
+        for (const SimControl& c : controls) {
+            if (c.enabled && (c.tmpl->style & ZDL_WS_TABSTOP) != 0) {
+                return c.tmpl->id;
+            }
+        }
+        return kNoControlId;
+    }
+
     std::vector<SimControl> controls;
     bool ended = false;
     int result = 0;
+    // The control with the keyboard focus.
+    int focus = kNoControlId;
+    // The dialog's own timer, a thread timer on the virtual clock; 0 when none runs.
+    TimerId timer = 0;
 };
 
 // The headless backend's access to a dialog's run and handlers.
@@ -149,6 +168,7 @@ class DialogBackend {
     static ModalState* State(const Dialog& d) { return d.modal_; }
     static bool InitDialog(Dialog& d) { return d.OnInitDialog(); }
     static bool Dispatch(Dialog& d, int id) { return d.DispatchClick(id); }
+    static void Tick(Dialog& d) { d.OnTimer(); }
     static sim::OpenDialog Open(Dialog& d, ModalState& state) { return sim::OpenDialog(d, state); }
 };
 
@@ -158,6 +178,50 @@ sim::DialogDriver& Driver() {
     static sim::DialogDriver driver;
     return driver;
 }
+
+sim::SaveFileAnswer& SaveAnswer() {
+    static sim::SaveFileAnswer answer;
+    return answer;
+}
+
+// The open dialogs' timers by the thread timer that carries each.
+std::map<TimerId, Dialog*>& DialogTimers() {
+    static std::map<TimerId, Dialog*> timers;
+    return timers;
+}
+
+void ZDL_TIMER_CALL DialogTimerProc(WindowHandle /*window*/, unsigned /*message*/, TimerId id,
+                                    unsigned long /*timeMs*/) {
+    const auto it = DialogTimers().find(id);
+    if (it == DialogTimers().end()) {
+        return;
+    }
+    Dialog& dialog = *it->second;
+    const ModalState* state = DialogBackend::State(dialog);
+    if (state != nullptr && !state->ended) {
+        DialogBackend::Tick(dialog);
+    }
+}
+
+void KillDialogTimer(ModalState& state) {
+    if (state.timer != 0) {
+        KillThreadTimer(nullptr, state.timer);
+        DialogTimers().erase(state.timer);
+        state.timer = 0;
+    }
+}
+
+// Stops the run's timer however the run ends.
+class TimerGuard {
+  public:
+    explicit TimerGuard(ModalState& state) : state_(state) {}
+    ~TimerGuard() { KillDialogTimer(state_); }
+    TimerGuard(const TimerGuard&) = delete;
+    TimerGuard& operator=(const TimerGuard&) = delete;
+
+  private:
+    ModalState& state_;
+};
 
 SimControl* Control(const Dialog& d, int id) {
     ModalState* s = DialogBackend::State(d);
@@ -179,7 +243,10 @@ int Dialog::DoModal() {
     }
     ModalState state(template_);
     const ModalRun run(*this, state);
-    OnInitDialog();
+    const TimerGuard timer(state);
+    if (OnInitDialog() && !state.ended) {
+        state.focus = state.FirstTabStop();
+    }
     if (!state.ended) {
         // A copy, so that a driver may set another driver while it runs.
         const sim::DialogDriver driver = Driver();
@@ -203,7 +270,51 @@ void Dialog::EndDialog(int result) {
     if (modal_ != nullptr) {
         modal_->ended = true;
         modal_->result = result;
+        KillDialogTimer(*modal_);
     }
+}
+
+void Dialog::FocusItem(int controlId) {
+    if (modal_ != nullptr && modal_->Find(controlId) != nullptr) {
+        modal_->focus = controlId;
+    }
+}
+
+int Dialog::FocusedItem() const {
+    return modal_ != nullptr ? modal_->focus : kNoControlId;
+}
+
+bool Dialog::StartTimer(unsigned periodMs) {
+    if (modal_ == nullptr || modal_->ended) {
+        return false;
+    }
+    KillDialogTimer(*modal_);
+    modal_->timer = StartThreadTimer(periodMs, &DialogTimerProc);
+    if (modal_->timer == 0) {
+        return false;
+    }
+    DialogTimers()[modal_->timer] = this;
+    return true;
+}
+
+void Dialog::StopTimer() {
+    if (modal_ != nullptr) {
+        KillDialogTimer(*modal_);
+    }
+}
+
+bool Dialog::AskSaveFileName(const SaveFileRequest& request, std::string& path) {
+    if (modal_ == nullptr || modal_->ended || !SaveAnswer()) {
+        return false;
+    }
+    // A copy, so that the answer may set another answer while it runs.
+    const sim::SaveFileAnswer answer = SaveAnswer();
+    const std::optional<std::string> chosen = answer(request);
+    if (!chosen) {
+        return false;
+    }
+    path = *chosen;
+    return true;
 }
 
 std::string Dialog::GetItemText(int controlId) const {
@@ -230,14 +341,14 @@ bool Dialog::IsItemEnabled(int controlId) const {
 
 void Dialog::SetCheck(int controlId, int state) {
     SimControl* c = Control(*this, controlId);
-    if (c != nullptr && c->IsButton()) {
+    if (c != nullptr && c->HasCheck()) {
         c->check = state >= 0 && state <= 2 ? state : kUnchecked;
     }
 }
 
 int Dialog::GetCheck(int controlId) const {
     const SimControl* c = Control(*this, controlId);
-    return c != nullptr && c->IsButton() ? c->check : kUnchecked;
+    return c != nullptr && c->HasCheck() ? c->check : kUnchecked;
 }
 
 int Dialog::ComboAddString(int controlId, std::string_view text) {
@@ -297,6 +408,14 @@ int Dialog::ListGetCount(int controlId) const {
     return c != nullptr ? c->Count() : -1;
 }
 
+void Dialog::ListResetContent(int controlId) {
+    if (SimControl* c = Control(*this, controlId, ControlKind::ListBox)) {
+        c->items.clear();
+        c->itemData.clear();
+        c->selection = -1;
+    }
+}
+
 }  // namespace platform
 
 namespace sim {
@@ -340,6 +459,7 @@ bool OpenDialog::Click(int id) {
     if (state_->ended || c == nullptr || !c->enabled || !c->IsButton()) {
         return false;
     }
+    state_->focus = id;
     if (c->tmpl->kind == ControlKind::AutoCheckBox) {
         c->check = c->check == platform::kChecked ? platform::kUnchecked : platform::kChecked;
     } else if (c->tmpl->kind == ControlKind::AutoRadioButton) {
@@ -414,6 +534,19 @@ bool OpenDialog::CloseFromSystemMenu() {
     return PressEscape();
 }
 
+int OpenDialog::Focused() const {
+    return state_->focus;
+}
+
+bool OpenDialog::Focus(int id) {
+    const auto* c = state_->Find(id);
+    if (state_->ended || c == nullptr || !c->enabled) {
+        return false;
+    }
+    state_->focus = id;
+    return true;
+}
+
 bool OpenDialog::Ended() const {
     return state_->ended;
 }
@@ -426,8 +559,14 @@ void SetDialogDriver(DialogDriver driver) {
     platform::Driver() = std::move(driver);
 }
 
+void SetSaveFileAnswer(SaveFileAnswer answer) {
+    platform::SaveAnswer() = std::move(answer);
+}
+
 void ResetDialogs() {
     platform::Driver() = nullptr;
+    platform::SaveAnswer() = nullptr;
+    platform::DialogTimers().clear();
 }
 
 }  // namespace sim

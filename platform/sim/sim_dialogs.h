@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,11 @@ class OpenDialog {
     bool PressEscape();
     bool CloseFromSystemMenu();
 
+    // The control with the keyboard focus (a click gives it to the control clicked), and the
+    // user moving it (Tab, a click beside a control): refused for a disabled control.
+    int Focused() const;
+    bool Focus(int id);
+
     bool Ended() const;
     // The ID the dialog ended with; 0 while it is open.
     int Result() const;
@@ -81,7 +87,12 @@ using DialogDriver = std::function<void(OpenDialog&)>;
 // The driver for every modal run from now on; an empty one makes each run end as Cancel.
 void SetDialogDriver(DialogDriver driver);
 
-// No driver (called by sim::Reset()).
+// The user's answer to each standard save dialog from now on: the path chosen, or none for
+// Cancel. Without one every save dialog is cancelled.
+using SaveFileAnswer = std::function<std::optional<std::string>(const platform::SaveFileRequest&)>;
+void SetSaveFileAnswer(SaveFileAnswer answer);
+
+// No driver and no save answer (called by sim::Reset()).
 void ResetDialogs();
 
 }  // namespace sim

@@ -72,6 +72,10 @@ void ShowMessageBox(const std::string& text) {
     State().messageBoxes.push_back(text);
 }
 
+std::uint64_t ClockMs() {
+    return State().nowMs;
+}
+
 bool IsNtFamily() {
     return State().ntFamily;
 }

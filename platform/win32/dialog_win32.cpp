@@ -6,8 +6,12 @@
 // their own object. Clicks come as WM_COMMAND with BN_CLICKED; Enter and Escape arrive from the
 // dialog manager as the IDs of OK and Cancel, and the close of the system menu as WM_CLOSE, which
 // goes to the same Cancel handling. Any message loop of the thread, this modal one included,
-// dispatches the thread's timers, so the jog timer keeps ticking while a dialog is open.
+// dispatches the thread's timers, so the jog timer keeps ticking while a dialog is open. A
+// dialog's own timer is a timer of its window (WM_TIMER to the dialog procedure), which the
+// window takes with it when it goes. The save dialog is the common dialog library's.
 #include <windows.h>
+
+#include <commdlg.h>
 
 #include <cstdint>
 #include <string>
@@ -23,7 +27,13 @@ namespace platform {
 struct ModalState {
     HWND window = nullptr;
     bool ended = false;
+    bool timerRunning = false;
 };
+
+namespace {
+// The number of a dialog's own timer among its window's timers.
+constexpr UINT_PTR kDialogTimerId = 1;
+}  // namespace
 
 // The Win32 backend's access to a dialog's run state, its handlers and its opening step.
 class DialogBackend {
@@ -31,6 +41,7 @@ class DialogBackend {
     static ModalState* State(const Dialog& d) { return d.modal_; }
     static bool InitDialog(Dialog& d) { return d.OnInitDialog(); }
     static bool Dispatch(Dialog& d, int id) { return d.DispatchClick(id); }
+    static void Tick(Dialog& d) { d.OnTimer(); }
     static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
@@ -168,6 +179,12 @@ INT_PTR CALLBACK DialogBackend::Proc(HWND window, UINT message, WPARAM wParam, L
                 // The system menu's close and the caption's close box: Cancel.
                 Dispatch(*dialog, kIdCancel);
                 return TRUE;
+            case WM_TIMER:
+                if (wParam == kDialogTimerId && state->timerRunning) {
+                    Tick(*dialog);
+                    return TRUE;
+                }
+                return FALSE;
             default:
                 return FALSE;
         }
@@ -204,9 +221,80 @@ int Dialog::DoModal() {
 
 void Dialog::EndDialog(int result) {
     if (modal_ != nullptr && modal_->window != nullptr && !modal_->ended) {
+        StopTimer();
         modal_->ended = true;
         ::EndDialog(modal_->window, result);
     }
+}
+
+void Dialog::FocusItem(int controlId) {
+    if (HWND control = Control(*this, controlId)) {
+        // Through the dialog manager, so that the default button follows the focus as it does
+        // for Tab.
+        SendMessageA(modal_->window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    }
+}
+
+int Dialog::FocusedItem() const {
+    const ModalState* state = modal_;
+    if (state == nullptr || state->window == nullptr) {
+        return kNoControlId;
+    }
+    HWND focus = GetFocus();
+    // A control's own child window (the list of a combo box) stands for the control.
+    while (focus != nullptr && GetParent(focus) != state->window) {
+        focus = GetParent(focus);
+    }
+    return focus != nullptr ? GetDlgCtrlID(focus) : kNoControlId;
+}
+
+bool Dialog::StartTimer(unsigned periodMs) {
+    if (modal_ == nullptr || modal_->window == nullptr || modal_->ended) {
+        return false;
+    }
+    modal_->timerRunning = SetTimer(modal_->window, kDialogTimerId, periodMs, nullptr) != 0;
+    return modal_->timerRunning;
+}
+
+void Dialog::StopTimer() {
+    if (modal_ != nullptr && modal_->window != nullptr && modal_->timerRunning) {
+        KillTimer(modal_->window, kDialogTimerId);
+        modal_->timerRunning = false;
+    }
+}
+
+bool Dialog::AskSaveFileName(const SaveFileRequest& request, std::string& path) {
+    if (modal_ == nullptr || modal_->window == nullptr || modal_->ended) {
+        return false;
+    }
+    // The list of types: "name (*.ext)", "*.ext", each ended by a zero, and a zero at the end.
+    const std::string pattern = "*." + std::string(request.extension);
+    std::string filter = std::string(request.typeName) + " (" + pattern + ")";
+    filter += '\0';
+    filter += pattern;
+    filter += '\0';
+    const std::string title(request.title);
+    const std::string extension(request.extension);
+    char file[MAX_PATH] = {};
+    request.fileName.copy(file, sizeof file - 1);
+
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = modal_->window;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = request.folder.empty() ? nullptr : request.folder.c_str();
+    ofn.lpstrTitle = title.c_str();
+    ofn.lpstrDefExt = extension.c_str();
+    ofn.Flags =
+        OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (GetSaveFileNameA(&ofn) == FALSE) {
+        return false;
+    }
+    path = file;
+    return true;
 }
 
 std::string Dialog::GetItemText(int controlId) const {
@@ -304,6 +392,12 @@ bool Dialog::ListSetCurSel(int controlId, int index) {
 
 int Dialog::ListGetCount(int controlId) const {
     return Query(*this, controlId, ControlClass::kListBox, LB_GETCOUNT);
+}
+
+void Dialog::ListResetContent(int controlId) {
+    if (HWND control = Control(*this, controlId, ControlClass::kListBox)) {
+        Send(control, LB_RESETCONTENT);
+    }
 }
 
 }  // namespace platform

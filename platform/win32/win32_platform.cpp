@@ -119,6 +119,19 @@ void ShowMessageBox(const std::string& text) {
     }
 }
 
+std::uint64_t ClockMs() {
+    // The system's 32-bit count of milliseconds (the 64-bit one is younger than the systems the
+    // host runs on), carried into a wider count when it wraps after 49 days. Host thread only.
+    static DWORD last = 0;
+    static std::uint64_t wraps = 0;
+    const DWORD now = GetTickCount();
+    if (now < last) {
+        wraps += std::uint64_t{1} << 32;
+    }
+    last = now;
+    return wraps | now;
+}
+
 bool IsNtFamily() {
     // The high bit of GetVersion's value is set only on the Windows 9x family.
     return (GetVersion() & 0x80000000u) == 0;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialog_script.h"
 #include "platform/dialog.h"
+#include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
 
 namespace {
@@ -247,3 +249,117 @@ TEST(DialogKit, ADialogThatIsOpenCannotBeOpenedAgainAndAClosedOneHasNoControls) 
 }
 
 }  // namespace
+
+// A dialog that counts its timer's ticks, stops the timer at the fifth and lights a lamp at each.
+constexpr platform::ControlTemplate kTimerControls[] = {
+    {1, ControlKind::PushButton, "OK", 0, 0, 10, 10, kBase | ZDL_BS_DEFPUSHBUTTON},
+    {2, ControlKind::PushButton, "Cancel", 0, 0, 10, 10, kBase | ZDL_WS_TABSTOP},
+    {3, ControlKind::PushButton, "Off", 0, 0, 10, 10, kBase | ZDL_WS_TABSTOP | ZDL_WS_DISABLED},
+    {50, ControlKind::Lamp, "Lamp", 0, 0, 10, 10, ZDL_KIND_STYLE_Lamp},
+    {40, ControlKind::ListBox, "", 0, 0, 10, 10, kBase},
+};
+constexpr platform::DialogTemplate kTimerTemplate{
+    901, "Timer", 0, 0, 100, 100, ZDL_WS_POPUP, "MS Shell Dlg", 8, kTimerControls};
+
+class TimerDlg : public platform::Dialog {
+  public:
+    TimerDlg() : platform::Dialog(kTimerTemplate) {}
+    int ticks = 0;
+    unsigned periodMs = 20;
+
+  protected:
+    bool OnInitDialog() override {
+        platform::Dialog::OnInitDialog();
+        EXPECT_TRUE(StartTimer(periodMs));
+        return true;
+    }
+    void OnTimer() override {
+        ++ticks;
+        SetCheck(50, ticks % 2 != 0 ? platform::kChecked : platform::kUnchecked);
+        ListAddString(40, std::to_string(ticks));
+        if (ticks == 5) {
+            StopTimer();
+        }
+    }
+};
+
+TEST(DialogKit, ADialogsTimerTicksOnTheClockUntilStoppedOrTheRunEnds) {
+    DialogScript script;
+    TimerDlg dlg;
+    const int timersBefore = sim::RunningTimerCount();
+    script.On(901, [&](sim::OpenDialog& d) {
+        EXPECT_EQ(sim::RunningTimerCount(), timersBefore + 1);
+        sim::AdvanceClock(19);
+        EXPECT_EQ(dlg.ticks, 0);
+        sim::AdvanceClock(1);
+        EXPECT_EQ(dlg.ticks, 1);
+        EXPECT_TRUE(d.Checked(50)) << "the lamp is the dialog's to light";
+        EXPECT_FALSE(d.Click(50)) << "a click on a lamp is no click of a button";
+        EXPECT_TRUE(d.Checked(50));
+        sim::AdvanceClock(200);
+        EXPECT_EQ(dlg.ticks, 5) << "stopped at the fifth";
+        EXPECT_EQ(sim::RunningTimerCount(), timersBefore);
+        EXPECT_EQ(d.ListItems(40), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+        d.Object().ListResetContent(40);
+        EXPECT_TRUE(d.ListItems(40).empty());
+        EXPECT_EQ(d.ListSelection(40), -1);
+    });
+    EXPECT_EQ(dlg.DoModal(), platform::kIdCancel);
+
+    // A timer still running when the run ends goes with it.
+    TimerDlg again;
+    script.On(901, [&](sim::OpenDialog& d) {
+        sim::AdvanceClock(40);
+        EXPECT_TRUE(d.PressOk());
+    });
+    EXPECT_EQ(again.DoModal(), platform::kIdOk);
+    EXPECT_EQ(again.ticks, 2);
+    EXPECT_EQ(sim::RunningTimerCount(), timersBefore);
+    sim::AdvanceClock(100);
+    EXPECT_EQ(again.ticks, 2);
+}
+
+TEST(DialogKit, TheFocusStartsOnTheFirstTabStopAndFollowsTheUser) {
+    DialogScript script;
+    TimerDlg dlg;
+    script.On(901, [&](sim::OpenDialog& d) {
+        EXPECT_EQ(d.Focused(), 2) << "OK has no tab stop, Cancel is the first";
+        EXPECT_FALSE(d.Focus(3)) << "disabled";
+        EXPECT_FALSE(d.Focus(99));
+        EXPECT_TRUE(d.Focus(1));
+        EXPECT_EQ(d.Object().FocusedItem(), 1);
+        d.Object().FocusItem(50);
+        EXPECT_EQ(d.Focused(), 50);
+        d.Object().FocusItem(99);
+        EXPECT_EQ(d.Focused(), 50) << "no such control: the focus stays";
+    });
+    dlg.DoModal();
+    EXPECT_EQ(dlg.FocusedItem(), platform::kNoControlId) << "closed";
+}
+
+TEST(DialogKit, TheSaveDialogGivesThePathChosenOrNothingOnCancel) {
+    DialogScript script;
+    TimerDlg dlg;
+    std::vector<std::string> asked;
+    std::vector<std::optional<std::string>> answers = {std::string("/tmp/d.txt"), std::nullopt};
+    sim::SetSaveFileAnswer([&](const platform::SaveFileRequest& r) {
+        asked.push_back(std::string(r.title) + "|" + r.folder + "|" + r.fileName + "|" +
+                        std::string(r.extension));
+        auto answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    script.On(901, [&](sim::OpenDialog& d) {
+        const platform::SaveFileRequest request{"Save", "/host", "d.txt", "Text files", "txt"};
+        std::string path = "unchanged";
+        EXPECT_TRUE(d.Object().AskSaveFileName(request, path));
+        EXPECT_EQ(path, "/tmp/d.txt");
+        path = "unchanged";
+        EXPECT_FALSE(d.Object().AskSaveFileName(request, path)) << "cancelled";
+        EXPECT_EQ(path, "unchanged");
+        sim::SetSaveFileAnswer({});
+        EXPECT_FALSE(d.Object().AskSaveFileName(request, path)) << "nobody answers: cancelled";
+    });
+    dlg.DoModal();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Save|/host|d.txt|txt", "Save|/host|d.txt|txt"}));
+}

@@ -32,6 +32,7 @@ TEST(DialogTemplates, EveryDialogOfTheListInResourceOrder) {
     EXPECT_EQ(dialogs::kAllTemplates[1], &dialogs::kTemplateConfig);
     EXPECT_EQ(dialogs::kAllTemplates[2], &dialogs::kTemplateConnection);
     EXPECT_EQ(dialogs::kAllTemplates[3], &dialogs::kTemplateLayout);
+    EXPECT_EQ(dialogs::kAllTemplates[4], &dialogs::kTemplatePendantTest);
 }
 
 TEST(DialogTemplates, EachDialogMatchesItsLayout) {

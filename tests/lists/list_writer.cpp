@@ -98,9 +98,11 @@ KindStyles StylesOf(platform::ControlKind kind) {
         case ControlKind::AutoCheckBox:
         case ControlKind::AutoRadioButton:
         case ControlKind::GroupBox:
+        case ControlKind::Lamp:
             return {0xF,
                     {{ds::kDefPushButton, "kDefPushButton"},
                      {ds::kAutoCheckBox, "kAutoCheckBox"},
+                     {ds::kPlainRadio, "kPlainRadio"},
                      {ds::kGroupBox, "kGroupBox"},
                      {ds::kAutoRadio, "kAutoRadio"}},
                     {{ds::kMultiLine, "kMultiLine"}}};
@@ -115,7 +117,8 @@ KindStyles StylesOf(platform::ControlKind kind) {
                     {},
                     {{ds::kListNotify, "kListNotify"},
                      {ds::kListSort, "kListSort"},
-                     {ds::kListNoIntegralHeight, "kListNoIntegralHeight"}}};
+                     {ds::kListNoIntegralHeight, "kListNoIntegralHeight"},
+                     {ds::kListDisableNoScroll, "kListDisableNoScroll"}}};
     }
     return {};
 }
@@ -185,6 +188,8 @@ std::string_view KindName(platform::ControlKind kind) {
             return "ComboBox";
         case ControlKind::ListBox:
             return "ListBox";
+        case ControlKind::Lamp:
+            return "Lamp";
     }
     return "?";
 }

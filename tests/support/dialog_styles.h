@@ -23,6 +23,7 @@ inline constexpr std::uint32_t kModalFrame = 0x80;
 inline constexpr std::uint32_t kDefPushButton = 0x1;
 inline constexpr std::uint32_t kAutoCheckBox = 0x3;
 inline constexpr std::uint32_t kGroupBox = 0x7;
+inline constexpr std::uint32_t kPlainRadio = 0x4;
 inline constexpr std::uint32_t kAutoRadio = 0x9;
 inline constexpr std::uint32_t kMultiLine = 0x2000;
 inline constexpr std::uint32_t kDropDownList = 0x3;
@@ -30,6 +31,7 @@ inline constexpr std::uint32_t kComboNoIntegralHeight = 0x400;
 inline constexpr std::uint32_t kListNotify = 0x1;
 inline constexpr std::uint32_t kListSort = 0x2;
 inline constexpr std::uint32_t kListNoIntegralHeight = 0x100;
+inline constexpr std::uint32_t kListDisableNoScroll = 0x1000;
 
 }  // namespace dialog_style
 

@@ -9,7 +9,8 @@ set(expected_exports
   SetGetLED SetProName SetSetDRO SetSetLED StopPlug Update)
 # System DLLs of every Windows: the C runtime (msvcrt) is the system's own.
 set(allowed_imports advapi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll user32.dll
-                    ws2_32.dll wsock32.dll gdi32.dll comctl32.dll shell32.dll version.dll)
+                    ws2_32.dll wsock32.dll gdi32.dll comctl32.dll comdlg32.dll shell32.dll
+                    version.dll)
 
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)

@@ -22,6 +22,8 @@ target_link_libraries(zdl_win32_dialog_kit_tests PRIVATE zdl_core)
 # layouts, catalogue and factory layouts written out in tests/support.
 zdl_dialog_gui_test(zdl_win32_dialogs_gui_tests dialogs_gui_test.cpp win32_host.cpp)
 add_dependencies(zdl_win32_dialogs_gui_tests zdl_pendant)
+# The version a diagnostics file names.
+target_compile_definitions(zdl_win32_dialogs_gui_tests PRIVATE ZDL_VERSION="${PROJECT_VERSION}")
 
 set_source_files_properties(${PROJECT_SOURCE_DIR}/plugin/win32/zdl_dialogs.rc PROPERTIES
   OBJECT_DEPENDS

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -41,6 +42,7 @@ constexpr const char* kConfigTitle = "Zandrel VRK-420 Config";
 constexpr const char* kPickerTitle = "Key Commands";
 constexpr const char* kConnectionTitle = "Pendant Connection";
 constexpr const char* kLayoutTitle = "Default Layout";
+constexpr const char* kTestTitle = "Pendant Test";
 
 // Controls of the configuration dialog.
 constexpr int kRun = ZDL_IDC_KEY_RUN;
@@ -142,6 +144,7 @@ const char* ClassOfKind(platform::ControlKind kind) {
         {platform::ControlKind::StaticText, ZDL_KIND_CLASS_StaticText},
         {platform::ControlKind::ComboBox, ZDL_KIND_CLASS_ComboBox},
         {platform::ControlKind::ListBox, ZDL_KIND_CLASS_ListBox},
+        {platform::ControlKind::Lamp, ZDL_KIND_CLASS_Lamp},
     };
     for (const KindClass& k : kClasses) {
         if (k.kind == kind) {
@@ -306,6 +309,14 @@ class ConfigDialogs : public ::testing::Test {
     }
 
     std::map<std::string, int> Stored() const { return KeyMap(ReadFile(path)); }
+
+    // While the host calls Update: the stick pushed on slot 1 (X) jogs at half deflection.
+    void JogXAtHalfDeflection() {
+        host.Present(32);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
+        host.Present(16);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
+    }
 
     Win32Host host;
     ScratchDir dir;
@@ -766,10 +777,7 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
 TEST_F(ConfigDialogs, ADialogOpenWhileTheStickJogsStopsTheJog) {
     Start();
     host.StartUpdating();
-    host.Present(32);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
-    host.Present(16);
-    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogVelocity(0)) == 516; }));
+    ASSERT_NO_FATAL_FAILURE(JogXAtHalfDeflection());
     host.StopUpdating();
     ASSERT_FALSE(host.AllAxesAskedToStop());
     Config([&](User& user, const Window& config) {
@@ -779,6 +787,225 @@ TEST_F(ConfigDialogs, ADialogOpenWhileTheStickJogsStopsTheJog) {
         EXPECT_TRUE(config.WaitClosed());
     });
     EXPECT_TRUE(host.AllAxesAskedToStop());
+}
+
+// --- The pendant test and the key finder ------------------------------------------------------
+
+// The control of the GUI thread that has the keyboard focus, as seen from the user's thread.
+int FocusedId(const User& user) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(user.GuiThread(), &info) || info.hwndFocus == nullptr) {
+        return 0;
+    }
+    return GetDlgCtrlID(info.hwndFocus);
+}
+
+bool LampsShow(const Window& test, unsigned code) {
+    for (int line = 0; line < 6; ++line) {
+        if (test.Checked(dialogs::LampId(line)) != (((code >> line) & 1u) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pendant test on the real controls is its template; its lamps follow the lines for each
+// connection while the host keeps calling Update, and nothing reaches the host meanwhile.
+TEST_F(ConfigDialogs, ThePendantTestShowsTheLinesAndActsOnNothing) {
+    for (const int connection : {1, 0}) {
+        SCOPED_TRACE("connection " + std::to_string(connection));
+        Start("<ZdlVrk420><HARDWARE_CONNECTION>" + std::to_string(connection) +
+              "</HARDWARE_CONNECTION></ZdlVrk420>");
+        host.StartUpdating();
+        Win32Host::Log() = {};
+        Config([&](User& user, const Window& config) {
+            const Window test = config.ClickToOpen(ZDL_IDC_PENDANT_TEST, kTestTitle);
+            ASSERT_TRUE(test.IsOpen());
+            EXPECT_EQ(test.Owner(), config.Handle());
+            std::map<int, std::string> texts = {
+                {ZDL_IDC_TEST_CODE, "0 (binary 000000)"},
+                {ZDL_IDC_TEST_MEANING, "no code"},
+                {ZDL_IDC_TEST_CONNECTION,
+                 connection == 1 ? "RX4400-B series, Tandem Rack, Link2 Board (in use)."
+                                 : "RX4400 (A series only) (in use)."},
+            };
+            const auto& lines =
+                connection == 1 ? std::vector<std::string>{"2, pin 13", "2, pin 10", "2, pin 9",
+                                                           "2, pin 15", "2, pin 11", "2, pin 12"}
+                                : std::vector<std::string>{"1, pin 11", "2, pin 10", "2, pin 8",
+                                                           "1, pin 12", "1, pin 13", "1, pin 15"};
+            for (int line = 0; line < 6; ++line) {
+                texts[dialogs::LampId(line)] =
+                    "bit " + std::to_string(line) + ": port " + lines[line];
+            }
+            ExpectMatchesTemplate(
+                test, testsupport::ExpectedDialogOf(ZDL_IDD_PENDANT_TEST).Template(), texts);
+            for (const unsigned code : {37u, 0u, 26u, 0u, 5u, 0u, 62u}) {
+                host.Present(code);
+                EXPECT_TRUE(user.WaitUntil([&] { return LampsShow(test, code); })) << code;
+                // The host goes on calling Update: let it call a few more times.
+                const int updates = host.Updates();
+                EXPECT_TRUE(user.WaitUntil([&] { return host.Updates() >= updates + 5; }));
+            }
+            EXPECT_EQ(test.Text(ZDL_IDC_TEST_CODE), "62 (binary 111110)");
+            EXPECT_EQ(test.Text(ZDL_IDC_TEST_MEANING), "Run");
+            const std::vector<std::string> history = test.ListItems(ZDL_IDC_TEST_HISTORY);
+            ASSERT_FALSE(history.empty());
+            EXPECT_NE(history.front().find("code 62   Run"), std::string::npos) << history.front();
+            ASSERT_GE(history.size(), 3u);
+            EXPECT_NE(history[2].find("code 5   Ref X, lower page: Ref X"), std::string::npos)
+                << history[2];
+            EXPECT_EQ(test.ListCount(ZDL_IDC_TEST_HISTORY), 8);
+            if (connection == 1) {
+                test.SaveScreenshot("pendant-test-dialog");
+            }
+            host.Present(0);
+            EXPECT_TRUE(user.WaitUntil([&] { return LampsShow(test, 0); }));
+            test.PressKey(VK_ESCAPE);
+            EXPECT_TRUE(test.WaitClosed());
+            EXPECT_TRUE(config.IsOpen()) << "closing the test returns to the configuration";
+            ASSERT_TRUE(config.Click(IDCANCEL));
+            EXPECT_TRUE(config.WaitClosed());
+        });
+        host.StopUpdating();
+        EXPECT_TRUE(Win32Host::Log().buttons.empty()) << "a host button while the test was open";
+        EXPECT_TRUE(Win32Host::Log().lines.empty());
+        EXPECT_TRUE(Win32Host::Keys().empty());
+        // Closed, the pendant acts again.
+        host.UpdateWith(0);
+        host.UpdateWith(5);
+        EXPECT_EQ(Win32Host::Log().buttons, std::vector<std::int32_t>{1022});
+        host.UpdateWith(0);
+        host.StopPlug();
+    }
+}
+
+// "Save diagnostics..." in the real save dialog: the file the user names is written with its
+// parts; a file that cannot be written (read-only) is told in a message box.
+TEST_F(ConfigDialogs, SaveDiagnosticsThroughTheStandardSaveDialog) {
+    Start();
+    host.StartUpdating();
+    for (const unsigned code : {5u, 0u, 27u, 0u, 62u, 0u, 25u, 0u}) {
+        const int updates = host.Updates();
+        host.Present(code);
+        ASSERT_TRUE(host.RunUntil([&] { return host.Updates() >= updates + 3; }));
+    }
+    host.StopUpdating();
+    const std::string saved = dir.File("diagnostics.txt");
+    const std::string locked = dir.File("locked.txt");
+    WriteFile(locked, "kept");
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    std::vector<std::string> told;
+    Config([&](User& user, const Window& config) {
+        const Window test = config.ClickToOpen(ZDL_IDC_PENDANT_TEST, kTestTitle);
+        ASSERT_TRUE(test.IsOpen());
+        for (const std::string& file : {saved, locked}) {
+            const Window save = test.ClickToOpen(ZDL_IDC_SAVE_DIAGNOSTICS, "Save diagnostics");
+            ASSERT_TRUE(save.IsOpen()) << "no save dialog";
+            // The file name box of the common dialog (cmb13, or edt1 in the older layout).
+            HWND name = GetDlgItem(save.Handle(), 0x47C);
+            if (name == nullptr) {
+                name = GetDlgItem(save.Handle(), 0x480);
+            }
+            ASSERT_NE(name, nullptr);
+            SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+            PostMessageA(save.Handle(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            if (file == locked) {
+                // The dialog asks first whether to replace the file: yes.
+                HWND ask = nullptr;
+                EXPECT_TRUE(user.WaitUntil([&] {
+                    for (HWND w : dialog_gui::DialogsOf(user.GuiThread())) {
+                        if (w != save.Handle() && w != test.Handle() && w != config.Handle()) {
+                            ask = w;
+                        }
+                    }
+                    return ask != nullptr;
+                })) << "no question whether to replace the file";
+                PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+                const Window box = user.WaitFor("zdl_pendant");
+                ASSERT_TRUE(box.IsOpen()) << "no message box after the failed write";
+                told.push_back(box.Text(0xFFFF));
+                box.PressKey(VK_RETURN);
+                EXPECT_TRUE(box.WaitClosed());
+            } else {
+                EXPECT_TRUE(save.WaitClosed());
+                EXPECT_TRUE(user.WaitUntil([&] { return !ReadFile(saved).empty(); }));
+            }
+        }
+        ASSERT_TRUE(test.Click(IDCANCEL));
+        EXPECT_TRUE(test.WaitClosed());
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::string text = ReadFile(saved);
+    // Left beside the pictures, for the simulator's replay of a file the DLL wrote.
+    if (const char* pictures = std::getenv("ZDL_SCREENSHOT_DIR")) {
+        WriteFile(std::string(pictures) + "\\diagnostics-from-dll.txt", text);
+    }
+    EXPECT_EQ(text.rfind("# zdl_pendant diagnostics", 0), 0u) << text;
+    EXPECT_NE(text.find("\nversion = " ZDL_VERSION "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nBUTTON5 = 1022\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nbit 0 = port 2, pin 13\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("code 5   # update: host button 1022 Ref X (Ref X, lower page)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(told, std::vector<std::string>{"Cannot save the diagnostics file \"" + locked +
+                                             "\": the file is read-only."});
+    EXPECT_EQ(ReadFile(locked), "kept");
+}
+
+// A jog that runs when the test opens is asked to stop.
+TEST_F(ConfigDialogs, ThePendantTestStopsARunningJog) {
+    Start();
+    host.StartUpdating();
+    ASSERT_NO_FATAL_FAILURE(JogXAtHalfDeflection());
+    ASSERT_FALSE(host.AllAxesAskedToStop());
+    Config([&](User& user, const Window& config) {
+        const Window test = config.ClickToOpen(ZDL_IDC_PENDANT_TEST, kTestTitle);
+        ASSERT_TRUE(test.IsOpen());
+        EXPECT_TRUE(user.WaitUntil([&] { return host.AllAxesAskedToStop(); }))
+            << "the jog ran on behind the pendant test";
+        host.Present(0);
+        ASSERT_TRUE(test.Click(IDCANCEL));
+        EXPECT_TRUE(test.WaitClosed());
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    host.StopUpdating();
+}
+
+// A key pressed on the pendant while the configuration dialog is open focuses its cell on its
+// page and names it on the legend line; the host's Update goes on and no host button is pressed.
+TEST_F(ConfigDialogs, APendantKeyShowsItsCellInTheConfiguration) {
+    Start();
+    host.StartUpdating();
+    Win32Host::Log() = {};
+    Config([&](User& user, const Window& config) {
+        EXPECT_EQ(config.Text(ZDL_IDC_KEY_LEGEND), "");
+        host.Present(25);  // Zero X, upper page
+        EXPECT_TRUE(user.WaitUntil([&] { return FocusedId(user) == ZDL_IDC_KEY_ZERO_X; }));
+        EXPECT_FALSE(config.Checked(kShiftMode));
+        EXPECT_EQ(config.Text(ZDL_IDC_KEY_ZERO_X), "THC On/Off Toggle");
+        EXPECT_TRUE(user.WaitUntil([&] {
+            return config.Text(ZDL_IDC_KEY_LEGEND) == "Zero X, upper page: THC On/Off Toggle";
+        })) << config.Text(ZDL_IDC_KEY_LEGEND);
+        config.SaveScreenshot("config-dialog-key-found");
+        host.Present(0);
+        const int updates = host.Updates();
+        EXPECT_TRUE(user.WaitUntil([&] { return host.Updates() >= updates + 5; }));
+        host.Present(9);  // Zero X, lower page
+        EXPECT_TRUE(user.WaitUntil([&] { return config.Checked(kShiftMode); }));
+        EXPECT_TRUE(user.WaitUntil(
+            [&] { return config.Text(ZDL_IDC_KEY_LEGEND) == "Zero X, lower page: Zero X"; }));
+        EXPECT_EQ(FocusedId(user), ZDL_IDC_KEY_ZERO_X);
+        host.Present(0);
+        ASSERT_TRUE(config.Click(IDCANCEL));
+        EXPECT_TRUE(config.WaitClosed());
+    });
+    host.StopUpdating();
+    EXPECT_TRUE(Win32Host::Log().buttons.empty()) << "a key pressed in the configuration acted";
 }
 
 }  // namespace

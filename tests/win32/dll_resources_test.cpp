@@ -168,6 +168,7 @@ const char* ClassOf(ControlKind kind) {
         case ControlKind::AutoCheckBox:
         case ControlKind::AutoRadioButton:
         case ControlKind::GroupBox:
+        case ControlKind::Lamp:
             return "Button";
         case ControlKind::StaticText:
             return "Static";
@@ -193,7 +194,7 @@ BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
     return TRUE;
 }
 
-TEST(DllResources, HoldsExactlyTheFourDialogs) {
+TEST(DllResources, HoldsExactlyTheFiveDialogs) {
     const auto library = OpenDll();
     ASSERT_NE(library, nullptr);
     std::vector<int> ids;

@@ -252,9 +252,17 @@ int Main(int argc, char** argv) {
     }
     Warnings warnings;
     RunSetup setup;
-    setup.demo = o.script.empty() && !o.interactive;
+    setup.demo = o.script.empty() && !o.interactive && o.replay.empty();
+    std::optional<Diagnostics> diagnostics;
+    if (!o.replay.empty()) {
+        diagnostics = ReadDiagnostics(o.replay, error);
+        if (!diagnostics) {
+            std::cerr << "pendant-sim: cannot replay " << o.replay << ": " << error << '\n';
+            return 2;
+        }
+    }
     std::optional<Script> script;
-    if (!o.interactive) {
+    if (!o.interactive && !diagnostics) {
         script = ReadScript(o, setup.demo, warnings);
         if (!script) {
             return 2;
@@ -282,6 +290,12 @@ int Main(int argc, char** argv) {
     sim::Reset();
     if (settings && !StartFromSettings(*settings, o.settings, setup.profile)) {
         return 1;
+    }
+    if (diagnostics) {
+        return StartFromSettings(settings_file::SettingsChange::Whole(diagnostics->settings),
+                                 o.replay, setup.profile)
+                   ? RunReplay(o, setup, *library, *diagnostics)
+                   : 1;
     }
     int status = o.interactive ? RunLive(o, setup, *library, warnings)
                                : RunScripted(o, setup, *library, *script, warnings);

@@ -98,6 +98,12 @@ constexpr OptionSpec kOptions[] = {
      "no keypad and no timeline: the warnings, the failed checks\n"
      "and the summary only",
      [](Options& o, const std::string&, std::string&) { o.quiet = true; return true; }},
+    {"--replay", "", "FILE", "a diagnostics file",
+     "replay a diagnostics file saved by the plug-in's pendant\n"
+     "test: its codes at their times against its settings, the\n"
+     "timeline printed, each outcome checked against the one\n"
+     "recorded; a difference is told and the exit status is 1",
+     [](Options& o, const std::string& v, std::string&) { o.replay = v; return true; }},
     {"--report", "", "FILE", "a file name",
      "write a session report: one HTML file with the keypad of\n"
      "both pages, plots over time of the code on the lines and of\n"

@@ -28,6 +28,7 @@ struct Options {
     std::string report;
     std::string record;
     std::string jsonFile;
+    std::string replay;
 };
 
 // Reads the command line over the defaults in `o`; on a mistake says what was expected.

@@ -293,6 +293,42 @@ int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
     return status;
 }
 
+int RunReplay(const Options& o, const RunSetup& setup, PluginLibrary& library,
+              const Diagnostics& diagnostics) {
+    const Format format = o.json ? Format::kJson : Format::kText;
+    Timeline timeline(std::cout, format);
+    timeline.SetShown(o.quiet ? Shown::kNone : o.onlyHost ? Shown::kHost : Shown::kAll);
+    SimHost host(library, timeline);
+    host.SetButtonNames(KnownButtonNames());
+    const bool text = format == Format::kText && !o.quiet;
+    if (text) {
+        std::cout << "pendant-sim: the replay of " << diagnostics.file << " (plug-in "
+                  << (diagnostics.version.empty() ? "?" : diagnostics.version) << ", "
+                  << diagnostics.events.size() << " events) on " << library.Path() << "\n\n";
+    }
+    const ProfileLook start = LookAtProfile(setup.profile);
+    const bool readKeypad = o.keypad || !o.report.empty();
+    const KeypadCaptions keypad =
+        StartHost(host, timeline, setup.profile, readKeypad, readKeypad && !o.quiet, format);
+    const std::vector<ReplayDifference> differences = PlayDiagnostics(host, diagnostics);
+    host.Stop();
+    timeline.WriteSummary(host.Now(), host.UpdateCount());
+    std::cout.flush();
+    int status = 0;
+    for (const ReplayDifference& d : differences) {
+        std::cerr << d.text << '\n';
+        status = 1;
+    }
+    std::cerr << "pendant-sim: " << diagnostics.events.size() - differences.size() << " of "
+              << diagnostics.events.size() << " recorded outcomes replayed as recorded\n";
+    const SettingsRows facts = SessionFacts(setup, library, LookAtProfile(setup.profile), &start);
+    if (!WriteOutputs(o, host, timeline, readKeypad ? &keypad : nullptr,
+                      "the replay of " + diagnostics.file, facts)) {
+        status = 1;
+    }
+    return status;
+}
+
 int RunLive(const Options& o, const RunSetup& setup, PluginLibrary& library, Warnings& warnings) {
     // The timeline feeds the screen's list of host calls instead of the terminal.
     std::ostringstream sink;

@@ -7,6 +7,7 @@
 
 #include "tools/pendant-sim/host/sim_host.h"
 #include "tools/pendant-sim/options.h"
+#include "tools/pendant-sim/replay.h"
 #include "tools/pendant-sim/script/script.h"
 
 namespace pendant_sim {
@@ -39,5 +40,9 @@ struct RunSetup {
 int RunScripted(const Options& o, const RunSetup& setup, PluginLibrary& library,
                 const Script& script, Warnings& warnings);
 int RunLive(const Options& o, const RunSetup& setup, PluginLibrary& library, Warnings& warnings);
+// A diagnostics file's replay (the profile holds its settings already): the timeline, each
+// outcome that differs from the recorded one, exit status 1 on one.
+int RunReplay(const Options& o, const RunSetup& setup, PluginLibrary& library,
+              const Diagnostics& diagnostics);
 
 }  // namespace pendant_sim
