@@ -30,7 +30,7 @@ std::string Axes(std::uint8_t mask) {
     std::string axes;
     for (int axis = 0; axis < host::kAxisCount; ++axis) {
         if ((mask & (1u << axis)) != 0) {
-            axes += (axes.empty() ? "" : " ") + AxisLetter(axis);
+            axes.append(axes.empty() ? "" : " ").append(AxisLetter(axis));
         }
     }
     return axes;
@@ -44,33 +44,37 @@ std::string DidText(const pendant::Outcome& o, const CommandCatalog& catalog) {
         case Did::kHostButton:
         case Did::kOwnFunction: {
             const auto name = catalog.Find(o.value);
-            text += " " + std::to_string(o.value) +
-                    (name ? " " + std::string(*name) : std::string()) + " (" + KeyName(o.code) +
-                    ")";
+            text.append(" ").append(std::to_string(o.value));
+            if (name) {
+                text.append(" ").append(*name);
+            }
+            text.append(" (").append(KeyName(o.code)).append(")");
             break;
         }
         case Did::kFlag:
-            text += " " + std::to_string(o.value);
+            text.append(" ").append(std::to_string(o.value));
             break;
         case Did::kStickMode:
         case Did::kStep:
         case Did::kJogStart:
-            text += ", slot " + std::to_string(o.slot) + (o.direction == 0 ? " +" : " -");
+            text.append(", slot ")
+                .append(std::to_string(o.slot))
+                .append(o.direction == 0 ? " +" : " -");
             if (o.axis >= 0) {
-                text += ", axis " + AxisLetter(o.axis);
+                text.append(", axis ").append(AxisLetter(o.axis));
             }
             if (o.slow) {
                 text += ", slow";
             }
             break;
         case Did::kVelocity:
-            text += " " + AxisLetter(o.axis) + " " + std::to_string(o.value);
+            text.append(" ").append(AxisLetter(o.axis)).append(" ").append(std::to_string(o.value));
             break;
         default:
             break;
     }
     if (o.stopped != 0) {
-        text += ", stop requests " + Axes(o.stopped);
+        text.append(", stop requests ").append(Axes(o.stopped));
     }
     return text;
 }
