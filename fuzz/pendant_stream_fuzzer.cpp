@@ -405,10 +405,12 @@ void NoteCentredTick(Host& h, bool ranTheLoop) {
     }
 }
 
-void Update(Host& h) {
+// An Update call. While a dialog of the plug-in holds the pendant (held), the plug-in neither
+// routes nor reads the lines at it: the dialog reads them itself.
+void Update(Host& h, bool held = false) {
     h.buttonsThisStep = 0;
     // The routing Update reads no code; every later one reads the lines.
-    const bool reads = h.routed;
+    const bool reads = h.routed && !held;
     if (reads) {
         h.offCentre = OffCentreAfterReading(h);
     }
@@ -419,7 +421,7 @@ void Update(Host& h) {
         KeypadAction(h, "a key posted");
     }
     h.stickHolds = false;
-    h.routed = true;
+    h.routed = h.routed || !held;
     h.ticksSinceUpdate = 0;
 }
 
@@ -544,7 +546,7 @@ void Config(Host& h, FuzzInput& in) {
         // The host keeps calling Update while the dialog is open, and the modal loop dispatches
         // the jog timer's ticks.
         if ((script & 0x04) != 0) {
-            Update(h);
+            Update(h, true);
         }
         Ticks(h, ticks);
         if (ok) {
