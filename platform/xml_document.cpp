@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/file_replacement.h"
 #include "platform/pugi_document.h"
@@ -106,17 +105,6 @@ class PugiDocument final : public platform::XmlDocument {
             }
         }
         return nullptr;
-    }
-
-    void ChildElements(Node parent,
-                       std::vector<std::pair<std::string_view, Node>>& elements) override {
-        const pugi::xml_node container =
-            parent == nullptr ? pugi::xml_node(doc_) : FromHandle(parent);
-        for (pugi::xml_node node : container.children()) {
-            if (node.type() == pugi::node_element && node != holding_) {
-                elements.emplace_back(node.name(), ToHandle(node));
-            }
-        }
     }
 
     std::string Text(Node element) override {

@@ -10,9 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -69,11 +66,6 @@ class XmlDocument {
     // The first child element of parent, in document order, whose name is exactly name; only
     // direct children are searched.
     virtual Node FirstChildElement(Node parent, const std::string& name) = 0;
-
-    // The direct child elements of parent in document order, each with its name (valid until
-    // the document changes), appended to elements.
-    virtual void ChildElements(Node parent,
-                               std::vector<std::pair<std::string_view, Node>>& elements) = 0;
 
     // The element's text content without leading and trailing white space, as the DOM's text
     // property gives it; "" when it has none.

@@ -1,7 +1,6 @@
 // The profile store on the small XML document interface.
 #include "profile/xml_profile.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -66,38 +65,8 @@ XmlProfile::Node XmlProfile::FindSection(const std::string& section) {
     if (found != nullptr) {
         sectionName_ = section;
         sectionNode_ = found;
-        keysIndexed_ = false;
     }
     return found;
-}
-
-// The section's first key of that name, as FirstChildElement finds it, from the section's index.
-XmlProfile::Node XmlProfile::IndexedKey(Node sectionNode, const std::string& key) {
-    if (sectionNode != sectionNode_) {
-        return document_->FirstChildElement(sectionNode, key);
-    }
-    const auto byName = [](const std::pair<std::string, Node>& entry, const std::string& name) {
-        return entry.first < name;
-    };
-    if (!keysIndexed_) {
-        std::vector<std::pair<std::string_view, Node>> children;
-        document_->ChildElements(sectionNode, children);
-        keys_.clear();
-        keys_.reserve(children.size());
-        for (const auto& [name, node] : children) {
-            keys_.emplace_back(name, node);
-        }
-        // Of two keys of one name, the first in the file's order stays.
-        std::stable_sort(keys_.begin(), keys_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        keys_.erase(std::unique(keys_.begin(), keys_.end(),
-                                [](const auto& a, const auto& b) { return a.first == b.first; }),
-                    keys_.end());
-        keysIndexed_ = true;
-    }
-    const auto it = std::lower_bound(keys_.begin(), keys_.end(), key, byName);
-    return it != keys_.end() && it->first == key && key.find('\0') == std::string::npos ? it->second
-                                                                                        : nullptr;
 }
 
 XmlProfile::Node XmlProfile::FindKey(const std::string& section, const std::string& key) {
@@ -105,7 +74,7 @@ XmlProfile::Node XmlProfile::FindKey(const std::string& section, const std::stri
     if (sectionNode == nullptr) {
         return nullptr;
     }
-    return IndexedKey(sectionNode, key);
+    return document_->FirstChildElement(sectionNode, key);
 }
 
 XmlProfile::Node XmlProfile::FindOrCreateKey(const std::string& section, const std::string& key,
@@ -124,20 +93,12 @@ XmlProfile::Node XmlProfile::FindOrCreateKey(const std::string& section, const s
         created = true;
         return document_->AppendChild(sectionNode, document_->CreateElement(key));
     }
-    const Node keyNode = IndexedKey(sectionNode, key);
+    const Node keyNode = document_->FirstChildElement(sectionNode, key);
     if (keyNode != nullptr) {
         return keyNode;
     }
     created = true;
-    const Node appended = document_->AppendChild(sectionNode, document_->CreateElement(key));
-    if (appended != nullptr && sectionNode == sectionNode_ && keysIndexed_) {
-        const auto at =
-            std::lower_bound(keys_.begin(), keys_.end(), key,
-                             [](const std::pair<std::string, Node>& entry,
-                                const std::string& name) { return entry.first < name; });
-        keys_.emplace(at, key, appended);
-    }
-    return appended;
+    return document_->AppendChild(sectionNode, document_->CreateElement(key));
 }
 
 std::optional<std::string> XmlProfile::KeyText(const std::string& section, const std::string& key) {
@@ -153,7 +114,6 @@ std::optional<std::string> XmlProfile::KeyText(const std::string& section, const
         if (text.empty()) {
             // An empty key holds no setting: it leaves the file at the close.
             document_->Remove(keyNode);
-            keysIndexed_ = false;  // a later key of that name may be the first now
             changed_ = true;
             return std::nullopt;
         }
@@ -288,7 +248,6 @@ bool XmlProfile::SaveAgainOverOtherWriter(platform::ProfileSave& outcome) {
     using Outcome = platform::ProfileSave::Outcome;
     document_ = platform::CreateXmlDocument();
     sectionNode_ = nullptr;
-    keysIndexed_ = false;
     if (!document_ || document_->Load(location_) != platform::XmlDocument::LoadResult::kLoaded) {
         outcome.reason =
             "another program replaced the profile with a file that is no readable profile; it "

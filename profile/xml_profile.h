@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -85,7 +84,6 @@ class XmlProfile {
     std::optional<std::string> KeyText(const std::string& section, const std::string& key);
     Node FindSection(const std::string& section);
     Node FindKey(const std::string& section, const std::string& key);
-    Node IndexedKey(Node sectionNode, const std::string& key);
     Node FindOrCreateKey(const std::string& section, const std::string& key, bool& created);
     bool ApplyWrite(const KeyWrite& write);
     void EnsureRoot();
@@ -107,11 +105,6 @@ class XmlProfile {
     // The section found last, and its name.
     std::string sectionName_;
     Node sectionNode_ = nullptr;
-    // That section's keys by name (the first of a name in document order), sorted by name: made
-    // at the first key looked up, so that a load's and a save's keys each cost a search, not a
-    // walk of the section. Made again after a key is taken out.
-    std::vector<std::pair<std::string, Node>> keys_;
-    bool keysIndexed_ = false;
     // Every write, in order, so that they can be applied again to a profile that another writer
     // saved while this store was open.
     std::vector<KeyWrite> writes_;
