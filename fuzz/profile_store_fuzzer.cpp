@@ -156,7 +156,7 @@ std::string HostLikeProfile(FuzzInput& in) {
 }
 
 // Everything of the original profile outside the plug-in's section is in the saved one.
-void CheckHostContentKept(const std::string& original, const std::string& saved) {
+void CheckHostContentKept(const testsupport::ParsedProfile& original, const std::string& saved) {
     const testsupport::TreeComparison c =
         testsupport::CompareOutsideSection(original, saved, pendant::kSettingsSection);
     if (!c.originalParsed) {
@@ -357,6 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool named = false;
     // The file holds exactly the controller's settings (an OK was saved since the last stop).
     bool fileHoldsSettings = false;
+    std::optional<testsupport::ParsedProfile> parsedOriginal;
     // The file as the last call left it: only the calls change it.
     std::optional<std::string> current = original;
     for (const Step& step : steps) {
@@ -412,7 +413,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // A file as it was before the call was compared already (or is the original itself).
         if (original && now && now != before) {
-            CheckHostContentKept(*original, *now);
+            if (!parsedOriginal) {
+                parsedOriginal.emplace(*original);  // parsed once, for every call's comparison
+            }
+            CheckHostContentKept(*parsedOriginal, *now);
         }
         if (checkKeys) {
             CheckKeysReadBack(path, *plugin::Controller());
