@@ -140,7 +140,7 @@ else
 fi
 
 # The stages run in three lanes side by side: the Windows tests (a build, then two wine runs that
-# mostly wait, then the scripts in a fresh copy), the fuzz targets (a build, then a processor each
+# mostly wait, beside the scripts in a fresh copy), the fuzz targets (a build, then a processor each
 # for their time), and the other builds one after another with their tests. Each lane stops at its first
 # failed stage; the run ends failed when any stage failed.
 windows_lane() {
@@ -148,8 +148,8 @@ windows_lane() {
     return 1
   stage "win32 tests" bash scripts/test-win32.sh -V &
   stage "win32 tests win64" env ZDL_WINEARCH=win64 bash scripts/test-win32.sh -V &
+  stage "scripts" bash tests/scripts/check_scripts.sh build/fresh &
   wait
-  stage "scripts" bash tests/scripts/check_scripts.sh build/fresh
 }
 
 fuzz_lane() {
