@@ -41,7 +41,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const double ratio = it->second / base->second;
             const bool met = ratio <= f.goal;
             missed += met ? 0 : 1;
-            std::printf("%-58s %12s %12s %7.2fx %5.1fx%s\n", f.title.c_str(),
+            std::printf("%-58s %12s %12s %7.2fx %5.2fx%s\n", f.title.c_str(),
                         Time(it->second).c_str(), Time(base->second).c_str(), ratio, f.goal,
                         met ? "" : "  not met");
         }

@@ -33,7 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kGoal = 1.3;
+// The profile calls within 15 % of what the XML library itself must do.
+constexpr double kGoal = 1.15;
 
 // The parse and save options of the XML document: everything the host wrote is kept and written
 // back as it was held.

@@ -226,6 +226,11 @@ CommandCatalog::CommandCatalog() {
     }
 }
 
+const CommandCatalog& CommandCatalog::Everything() {
+    static const CommandCatalog catalog;
+    return catalog;
+}
+
 bool CommandCatalog::Insert(std::int32_t code, std::string_view name) {
     return entries_.try_emplace(code, name).second;
 }

@@ -20,6 +20,9 @@ class CommandCatalog {
     // A catalogue holding every function the user may choose: the host's, then the plug-in's own.
     CommandCatalog();
 
+    // That catalogue, built once (at its first use) and shared by every dialog that shows it.
+    static const CommandCatalog& Everything();
+
     // Adds a function. A code already present keeps its first name; returns false then.
     bool Insert(std::int32_t code, std::string_view name);
 

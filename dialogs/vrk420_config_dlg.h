@@ -78,7 +78,7 @@ class Vrk420ConfigDlg : public platform::Dialog {
     explicit Vrk420ConfigDlg(platform::WindowHandle parent = nullptr);
 
     // The names of the functions, for the captions and the picker.
-    CommandCatalog m_catalog;
+    const CommandCatalog& m_catalog = CommandCatalog::Everything();
     // The page shown: 1 the lower page (entries 0 to 15, every opening), 0 the upper page.
     std::int32_t m_shiftMode = 1;
     // The settings edited: the button map, the stick slots' axes and reverse flags (0 or 1 as

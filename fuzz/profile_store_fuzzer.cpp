@@ -26,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/control_ids.h"
@@ -115,14 +116,22 @@ std::string KeyElement(FuzzInput& in, const std::string& key) {
 }
 
 // Host content of about a megabyte or more, in the shape the host writes: many small elements.
-std::string LargeHostContent(FuzzInput& in) {
-    const std::size_t target = (1 + in.Byte() % 3) * 512 * 1024;
-    std::string xml = "<Preferences>";
-    for (int i = 0; xml.size() < target; ++i) {
-        const std::string n = std::to_string(i);
-        xml += "<OEMDRO" + n + ">0.</OEMDRO" + n + ">";
+const std::string& LargeHostContent(FuzzInput& in) {
+    // Made once for each of the three sizes: they depend on nothing else.
+    static std::array<std::string, 3> made;
+    const std::size_t size = in.Byte() % 3;
+    std::string& xml = made[size];
+    if (xml.empty()) {
+        const std::size_t target = (1 + size) * 512 * 1024;
+        xml.reserve(target + 4096);
+        xml = "<Preferences>";
+        for (int i = 0; xml.size() < target; ++i) {
+            const std::string n = std::to_string(i);
+            xml += "<OEMDRO" + n + ">0.</OEMDRO" + n + ">";
+        }
+        xml += "</Preferences>";
     }
-    return xml + "</Preferences>";
+    return xml;
 }
 
 std::string HostLikeProfile(FuzzInput& in) {
@@ -130,7 +139,13 @@ std::string HostLikeProfile(FuzzInput& in) {
     const std::string root = (in.Byte() & 1) != 0 ? "profile" : "HostProfile";
     // Now and then a large profile, so that sizes beyond any buffer are tried too.
     const bool large = in.Byte() % 32 == 0;
-    xml += "<" + root + ">" + (large ? LargeHostContent(in) : HostPieces(in)) + "<ZdlVrk420>";
+    xml += "<" + root + ">";
+    if (large) {
+        xml += LargeHostContent(in);
+    } else {
+        xml += HostPieces(in);
+    }
+    xml += "<ZdlVrk420>";
     for (int i = 0; i < pendant::kSettingCount; ++i) {
         const int at = in.Byte() % pendant::kSettingCount;
         xml += HostPieces(in).substr(0, in.Byte() % 2 == 0 ? 0 : std::string::npos);
@@ -141,7 +156,7 @@ std::string HostLikeProfile(FuzzInput& in) {
 }
 
 // Everything of the original profile outside the plug-in's section is in the saved one.
-void CheckHostContentKept(const std::string& original, const std::string& saved) {
+void CheckHostContentKept(const testsupport::ParsedProfile& original, const std::string& saved) {
     const testsupport::TreeComparison c =
         testsupport::CompareOutsideSection(original, saved, pendant::kSettingsSection);
     if (!c.originalParsed) {
@@ -342,8 +357,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool named = false;
     // The file holds exactly the controller's settings (an OK was saved since the last stop).
     bool fileHoldsSettings = false;
+    std::optional<testsupport::ParsedProfile> parsedOriginal;
+    // The file as the last call left it: only the calls change it.
+    std::optional<std::string> current = original;
     for (const Step& step : steps) {
-        const std::optional<std::string> before = ReadFile(path);
+        const std::optional<std::string> before = std::move(current);
         InjectFault(step.fault);
         bool checkKeys = false;
         bool config = false;
@@ -380,7 +398,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
         sim::SetProfileSaveHook({});
-        const std::optional<std::string> now = ReadFile(path);
+        current = ReadFile(path);
+        const std::optional<std::string>& now = current;
         const bool failed = CheckSaveRecord(before, now, config);
         // After an OK whose save went through, the file holds exactly the controller's settings.
         checkKeys = checkKeys && !failed;
@@ -392,8 +411,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             continue;
         }
-        if (original && now) {
-            CheckHostContentKept(*original, *now);
+        // A file as it was before the call was compared already (or is the original itself).
+        if (original && now && now != before) {
+            if (!parsedOriginal) {
+                parsedOriginal.emplace(*original);  // parsed once, for every call's comparison
+            }
+            CheckHostContentKept(*parsedOriginal, *now);
         }
         if (checkKeys) {
             CheckKeysReadBack(path, *plugin::Controller());

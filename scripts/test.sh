@@ -6,12 +6,14 @@
 # release in two clones and compares their bytes, runs the installer on both Windows, runs every
 # benchmark once, and runs the scripts the README and docs/developing.md name in a fresh copy.
 #   scripts/test.sh            everything
-#   scripts/test.sh native     the native builds and the fuzz targets only (no wine)
+#   scripts/test.sh native     the native builds, the fuzz targets and the benchmarks (no wine)
 #
-# One line per stage with its result, its time and the processor time it took (the sum over its
-# processes, which a busy machine changes less than the time), and its test count. ZDL_JOBS
-# bounds the parallel jobs of the builds and tests (default: the processors). The full output of every stage is kept in
-# build/logs/<stage>.log; when a stage fails, the end of its log is printed and the run stops.
+# The stages run in lanes side by side (below). One line per stage as it ends, with its result,
+# its time and the processor time it took (the sum over its processes, which a busy machine
+# changes less than the time), and its test count. ZDL_JOBS bounds the parallel jobs of each
+# build and test (default: half the processors). The full output of every stage is kept in
+# build/logs/<stage>.log; when a stage fails, the end of its log is printed, its lane stops, and
+# the run ends failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +22,10 @@ case "$what" in
   all | native) ;;
   *) echo "usage: $0 [all|native]" >&2; exit 2 ;;
 esac
-jobs="${ZDL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Three builds may run at once (the lanes below): each takes half the processors by default, which
+# keeps the compilers' memory within what a CI machine has.
+processors="$(nproc 2>/dev/null || echo 2)"
+jobs="${ZDL_JOBS:-$(((processors + 1) / 2))}"
 # The builds the scripts run on their own (cmake --build without -j) take as many.
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$jobs}"
 fuzz_seconds="${FUZZ_SECONDS:-60}"
@@ -140,7 +145,7 @@ else
 fi
 
 # The stages run in three lanes side by side: the Windows tests (a build, then two wine runs that
-# mostly wait, then the scripts in a fresh copy), the fuzz targets (a build, then a processor each
+# mostly wait, beside the scripts in a fresh copy), the fuzz targets (a build, then a processor each
 # for their time), and the other builds one after another with their tests. Each lane stops at its first
 # failed stage; the run ends failed when any stage failed.
 windows_lane() {
@@ -148,8 +153,8 @@ windows_lane() {
     return 1
   stage "win32 tests" bash scripts/test-win32.sh -V &
   stage "win32 tests win64" env ZDL_WINEARCH=win64 bash scripts/test-win32.sh -V &
+  stage "scripts" bash tests/scripts/check_scripts.sh build/fresh &
   wait
-  stage "scripts" bash tests/scripts/check_scripts.sh build/fresh
 }
 
 fuzz_lane() {

@@ -225,6 +225,23 @@ TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrNonNumericButtonsKeepTheirFuncti
     EXPECT_EQ(host->ReadProfile().find("BUTTON6"), std::string::npos);
 }
 
+// A stored connection that is none of the connections offered routes no line: the host's input
+// entries stay as the host set them, and the buttons still act.
+TEST_F(Settings, AStoredConnectionOutsideTheTableRoutesNoLine) {
+    for (const char* stored : {"2", "-1", "7"}) {
+        host->WriteProfile(std::string("<profile><ZdlVrk420><HARDWARE_CONNECTION>") + stored +
+                           "</HARDWARE_CONNECTION></ZdlVrk420></profile>");
+        host->SetProName();
+        host->UpdateWith(0);
+        for (std::size_t k = 0; k < e::kInputEntryCount; ++k) {
+            EXPECT_EQ(InputLine(k), (std::pair<int, int>{0, 0}))
+                << "connection " << stored << ", entry " << k << ", " << host->Name();
+        }
+        EXPECT_EQ(Press(5), Calls{"DoButton 1022"}) << "connection " << stored;
+        EXPECT_EQ(host->TakeWriteSetViolation(), "");
+    }
+}
+
 TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
     const std::string original =
         "<profile><ZdlVrk420><BUTTON5>1003</BUTTON5></ZdlVrk420></profile>";

@@ -17,6 +17,7 @@
 #include "platform/sim/sim_control.h"
 #include "tests/fixtures/host_profiles.h"
 #include "tests/support/files.h"
+#include "tests/support/key_text_cases.h"
 #include "tests/support/setting_keys.h"
 
 namespace {
@@ -171,41 +172,11 @@ TEST(XmlProfileTest, WrittenKeyReadsBackInTheSameStore) {
     EXPECT_EQ(store.ReadInt(kSection, "A", 0), -5);
 }
 
-// A text read as a number, and whether it holds one at all: one that starts with no number reads
-// as 0 for ReadInt and as none for ReadNumber.
-struct TextCase {
-    const char* text;
-    std::int32_t expected;
-    bool number = true;
-};
-
+// A text read as a number (the table shared with the Windows tests).
 TEST(XmlProfileTest, KeyTextIsReadLeniently) {
-    const TextCase cases[] = {
-        {"  -7", -7},
-        {"+42", 42},
-        {"007", 7},
-        {"0", 0},
-        {" -0 ", 0},
-        {"12abc", 12},
-        {"3.9", 3},
-        {"abc", 0, false},
-        {"abc12", 0, false},
-        {"-", 0, false},
-        {"+", 0, false},
-        {"- 7", 0, false},
-        {"+-5", 0, false},
-        {"\t\n 3", 3},
-        {"&#45;5", -5},
-        {"2147483647", kMax},
-        {"2147483648", kMax},
-        {"-2147483648", kMin},
-        {"-2147483649", kMin},
-        {"99999999999999999999999999", kMax},
-        {"-99999999999999999999999999x", kMin},
-    };
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
-    for (const TextCase& c : cases) {
+    for (const key_text_cases::TextCase& c : key_text_cases::kCases) {
         WriteFile(path,
                   std::string("<profile><ZdlVrk420><K>") + c.text + "</K></ZdlVrk420></profile>");
         XmlProfile store(path, true);

@@ -75,6 +75,10 @@ inline void LoadAndSaveKeepTheFileByteForByte(const std::string& folder) {
          "<profile><A><![CDATA[<&>]]></A><B>Fr\xC3\xA4se</B></profile>"},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF<profile><A></A></profile>\n"},
         {"UTF-16 with byte-order mark", std::string("\xFF\xFE<\0p\0/\0>\0\n\0", 12)},
+        {"UTF-16 with a character beyond the Basic Multilingual Plane (a surrogate pair)",
+         std::string("\xFF\xFE<\0p\0>\0\x3D\xD8\x00\xDE<\0/\0p\0>\0", 20)},
+        {"UTF-16 big-endian with a character beyond the Basic Multilingual Plane",
+         std::string("\xFE\xFF\0<\0p\0>\xD8\x3D\xDE\x00\0<\0/\0p\0>", 20)},
         {"control character in a text",
          "<profile><LastUser>a\x18"
          "b</LastUser></profile>"},

@@ -102,23 +102,34 @@ struct TreeComparison {
     std::string difference;
 };
 
+// The original profile parsed once, for comparing several saved profiles with it.
+struct ParsedProfile {
+    explicit ParsedProfile(const std::string& bytes) : parsed(xml_tree::Parse(doc, bytes)) {}
+    pugi::xml_document doc;
+    bool parsed;
+};
+
 // When the original had no root element, the root a store added is not part of the comparison.
-inline TreeComparison CompareOutsideSection(const std::string& original, const std::string& saved,
+inline TreeComparison CompareOutsideSection(const ParsedProfile& original, const std::string& saved,
                                             const char* section) {
     TreeComparison result;
-    pugi::xml_document before;
     pugi::xml_document after;
-    result.originalParsed = xml_tree::Parse(before, original);
+    result.originalParsed = original.parsed;
     result.savedParsed = xml_tree::Parse(after, saved);
     if (!result.originalParsed || !result.savedParsed) {
         return result;
     }
-    const pugi::xml_node rootA = xml_tree::FirstElement(before);
+    const pugi::xml_node rootA = xml_tree::FirstElement(original.doc);
     const pugi::xml_node rootB = xml_tree::FirstElement(after);
     const pugi::xml_node addedRoot = rootA ? pugi::xml_node() : rootB;
-    xml_tree::SameChildren(before, after, pugi::xml_node(), addedRoot, rootA, rootB, section,
+    xml_tree::SameChildren(original.doc, after, pugi::xml_node(), addedRoot, rootA, rootB, section,
                            result.difference);
     return result;
+}
+
+inline TreeComparison CompareOutsideSection(const std::string& original, const std::string& saved,
+                                            const char* section) {
+    return CompareOutsideSection(ParsedProfile(original), saved, section);
 }
 
 }  // namespace testsupport

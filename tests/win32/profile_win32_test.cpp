@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/win32/wide_path.h"
 #include "platform/xml_document.h"
 #include "profile/xml_profile.h"
+#include "tests/support/key_text_cases.h"
 #include "tests/support/profile_cases.h"
 #include "tests/support/xml_document_cases.h"
 #include "tests/win32/win32_test_support.h"
@@ -78,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(Locations, LocationCase,
                              return profile_cases::TestNameOf(
                                  profile_cases::LocationCases()[param.param].name);
                          });
+
+// Each key text reads as the same number as natively: the profile store's parse of a key, on this
+// build's compiler and runtime.
+TEST(KeyTextTest, ReadsAsTheNativeBuildReadsIt) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    for (const key_text_cases::TextCase& c : key_text_cases::kCases) {
+        WriteFile(path,
+                  std::string("<profile><ZdlVrk420><K>") + c.text + "</K></ZdlVrk420></profile>");
+        profile::XmlProfile store(path, true);
+        EXPECT_EQ(store.ReadInt(kSection, "K", 99), c.expected) << c.text;
+        EXPECT_EQ(store.ReadNumber(kSection, "K"),
+                  c.number ? std::optional<std::int32_t>(c.expected) : std::nullopt)
+            << c.text;
+    }
+}
 
 // --- Paths -----------------------------------------------------------------------------------
 
