@@ -109,8 +109,11 @@ constexpr std::size_t kMostFindings = 50;
 // The reader's state over one file.
 class Reader {
   public:
-    Reader(const std::string& file, Completeness completeness)
-        : file_(file), completeness_(completeness), lineOf_(AllSettings().size(), 0) {}
+    Reader(const std::string& file, Completeness completeness, Values values)
+        : file_(file),
+          completeness_(completeness),
+          values_(values),
+          lineOf_(AllSettings().size(), 0) {}
 
     SettingsRead Read(std::string_view text);
 
@@ -127,6 +130,7 @@ class Reader {
 
     const std::string& file_;
     const Completeness completeness_;
+    const Values values_;
     SettingsRead found_;
     // The section of the lines now read: an index into kSections, or one of these.
     static constexpr int kBeforeAnySection = -1;
@@ -239,7 +243,8 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
             stated = WholeNumber(value);
             isNumber = stated.has_value();
         }
-        if (!stated || !InRange(setting, *stated)) {
+        if (!stated ||
+            (!InRange(setting, *stated) && !(isNumber && values_ == Values::kAnyNumber))) {
             Find(number, UnknownValue(setting.holds, value, isNumber));
             return;
         }
@@ -437,8 +442,8 @@ int SettableCount() {
 }
 
 SettingsRead ParseSettingsText(std::string_view text, const std::string& file,
-                               Completeness completeness) {
-    return Reader(file, completeness).Read(text);
+                               Completeness completeness, Values values) {
+    return Reader(file, completeness, values).Read(text);
 }
 
 std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error,

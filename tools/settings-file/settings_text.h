@@ -63,6 +63,11 @@ struct SettingsRead : SettingsChange {
 // Whether a file must name every setting (a whole set-up) or may name some.
 enum class Completeness { kPartial, kWhole };
 
+// What a file's values may be: those a setting's range and names allow, or also any whole number
+// (the settings in use, as a diagnostics file records them: a value outside its range is kept as
+// the profile holds it, and the plug-in uses it so).
+enum class Values { kInRange, kAnyNumber };
+
 // How many settings a file can give: all but the fixed buttons.
 int SettableCount();
 
@@ -80,7 +85,8 @@ std::string WriteSettingsText(const pendant::Settings& settings,
 // Completeness::kWhole also each for being missing. A file that names no setting at all is a
 // finding. A UTF-8 byte-order mark and CRLF line ends are read as any other text.
 SettingsRead ParseSettingsText(std::string_view text, const std::string& file,
-                               Completeness completeness = Completeness::kPartial);
+                               Completeness completeness = Completeness::kPartial,
+                               Values values = Values::kInRange);
 
 // Reads and parses a settings file ("-": standard input) of at most kMaxFileBytes. Nothing
 // when it cannot be read; error then says why.
