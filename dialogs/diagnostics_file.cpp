@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/pendant_words.h"
+#include "dialogs/settings_text.h"
 #include "host/interface.h"
 #include "pendant/connections.h"
 #include "pendant/outcome_words.h"
@@ -109,12 +110,9 @@ std::string DiagnosticsText(const DiagnosticsInput& in) {
         in.version + "\n\n";
 
     text +=
-        "[settings]\n# the settings in use, as the host's profile keeps them (section "
-        "ZdlVrk420)\n";
-    pendant::Settings settings = in.settings;
-    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
-        text += std::string(key.name) + " = " + std::to_string(key.Value(settings)) + "\n";
-    }
+        "# the settings in use, as zdl-settings writes them (a value the profile holds that has "
+        "no\n# name is its number)\n" +
+        settings_text::SectionsText(in.settings);
 
     text += "\n[lines]\n# the six input lines of the connection in use: bit, port and pin\n";
     if (const pendant::Connection* c = pendant::ChosenConnection(in.settings)) {

@@ -1,6 +1,7 @@
 // The diagnostics file that an operator saves from the pendant test and mails: the plug-in's
-// version, the settings in use, the connection's lines, and the history of what the plug-in read
-// and did, one event a line with the time as a session script of the simulator writes it.
+// version, the settings in use (in the settings file's sections and words), the connection's
+// lines, and the history of what the plug-in read and did, one event a line with the time as a
+// session script of the simulator writes it.
 #pragma once
 
 #include <cstdint>

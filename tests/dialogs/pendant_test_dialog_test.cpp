@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -559,10 +560,14 @@ TEST_F(PendantDialogs, SaveDiagnosticsWritesTheFileOrTellsWhyNot) {
     };
     EXPECT_EQ(text.rfind("# zdl_pendant diagnostics", 0), 0u) << text;
     EXPECT_TRUE(has("\nversion = ")) << text;
-    EXPECT_TRUE(has("\n[settings]\n")) << text;
-    EXPECT_TRUE(has("\nBUTTON5 = 1022\n")) << text;
-    EXPECT_TRUE(has("\nAXIS1NEG = 0\n")) << "the settings in use, not the ones edited";
-    EXPECT_TRUE(has("\nHARDWARE_CONNECTION = 1\n")) << text;
+    // The settings as zdl-settings writes them.
+    EXPECT_TRUE(has("\n[lower page]\nRun = None (fixed)\n")) << text;
+    EXPECT_TRUE(has("\nRef X = Ref X\n")) << text;
+    EXPECT_TRUE(has("\n[upper page]\n")) << text;
+    EXPECT_TRUE(has("\nslot 1 reversed = no\n")) << "the settings in use, not the ones edited";
+    EXPECT_TRUE(has("\n[pendant]\nconnection = RX4400-B series, Tandem Rack, Link2 Board\n"))
+        << text;
+    EXPECT_FALSE(has("BUTTON5")) << text;
     EXPECT_TRUE(has("\nconnection = RX4400-B series, Tandem Rack, Link2 Board\n")) << text;
     EXPECT_TRUE(has("\nbit 0 = port 2, pin 13\n")) << text;
     EXPECT_TRUE(has("\nbit 5 = port 2, pin 12\n")) << text;
@@ -576,9 +581,13 @@ TEST_F(PendantDialogs, SaveDiagnosticsWritesTheFileOrTellsWhyNot) {
 
 #ifdef ZDL_PENDANT_SIM
 // A session played through the plug-in, saved as a diagnostics file, and replayed by the
-// simulator gives the same outcomes (exit 0); a changed outcome in the file is reported as a
-// difference (exit 1).
+// simulator gives the same outcomes (exit 0), also with settings in use that no dialog offers (a
+// host button code the catalogue does not name, a slot on an axis the machine lacks, kept as the
+// profile holds them); a changed outcome in the file is reported as a difference (exit 1).
 TEST_F(PendantDialogs, ASavedSessionReplaysWithTheSameOutcomes) {
+    // As a profile gives them at the start (the connection unchanged: nothing to route again).
+    Controller().settings.buttonMap[27] = 4242;
+    Controller().settings.axis[1] = 9;
     for (const unsigned code : {5u, 0u, 27u, 0u, 61u, 0u, 12u, 0u, 62u, 0u, 25u, 25u, 0u}) {
         Present(code);
         sim::AdvanceClock(100);
@@ -590,6 +599,10 @@ TEST_F(PendantDialogs, ASavedSessionReplaysWithTheSameOutcomes) {
             {kTest, [&](sim::OpenDialog& d) { d.Click(ZDL_IDC_SAVE_DIAGNOSTICS); }}});
     const std::string text = testsupport::ReadFile(saved).value_or("");
     ASSERT_NE(text.find("# update: host button 123 THC On/Off Toggle"), std::string::npos) << text;
+    ASSERT_NE(text.find("# update: host button 4242 (Zero Z, upper page)"), std::string::npos)
+        << text;
+    ASSERT_NE(text.find("\nZero Z = 4242\n"), std::string::npos) << text;
+    ASSERT_NE(text.find("\nslot 2 = 9\n"), std::string::npos) << text;
 
     const std::string report = dir.File("report.html");
     const auto replay = [&](const std::string& file, const std::string& output) {
@@ -619,6 +632,30 @@ TEST_F(PendantDialogs, ASavedSessionReplaysWithTheSameOutcomes) {
     EXPECT_NE(differs.find("recorded 'update: Reset', the replay gave 'update: Run'"),
               std::string::npos)
         << differs;
+
+    // Settings the settings file's reader refuses, and the earlier form of profile keys and
+    // numbers, are not replayed (exit 2), each told with its line.
+    struct Refused {
+        std::string text;
+        std::string told;
+    };
+    std::string misspelt = text;
+    const std::string refX = "\nRef X = Ref X\n";
+    const auto ref = misspelt.find(refX);
+    ASSERT_NE(ref, std::string::npos) << text;
+    misspelt.replace(ref, refX.size(), "\nRef X = Ref Q\n");
+    const int refLine = static_cast<int>(std::count(text.begin(), text.begin() + ref, '\n')) + 2;
+    const std::vector<Refused> refused = {
+        {misspelt, altered + ":" + std::to_string(refLine) + ": 'Ref Q' is no function"},
+        {"# zdl_pendant diagnostics\nversion = 1.0.0\n\n[settings]\nBUTTON0 = 0\n",
+         "its settings are profile keys and numbers ([settings], line 4)"},
+    };
+    for (const Refused& r : refused) {
+        testsupport::WriteFile(altered, r.text);
+        EXPECT_EQ(replay(altered, out), 2) << testsupport::ReadFile(out).value_or("");
+        const std::string why = testsupport::ReadFile(out).value_or("");
+        EXPECT_NE(why.find(r.told), std::string::npos) << why;
+    }
 }
 #endif
 

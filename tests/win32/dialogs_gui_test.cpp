@@ -946,7 +946,8 @@ TEST_F(ConfigDialogs, SaveDiagnosticsThroughTheStandardSaveDialog) {
     }
     EXPECT_EQ(text.rfind("# zdl_pendant diagnostics", 0), 0u) << text;
     EXPECT_NE(text.find("\nversion = " ZDL_VERSION "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nBUTTON5 = 1022\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n[lower page]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nRef X = Ref X\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nbit 0 = port 2, pin 13\n"), std::string::npos) << text;
     EXPECT_NE(text.find("code 5   # update: host button 1022 Ref X (Ref X, lower page)"),
               std::string::npos)

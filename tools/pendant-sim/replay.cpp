@@ -1,7 +1,6 @@
 #include "tools/pendant-sim/replay.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -12,10 +11,13 @@
 #include "pendant/history.h"
 #include "pendant/outcome.h"
 #include "platform/sim/sim_control.h"
+#include "tools/settings-file/settings_text.h"
 
 namespace pendant_sim {
 
 namespace {
+
+using dialogs::settings_text::kSections;
 
 // The part of a history line after '#' that says what came of the read, without the count of
 // the reads before it.
@@ -34,8 +36,9 @@ std::optional<Diagnostics> ReadDiagnostics(const std::string& path, std::string&
     }
     Diagnostics d;
     d.file = path;
-    std::vector<bool> given(std::size(pendant::kSettingKeys));
-    const std::regex setting(R"(^([A-Z_0-9]+) = (-?[0-9]+)\r?$)");
+    // The settings' sections, for the settings file's reader: every other line left empty, so
+    // that its findings name the file's own lines.
+    std::string settingsText;
     const std::regex event(
         R"(^([0-9]+)\.([0-9]{3})s +code ([0-9]+) +# (update|tick): (.*?)(; before it ([0-9]+) updates and ([0-9]+) ticks read the same code)?\r?$)");
     std::string section;
@@ -49,23 +52,26 @@ std::optional<Diagnostics> ReadDiagnostics(const std::string& path, std::string&
                 error = "it is no diagnostics file of the plug-in (its first line)";
                 return std::nullopt;
             }
+            settingsText += "\n";
             continue;
         }
         if (!line.empty() && line.front() == '[') {
             section = line.substr(0, line.find(']') + 1);
-            continue;
         }
+        const bool ofSettings = std::any_of(
+            kSections.begin(), kSections.end(),
+            [&section](std::string_view name) { return section == "[" + std::string(name) + "]"; });
+        settingsText += (ofSettings ? line : std::string()) + "\n";
         std::smatch m;
+        if (section == "[settings]") {
+            error = "its settings are profile keys and numbers ([settings], line " +
+                    std::to_string(number) +
+                    "), as development builds wrote them before the settings file's form; save the "
+                    "diagnostics file again with this build";
+            return std::nullopt;
+        }
         if (section.empty() && line.rfind("version = ", 0) == 0) {
             d.version = line.substr(10);
-        } else if (section == "[settings]" && std::regex_match(line, m, setting)) {
-            for (std::size_t k = 0; k < std::size(pendant::kSettingKeys); ++k) {
-                if (m[1] == pendant::kSettingKeys[k].name) {
-                    pendant::kSettingKeys[k].Value(d.settings) =
-                        static_cast<std::int32_t>(std::strtol(m[2].str().c_str(), nullptr, 10));
-                    given[k] = true;
-                }
-            }
         } else if (section == "[history]" && std::regex_match(line, m, event)) {
             RecordedEvent e;
             e.line = number;
@@ -81,12 +87,17 @@ std::optional<Diagnostics> ReadDiagnostics(const std::string& path, std::string&
             any = true;
         }
     }
-    for (std::size_t k = 0; k < given.size(); ++k) {
-        if (!given[k]) {
-            error = std::string("its [settings] lack ") + pendant::kSettingKeys[k].name;
-            return std::nullopt;
+    // The settings in use: every one there, and any number the profile held kept as it was.
+    const settings_file::SettingsRead read = settings_file::ParseSettingsText(
+        settingsText, path, settings_file::Completeness::kWhole, settings_file::Values::kAnyNumber);
+    if (!read.Ok()) {
+        error = "its settings are not as the settings file writes them";
+        for (const settings_file::Finding& finding : read.findings) {
+            error += "\n  " + finding.Text();
         }
+        return std::nullopt;
     }
+    d.settings = read.Over(pendant::Settings{});
     if (!any) {
         error = "its [history] holds no event";
         return std::nullopt;

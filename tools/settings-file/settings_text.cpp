@@ -20,13 +20,9 @@ namespace {
 using tools_common::NearestName;
 using tools_common::Quote;
 
-constexpr std::string_view kLowerPage = pendant::kLowerPageSection;
-constexpr std::string_view kUpperPage = pendant::kUpperPageSection;
+using dialogs::settings_text::kSections;
 constexpr std::string_view kStick = pendant::kStickSection;
 constexpr std::string_view kPendant = pendant::kPendantSection;
-
-// The sections in the order of the file.
-constexpr std::array<std::string_view, 4> kSections = {kLowerPage, kUpperPage, kStick, kPendant};
 
 // Names for a message, with commas between them; each in quotes when one holds a comma itself.
 std::string Join(const std::vector<std::string_view>& names) {
@@ -65,16 +61,8 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
     return value;
 }
 
-// The place of every setting, in the order of AllSettings().
 const std::vector<Place>& Places() {
-    static const std::vector<Place> places = [] {
-        std::vector<Place> all;
-        for (const Setting& setting : AllSettings()) {
-            all.push_back(PlaceOf(setting));
-        }
-        return all;
-    }();
-    return places;
+    return dialogs::settings_text::AllPlaces();
 }
 
 // The names of a section's settings, in the file's order.
@@ -121,8 +109,11 @@ constexpr std::size_t kMostFindings = 50;
 // The reader's state over one file.
 class Reader {
   public:
-    Reader(const std::string& file, Completeness completeness)
-        : file_(file), completeness_(completeness), lineOf_(AllSettings().size(), 0) {}
+    Reader(const std::string& file, Completeness completeness, Values values)
+        : file_(file),
+          completeness_(completeness),
+          values_(values),
+          lineOf_(AllSettings().size(), 0) {}
 
     SettingsRead Read(std::string_view text);
 
@@ -139,6 +130,7 @@ class Reader {
 
     const std::string& file_;
     const Completeness completeness_;
+    const Values values_;
     SettingsRead found_;
     // The section of the lines now read: an index into kSections, or one of these.
     static constexpr int kBeforeAnySection = -1;
@@ -251,7 +243,8 @@ void Reader::Assign(int number, std::string_view name, std::string_view value) {
             stated = WholeNumber(value);
             isNumber = stated.has_value();
         }
-        if (!stated || !InRange(setting, *stated)) {
+        if (!stated ||
+            (!InRange(setting, *stated) && !(isNumber && values_ == Values::kAnyNumber))) {
             Find(number, UnknownValue(setting.holds, value, isNumber));
             return;
         }
@@ -372,23 +365,6 @@ std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
 
 }  // namespace
 
-Place PlaceOf(const Setting& setting) {
-    // A button goes by its keypad button's legend; every other setting by the name its row gives.
-    const pendant::SettingKey& key = *setting.key;
-    return {key.fileSection, key.fileName != nullptr
-                                 ? std::string(key.fileName)
-                                 : std::string(KeypadLegend(setting.index % kKeypadButtons))};
-}
-
-std::string ValueText(const Setting& setting, std::int32_t value) {
-    const std::optional<std::string_view> name = NameOfValue(setting.holds, value);
-    return name ? std::string(*name) : std::to_string(value);
-}
-
-std::string FixedText(const Setting& setting) {
-    return ValueText(setting, FixedFunction(setting)) + " " + std::string(kFixedMark);
-}
-
 std::string OutOfRange(Holds holds, std::int32_t value) {
     return UnknownValue(holds, std::to_string(value), true);
 }
@@ -428,18 +404,7 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         "# A file may name only some settings (delete the other lines): apply then changes just\n"
         "#   those and leaves the rest as each profile has them. \"zdl-settings check --complete\n"
         "#   FILE\" asks for every setting.\n";
-    const std::span<const Setting> all = AllSettings();
-    for (const std::string_view section : kSections) {
-        text += "\n[" + std::string(section) + "]\n";
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (Places()[i].section == section) {
-                text +=
-                    Places()[i].name + " = " +
-                    (all[i].fixed ? FixedText(all[i]) : ValueText(all[i], all[i].Of(settings))) +
-                    "\n";
-            }
-        }
-    }
+    text += "\n" + dialogs::settings_text::SectionsText(settings);
     return text;
 }
 
@@ -477,8 +442,8 @@ int SettableCount() {
 }
 
 SettingsRead ParseSettingsText(std::string_view text, const std::string& file,
-                               Completeness completeness) {
-    return Reader(file, completeness).Read(text);
+                               Completeness completeness, Values values) {
+    return Reader(file, completeness, values).Read(text);
 }
 
 std::optional<SettingsRead> ReadSettingsFile(const std::string& path, std::string& error,

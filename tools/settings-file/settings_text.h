@@ -1,6 +1,7 @@
 // The pendant's settings as a small text file that people read, review and keep under version
 // control: INI style, one setting a line by names (see WriteSettingsText for the layout), read
-// back exactly as written. The one reader and writer of the format for every tool.
+// back exactly as written. The one reader of the format, and the writer of the whole file for
+// every tool (its settings' lines by the dialogs' writer, dialogs/settings_text.h).
 #pragma once
 
 #include <cstddef>
@@ -10,26 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/settings_text.h"
 #include "pendant/pendant_settings.h"
 #include "tools/settings-file/setting_names.h"
 
 namespace settings_file {
 
-// Where a setting stands in the file: its section and its name there.
-struct Place {
-    std::string_view section;  // "lower page", "upper page", "stick", "pendant"
-    std::string name;          // "Ref X", "slot 2 reversed", "connection"
-};
-Place PlaceOf(const Setting& setting);
-
-// A setting's value as the file writes it: its name, or its number when it has none.
-std::string ValueText(const Setting& setting, std::int32_t value);
-
-// How every tool marks a button the configuration dialog keeps fixed, after what it does.
-inline constexpr std::string_view kFixedMark = "(fixed)";
-
-// A fixed button's function as every tool shows it: "Stop (fixed)".
-std::string FixedText(const Setting& setting);
+// Where a setting stands in the file, its value as the file writes it, a fixed button's mark:
+// the dialogs' writer's (dialogs/settings_text.h).
+using dialogs::settings_text::FixedText;
+using dialogs::settings_text::kFixedMark;
+using dialogs::settings_text::Place;
+using dialogs::settings_text::PlaceOf;
+using dialogs::settings_text::ValueText;
 
 // What is wrong with a value outside a setting's range: "9 is no axis (X, Y, Z, A, B, C)".
 std::string OutOfRange(Holds holds, std::int32_t value);
@@ -69,6 +63,11 @@ struct SettingsRead : SettingsChange {
 // Whether a file must name every setting (a whole set-up) or may name some.
 enum class Completeness { kPartial, kWhole };
 
+// What a file's values may be: those a setting's range and names allow, or also any whole number
+// (the settings in use, as a diagnostics file records them: a value outside its range is kept as
+// the profile holds it, and the plug-in uses it so).
+enum class Values { kInRange, kAnyNumber };
+
 // How many settings a file can give: all but the fixed buttons.
 int SettableCount();
 
@@ -86,7 +85,8 @@ std::string WriteSettingsText(const pendant::Settings& settings,
 // Completeness::kWhole also each for being missing. A file that names no setting at all is a
 // finding. A UTF-8 byte-order mark and CRLF line ends are read as any other text.
 SettingsRead ParseSettingsText(std::string_view text, const std::string& file,
-                               Completeness completeness = Completeness::kPartial);
+                               Completeness completeness = Completeness::kPartial,
+                               Values values = Values::kInRange);
 
 // Reads and parses a settings file ("-": standard input) of at most kMaxFileBytes. Nothing
 // when it cannot be read; error then says why.

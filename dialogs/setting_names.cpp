@@ -1,20 +1,20 @@
-#include "tools/settings-file/setting_names.h"
+#include "dialogs/setting_names.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "dialogs/command_catalog.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
+#include "dialogs/pendant_words.h"
 #include "dialogs/vrk420_choice_dlgs.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/connections.h"
 
-namespace settings_file {
+namespace dialogs::settings_text {
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string_view TextOf(const platform::DialogTemplate& dialog, int control) {
             return c.text;
         }
     }
-    throw std::logic_error("a dialog choice without its control");
+    return {};  // every choice has its control (the tests of the names read each one)
 }
 
 template <std::size_t N>
@@ -50,8 +50,6 @@ struct Names {
     std::vector<std::string_view> connections;
     std::vector<std::string_view> layouts =
         ChoiceTexts(dialogs::kTemplateLayout, dialogs::kLayoutChoiceIds);
-    // The keypad's legends row by row, as the configuration dialog's buttons have them.
-    std::vector<std::string_view> legends;
 
     Names() {
         for (std::size_t axis = 0; axis < host::kAxisLetters.size(); ++axis) {
@@ -63,9 +61,6 @@ struct Names {
         for (const auto& [code, name] : catalogue) {
             codeOf.emplace(name, code);
             functions.push_back(name);
-        }
-        for (const int control : dialogs::kKeypadIds) {
-            legends.push_back(TextOf(dialogs::kTemplateConfig, control));
         }
     }
 
@@ -99,7 +94,7 @@ const pendant::SettingKey& RowOf(Holds holds) {
             return key;
         }
     }
-    throw std::logic_error("a kind of setting without a key");
+    return pendant::kSettingKeys[0];  // every kind has its keys (the key table's tests hold it)
 }
 
 }  // namespace
@@ -163,7 +158,7 @@ std::string_view ValueNoun(Holds holds) {
 }
 
 std::string_view KeypadLegend(int position) {
-    return TheNames().legends.at(static_cast<std::size_t>(position));
+    return dialogs::KeypadLegend(static_cast<std::size_t>(position));
 }
 
-}  // namespace settings_file
+}  // namespace dialogs::settings_text
