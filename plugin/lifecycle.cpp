@@ -16,6 +16,11 @@ void LoseSightOfLines() noexcept {
     Module().decoder.linesUnseen = true;
 }
 
+// The jog timer reads the lines (at its start, and at each tick) until this long from now.
+void WatchLinesFromNow() noexcept {
+    Module().decoder.linesWatchedUntilMs = platform::ClockMs() + kUnwatchedGapMs;
+}
+
 void StopJogTimer() noexcept {
     TimerState& t = Module().timer;
     if (t.timerId != 0) {
@@ -27,6 +32,7 @@ void StopJogTimer() noexcept {
     t.timerId = 0;
     t.timerRunning = false;
     t.ticked = false;
+    Module().decoder.linesWatchedUntilMs = 0;
 }
 
 }  // namespace
@@ -76,6 +82,7 @@ void UpdatePendant() noexcept {
             t.timerId = id;
             t.timerRunning = true;
             t.ticked = false;
+            WatchLinesFromNow();
         }
     }
     // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
@@ -100,6 +107,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
     }
     t.ticked = true;
     t.lastTickMs = timeMs;
+    WatchLinesFromNow();
     if (t.idleTicks <= kIdleTickLimit) {
         ++t.idleTicks;
     }
@@ -110,6 +118,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         }
         t.timerRunning = false;
         t.ticked = false;
+        m.decoder.linesWatchedUntilMs = 0;
         // The host has stopped calling Update (a modal window, a long load): from now on nobody
         // reads the stick, so a jog it started must not run on.
         pendant::Outcome stop;
