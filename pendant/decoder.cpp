@@ -69,8 +69,7 @@ bool TakenOffCentre(CodeAction action) {
            action == CodeAction::kReset;
 }
 
-// Notes a code that is not a repeat as taken up and says whether it is to act (kActed): a code
-// the stick's position rules out is not taken up at all, and 0 only ends a press.
+// Whether the stick's position rules the code out: off centre, only a selection or the reset.
 bool RuledOutOffCentre(const DecoderState& d, std::uint16_t code) {
     return d.stickPushed && !TakenOffCentre(ActionOf(code));
 }
@@ -82,6 +81,8 @@ bool LinesWentUnwatched(const DecoderState& d) {
     return d.linesWatchedUntilMs != 0 && platform::ClockMs() > d.linesWatchedUntilMs;
 }
 
+// Notes a code that is not a repeat as taken up and says whether it is to act (kActed): a code
+// the stick's position rules out is not taken up at all, and 0 only ends a press.
 Reason Admits(DecoderState& d, std::uint16_t code) {
     if (RuledOutOffCentre(d, code)) {
         return Reason::kOffCentre;

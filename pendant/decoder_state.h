@@ -29,9 +29,8 @@ struct DecoderState {
     // The lines may have changed while nothing read them: the jog timer stopped (by itself, for
     // want of Update calls, or at InitControl or StopPlug), or it ticked again, or an Update took
     // up a new code, only after longer than its idle limit since its last tick (see
-    // linesWatchedUntilMs). A stick pushed meanwhile may be showing its
-    // deflection, which cannot be told from a keypad code, so no code but 0 is acted on until
-    // the lines have shown 0.
+    // linesWatchedUntilMs). A stick pushed meanwhile may be showing its deflection, which cannot
+    // be told from a keypad code, so no code but 0 is acted on until the lines have shown 0.
     bool linesUnseen = false;
     // While the jog timer runs: the time (platform::ClockMs) after which its lines count as
     // unwatched, its latest tick (or its start) plus its idle limit; 0 while no timer runs, when
