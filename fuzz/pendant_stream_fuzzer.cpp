@@ -170,7 +170,8 @@ struct Host {
     bool stickHolds = false;
     // Jog ticks since the last Update.
     int ticksSinceUpdate = 0;
-    // The lines went unread: the jog timer stopped, and the plug-in has read no 0 since.
+    // The lines went unread: the jog timer stopped, or the thread dispatched nothing for longer
+    // than its idle limit while it ran, and the plug-in has read no 0 since.
     bool unseen = false;
     // Ticks of a running timer in a row with the lines at 0 and the engine idle.
     int centredIdleTicks = 0;
@@ -450,11 +451,24 @@ void Ticks(Host& h, unsigned n) {
     }
 }
 
-// The host's timing around one code of the pendant: jog ticks (none, a few, or past the idle
-// limit) and maybe an Update call after them.
+// The host's thread dispatches nothing (no tick, no Update) for longer than the jog timer's idle
+// limit, before the timer has ticked to stop itself: whatever is on the lines next went unread.
+void StallThread(Host& h) {
+    constexpr std::uint64_t kOverTheIdleLimitMs = 500;
+    if (sim::RunningTimerCount() > 0) {
+        h.unseen = true;
+    }
+    sim::StallThread(kOverTheIdleLimitMs);
+}
+
+// The host's timing around one code of the pendant: maybe a time in which its thread dispatched
+// nothing, jog ticks (none, a few, or past the idle limit) and maybe an Update call after them.
 void HostTiming(Host& h, FuzzInput& in) {
     static constexpr std::array<unsigned, 8> kTicks = {0, 1, 2, 3, 5, 10, 22, 30};
     const std::uint8_t how = in.Byte();
+    if ((how & 0x40) != 0) {
+        StallThread(h);
+    }
     Ticks(h, kTicks[how & 7]);
     if ((how & 0x18) != 0) {
         Update(h);

@@ -27,11 +27,17 @@ struct DecoderState {
     // button.
     bool stickPushed = false;
     // The lines may have changed while nothing read them: the jog timer stopped (by itself, for
-    // want of Update calls, or at InitControl or StopPlug), or it ticked again only after longer
-    // than its idle limit with no Update between. A stick pushed meanwhile may be showing its
-    // deflection, which cannot be told from a keypad code, so no code but 0 is acted on until
-    // the lines have shown 0.
+    // want of Update calls, or at InitControl or StopPlug), or it ticked again, or an Update took
+    // up a new code, only after longer than its idle limit since its last tick (see
+    // linesWatchedUntilMs). A stick pushed meanwhile may be showing its deflection, which cannot
+    // be told from a keypad code, so no code but 0 is acted on until the lines have shown 0.
     bool linesUnseen = false;
+    // While the jog timer runs: the time (platform::ClockMs) after which its lines count as
+    // unwatched, its latest tick (or its start) plus its idle limit; 0 while no timer runs, when
+    // linesUnseen covers the time. A tick after it, or a new code that would act read by an
+    // Update after it, comes off lines that nobody may have read for that long (the host's thread
+    // dispatched nothing: no tick, and maybe no Update): the lines count as unseen.
+    std::uint64_t linesWatchedUntilMs = 0;
     // The stick was released while the engine was busy: the stop the release asks for is owed,
     // and sent at the first jog tick that finds the engine idle (or at the pendant's reset, or
     // when the plug-in stops watching the stick).

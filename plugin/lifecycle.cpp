@@ -16,6 +16,16 @@ void LoseSightOfLines() noexcept {
     Module().decoder.linesUnseen = true;
 }
 
+// The jog timer reads the lines (at its start, and at each tick): they count as watched until
+// its idle limit from now.
+void WatchLinesFromNow() noexcept {
+    Module().decoder.linesWatchedUntilMs = platform::ClockMs() + kUnwatchedGapMs;
+}
+bool LinesWentUnwatched() noexcept {
+    const std::uint64_t until = Module().decoder.linesWatchedUntilMs;
+    return until != 0 && platform::ClockMs() > until;
+}
+
 void StopJogTimer() noexcept {
     TimerState& t = Module().timer;
     if (t.timerId != 0) {
@@ -26,7 +36,7 @@ void StopJogTimer() noexcept {
     }
     t.timerId = 0;
     t.timerRunning = false;
-    t.ticked = false;
+    Module().decoder.linesWatchedUntilMs = 0;
 }
 
 }  // namespace
@@ -75,7 +85,7 @@ void UpdatePendant() noexcept {
         if (id != 0) {
             t.timerId = id;
             t.timerRunning = true;
-            t.ticked = false;
+            WatchLinesFromNow();
         }
     }
     // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
@@ -90,16 +100,16 @@ void UpdatePendant() noexcept {
 }
 
 void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*message*/,
-                                 platform::TimerId id, unsigned long timeMs) noexcept {
+                                 platform::TimerId id, unsigned long /*timeMs*/) noexcept {
     ModuleState& m = Module();
     TimerState& t = m.timer;
-    // A tick that comes later than the idle limit after the one before, with no Update between,
-    // ends a time in which nothing read the lines: the thread dispatched nothing for that long.
-    if (t.ticked && !t.updateSeen && timeMs - t.lastTickMs > kUnwatchedGapMs) {
+    // A tick that comes later than the idle limit after the one before (or the timer's start)
+    // ends a time in which the thread dispatched nothing for that long: an Update since the tick
+    // before may have come before that time, so the lines count as unseen all the same.
+    if (LinesWentUnwatched()) {
         LoseSightOfLines();
     }
-    t.ticked = true;
-    t.lastTickMs = timeMs;
+    WatchLinesFromNow();
     if (t.idleTicks <= kIdleTickLimit) {
         ++t.idleTicks;
     }
@@ -109,7 +119,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
             t.timerId = 0;
         }
         t.timerRunning = false;
-        t.ticked = false;
+        m.decoder.linesWatchedUntilMs = 0;
         // The host has stopped calling Update (a modal window, a long load): from now on nobody
         // reads the stick, so a jog it started must not run on.
         pendant::Outcome stop;

@@ -14,9 +14,9 @@ namespace plugin {
 inline constexpr unsigned kJogPeriodMs = 20;
 // The timer stops itself on the tick after this many ticks without an Update.
 inline constexpr std::int32_t kIdleTickLimit = 20;
-// A tick that comes longer than this after the one before, with no Update between, finds lines
-// nobody read for as long as the timer's own idle limit: they count as unseen, as after the
-// timer stopped itself.
+// A tick, or an Update taking up a new code, that comes longer than this after the timer's last
+// tick (or its start) finds lines nobody may have read for as long as the timer's own idle limit:
+// they count as unseen, as after the timer stopped itself.
 inline constexpr unsigned long kUnwatchedGapMs = (kIdleTickLimit + 1) * kJogPeriodMs;
 
 // The controller, made with its factory settings if none exists; nullptr if it cannot be made.

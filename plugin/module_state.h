@@ -27,9 +27,6 @@ struct TimerState {
     std::int32_t idleTicks = 0;
     // The running jog timer, 0 when none runs.
     platform::TimerId timerId = 0;
-    // The running timer has ticked, at lastTickMs by the timer's clock.
-    bool ticked = false;
-    unsigned long lastTickMs = 0;
 };
 
 // Who has the pendant's attention while a dialog of the plug-in is open. The decoder: the

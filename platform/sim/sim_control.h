@@ -35,6 +35,11 @@ std::uint64_t Now();
 // so advancing by exactly 20 ms gives a 20 ms timer exactly one tick.
 void AdvanceClock(std::uint64_t ms);
 
+// The host's thread dispatches nothing for ms (a long load): the virtual clock moves forward and
+// no timer fires. The ticks missed are not made up: each timer next fires at its first due time
+// after the stall, as a thread timer's one pending message is dispatched once the loop runs again.
+void StallThread(std::uint64_t ms);
+
 // Number of thread timers running now.
 int RunningTimerCount();
 

@@ -131,6 +131,16 @@ void AdvanceClock(std::uint64_t ms) {
     s.nowMs = target;
 }
 
+void StallThread(std::uint64_t ms) {
+    SimState& s = State();
+    s.nowMs += ms;
+    for (auto& [id, timer] : s.timers) {
+        while (timer.dueMs <= s.nowMs) {
+            timer.dueMs += timer.periodMs;
+        }
+    }
+}
+
 const void* PublishedPendantState() {
     return platform::publishedPendantState;
 }

@@ -158,6 +158,11 @@ class Host {
         Present(code);
         return Tick();
     }
+    // The host's thread dispatches nothing for at least ms (a long load): no Update, no tick.
+    // Natively the virtual clock moves on without firing a timer; under wine the host's thread
+    // waits that long on the clock without looking at its messages. What a test makes happen, not
+    // a wait for an outcome.
+    virtual void Stall(unsigned ms) = 0;
     // Whether the plug-in's jog timer still runs. Under wine the only way to ask is to end it,
     // so the tests ask only where it must already be gone.
     virtual bool JogTimerStillRuns() = 0;

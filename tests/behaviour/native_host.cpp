@@ -114,6 +114,8 @@ class NativeHost final : public Host {
         return running;
     }
 
+    void Stall(unsigned ms) override { sim::StallThread(ms); }
+
     bool JogTimerStillRuns() override { return sim::RunningTimerCount() > 0; }
     const pendant::DecoderState* PluginReading() const override {
         return static_cast<const pendant::DecoderState*>(sim::PublishedPendantState());

@@ -463,6 +463,77 @@ TEST(PendantBehaviour, ASlowPushAfterTheTimerStoppedIsNoButtonUntilTheLinesShowZ
     ExpectStalledPushIsNoButton(kSlowSelections, true);
 }
 
+// The host's thread dispatches nothing at all for a while (a long load: no Update, no tick) while
+// the operator pushes the stick, and the first call afterwards is an Update, before the timer has
+// ticked again to stop itself. Longer than the timer's idle limit, nobody read the lines: whatever
+// the deflection does as a keypad button, nothing happens until the lines show 0, and a press from
+// 0 then acts once. Shorter, with the selection seen by a tick before it, the stick jogs.
+void ExpectPushWhileNothingIsDispatched(const SelectionBlock& selections, bool overTheLimit) {
+    const auto h = Started(kDeflectionSettings);
+    ASSERT_NE(h, nullptr);
+    constexpr std::uint8_t kHostFlag = 0x5A;
+    constexpr unsigned kOverTheIdleLimitMs = 600;  // the limit: 21 periods of 20 ms
+    constexpr unsigned kUnderTheIdleLimitMs = 100;
+    h->EngineStore(e::kPendantFlag, kHostFlag);
+    for (const DeflectionClass& k : kDeflectionClasses) {
+        for (const unsigned selection : {selections.first, selections.last}) {
+            SCOPED_TRACE(testing::Message()
+                         << "selection " << selection << ", deflection " << k.code
+                         << " (as a button: " << k.asButton << "), "
+                         << (overTheLimit ? "over" : "under") << " the idle limit, " << h->Name());
+            h->UpdateWith(0);
+            ASSERT_TRUE(h->Tick()) << "the tick that sees the Update";
+            h->Present(selection);
+            if (!overTheLimit) {
+                ASSERT_TRUE(h->Tick()) << "the tick that sees the selection";
+            }
+            h->Stall(overTheLimit ? kOverTheIdleLimitMs : kUnderTheIdleLimitMs);
+            h->Present(k.code);
+            h->Update();
+            h->Update();
+            EXPECT_EQ(Host::TakeCalls(), Calls{});
+            if (const pendant::DecoderState* reading = h->PluginReading()) {
+                EXPECT_EQ(reading->outcomes.update.why, overTheLimit
+                                                            ? pendant::Reason::kHeldAfterPause
+                                                            : pendant::Reason::kStickOwned);
+            }
+            EXPECT_TRUE(h->TakeKeys().empty());
+            EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
+            EXPECT_EQ(h->ScriptText(), "");
+            ASSERT_TRUE(h->Sample(k.code));
+            EXPECT_EQ(Host::TakeCalls(), Calls{});
+            EXPECT_EQ(JogFields(*h),
+                      overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
+
+            ASSERT_TRUE(h->Sample(0));
+            ASSERT_TRUE(h->Sample(0));
+            h->EngineStopsRequestedAxes();
+            for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
+                h->EngineStore(e::JogVelocity(axis), 0);
+                h->EngineStore(e::JogDirection(axis), 0);
+                h->EngineStore(e::JogValueA(axis), 0);
+                h->EngineStore(e::JogValueB(axis), 0);
+            }
+            h->UpdateWith(0);
+            h->UpdateWith(5);
+            h->UpdateWith(5);
+            h->UpdateWith(0);
+            EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"});
+            EXPECT_EQ(h->TakeWriteSetViolation(), "");
+        }
+    }
+}
+
+TEST(PendantBehaviour, APushWhileNothingIsDispatchedOverTheIdleLimitIsNoButton) {
+    ExpectPushWhileNothingIsDispatched(kNormalSelections, true);
+    ExpectPushWhileNothingIsDispatched(kSlowSelections, true);
+}
+
+TEST(PendantBehaviour, APushTheTimerSawBeforeAShortStallJogs) {
+    ExpectPushWhileNothingIsDispatched(kNormalSelections, false);
+    ExpectPushWhileNothingIsDispatched(kSlowSelections, false);
+}
+
 // The jog timer stops itself on the tick after 20 ticks without an Update, and the next Update
 // starts it again. Natively these are ticks of the virtual clock; under wine they are the
 // plug-in's own timer messages as the host's loop dispatches them, each waited for with a bound:

@@ -154,6 +154,14 @@ class WineHost final : public Host {
         }
     }
 
+    // Waits on the plug-in's own clock (the system's millisecond count), with no message looked at.
+    void Stall(unsigned ms) override {
+        const DWORD start = GetTickCount();
+        for (DWORD waited = 0; waited < ms; waited = GetTickCount() - start) {
+            Sleep(ms - waited);
+        }
+    }
+
     // The system ends a thread timer only if it still exists.
     bool JogTimerStillRuns() override {
         return jogTimer_ != 0 && KillTimer(nullptr, jogTimer_) != FALSE;

@@ -164,19 +164,28 @@ TEST_F(JogStallTest, ANewPushAfterTheStallJogsAgain) {
 }
 
 // A thread that dispatched nothing for longer than the timer's idle limit (no tick, no Update):
-// the first tick afterwards finds lines nobody read, and a deflection on them is no button.
-TEST_F(JogStallTest, ATickLongAfterTheOneBeforeWithNoUpdateBetweenFindsTheLinesUnseen) {
-    UpdateAndTick(0);
-    Tick();  // sees no Update
-    TakeCalls();
-    Present(4);  // Ref XY as a button
-    plugin::JogTimerProc(nullptr, platform::kWmTimer, plugin::Module().timer.timerId,
-                         static_cast<unsigned long>(sim::Now() + plugin::kUnwatchedGapMs + 1));
-    Update();
-    EXPECT_EQ(TakeCalls(), Calls{});
-    UpdateAndTick(0);
-    UpdateAndTick(4);
-    EXPECT_EQ(TakeCalls().size(), 3u) << "from 0, Ref XY acts";
+// the first tick afterwards finds lines nobody read, and a deflection on them is no button, whether
+// the last call before the stall was a tick or an Update.
+TEST_F(JogStallTest, ATickLongAfterTheOneBeforeFindsTheLinesUnseen) {
+    for (const bool updateLast : {false, true}) {
+        SCOPED_TRACE(updateLast ? "an Update last before the stall" : "a tick last");
+        UpdateAndTick(0);
+        if (updateLast) {
+            Update();
+        } else {
+            Tick();  // sees no Update
+        }
+        TakeCalls();
+        Present(4);  // Ref XY as a button
+        sim::StallThread(plugin::kUnwatchedGapMs + 1);
+        Tick();
+        Update();
+        EXPECT_EQ(TakeCalls(), Calls{});
+        UpdateAndTick(0);
+        UpdateAndTick(4);
+        EXPECT_EQ(TakeCalls().size(), 3u) << "from 0, Ref XY acts";
+        UpdateAndTick(0);
+    }
 }
 
 // A release while the engine is busy owes its stop. Whichever way the plug-in then stops watching
