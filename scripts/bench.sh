@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (preset bench: optimised build, Google Benchmark) and runs them. Each
-# figure is printed at the end as the ratio to its baseline measured in the same run, beside its
-# goal. The results also go to build/bench/results.json.
+# Builds the benchmarks twice, from the same sources: preset bench-dll at the DLL's compiler flags
+# (RelWithDebInfo, -O2), and preset bench at -O3; and runs each. Each figure is printed at the end
+# of a run as the ratio to its baseline measured in the same run, beside its goal, under a line
+# naming the build's flags. The results also go to build/<preset>/results.json.
 #
-#   scripts/bench.sh                               every benchmark, five repetitions run in random
-#                                                  order (medians); about five minutes
-#   scripts/bench.sh --benchmark_filter=JogTick    any Google Benchmark option (later ones win)
-#   scripts/bench.sh --brief                       every benchmark once, briefly (a second or two
-#                                                  in all): that it builds and runs, not a figure
-# ZDL_JOBS bounds the build's parallel jobs (default: the processors).
+#   scripts/bench.sh                               every benchmark in both builds, five
+#                                                  repetitions run in random order (medians);
+#                                                  about five minutes a build
+#   scripts/bench.sh --benchmark_filter=Timer      any Google Benchmark option (later ones win)
+#   scripts/bench.sh --brief                       every benchmark once, briefly, in both builds
+#                                                  (a few seconds in all): that they build and
+#                                                  run, not a figure
+#   ZDL_BENCH_PRESETS=bench-dll scripts/bench.sh   one build only
+# ZDL_JOBS bounds the builds' parallel jobs (default: the processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="${ZDL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake --preset bench
-cmake --build --preset bench -j "$jobs"
+read -r -a presets <<<"${ZDL_BENCH_PRESETS:-bench-dll bench}"
+for preset in "${presets[@]}"; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+done
 
 runs=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
   --benchmark_report_aggregates_only=true)
@@ -22,5 +29,7 @@ if [ "${1:-}" = --brief ]; then
   shift
   runs=(--benchmark_min_time=0.01)
 fi
-exec build/bench/bench/zdl_bench "${runs[@]}" \
-  --benchmark_out=build/bench/results.json --benchmark_out_format=json "$@"
+for preset in "${presets[@]}"; do
+  "build/$preset/bench/zdl_bench" "${runs[@]}" \
+    --benchmark_out="build/$preset/results.json" --benchmark_out_format=json "$@"
+done
