@@ -29,8 +29,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-58s %12s %12s %8s %6s\n", "Figure (time per call)", "time", "baseline",
-                    "ratio", "goal");
+        std::printf("\n%-58s %12s %12s %8s %6s\n", "Figure (time per call), " ZDL_BENCH_BUILD,
+                    "time", "baseline", "ratio", "goal");
         int missed = 0;
         for (const bench::Figure& f : bench::Figures()) {
             const auto it = secondsPerIteration_.find(f.benchmark);
