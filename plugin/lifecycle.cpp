@@ -39,6 +39,19 @@ void StopJogTimer() noexcept {
     Module().decoder.linesWatchedUntilMs = 0;
 }
 
+// The tick's outcome when the plug-in loses sight of the stick (why: the timer stopped itself, or
+// the thread dispatched nothing for longer than the idle limit): every axis a jog of the stick may
+// be driving is asked to stop (or nothing, outside stick mode with no stop owed).
+void NoteStickStop(ModuleState& m, pendant::Reason why) noexcept {
+    pendant::Outcome stop;
+    stop.by = pendant::ReadBy::kTick;
+    stop.why = why;
+    stop.stopped = pendant::StopStickJogs(m.decoder);
+    stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
+    m.decoder.outcomes.tick = stop;
+    m.history.Note(stop, &platform::ClockMs);
+}
+
 }  // namespace
 
 pendant::PendantController* EnsureController() noexcept {
@@ -108,6 +121,12 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
     // before may have come before that time, so the lines count as unseen all the same.
     if (LinesWentUnwatched()) {
         LoseSightOfLines();
+        // The stick may have been let go or moved meanwhile, and its jog would run on at the
+        // velocity of before: as when the timer stops itself, every axis it jogs is asked to stop
+        // (stick mode stays; a held stick starts no jog until it is centred).
+        if (m.decoder.stickMode) {
+            NoteStickStop(m, pendant::Reason::kHeldAfterPause);
+        }
     }
     WatchLinesFromNow();
     if (t.idleTicks <= kIdleTickLimit) {
@@ -122,13 +141,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         m.decoder.linesWatchedUntilMs = 0;
         // The host has stopped calling Update (a modal window, a long load): from now on nobody
         // reads the stick, so a jog it started must not run on.
-        pendant::Outcome stop;
-        stop.by = pendant::ReadBy::kTick;
-        stop.why = pendant::Reason::kTimerStopped;
-        stop.stopped = pendant::StopStickJogs(m.decoder);
-        stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
-        m.decoder.outcomes.tick = stop;
-        m.history.Note(stop, &platform::ClockMs);
+        NoteStickStop(m, pendant::Reason::kTimerStopped);
         LoseSightOfLines();
         return;
     }

@@ -109,6 +109,23 @@ TEST_P(JogStallCaseTest, AStalledHostEndsWithEveryAxisAskedToStopInStickMode) {
     EXPECT_EQ(plugin::Module().decoder.currentCode, code) << "the code last seen is kept";
 }
 
+// A thread that dispatched nothing for longer than the idle limit (no tick, no Update) while the
+// stick jogged: the first tick afterwards asks every axis to stop, as the timer's own stop does,
+// since the stick may have been let go or moved meanwhile.
+TEST_P(JogStallCaseTest, AThreadThatDispatchedNothingEndsWithEveryAxisAskedToStopInStickMode) {
+    const StallCase& c = GetParam();
+    for (unsigned code : c.codes) {
+        UpdateAndTick(code);
+    }
+    const bool stick = plugin::Module().decoder.stickMode;
+    ASSERT_EQ(StopRequests(), 0) << "nothing was stopped before the stall";
+    SetBusy(c.busyDuringStall);
+    sim::StallThread(plugin::kUnwatchedGapMs + 1);
+    Tick();
+    EXPECT_EQ(StopRequests(), c.stopRequestsAfter);
+    EXPECT_EQ(plugin::Module().decoder.stickMode, stick) << "stick mode is kept";
+}
+
 // The case's description, letters and digits only, names the test.
 std::string CaseName(const ::testing::TestParamInfo<StallCase>& param) {
     std::string name;
