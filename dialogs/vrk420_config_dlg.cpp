@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "dialogs/command_picker_dlg.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/messages.h"
-#include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/pendant_test_dlg.h"
 #include "dialogs/pendant_words.h"
-#include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
 #include "pendant/code_space.h"
 #include "pendant/factory_layouts.h"

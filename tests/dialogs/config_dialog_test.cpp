@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dialog_script.h"
+#include "dialogs/command_picker_dlg.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
-#include "dialogs/mpg_commands_dlg.h"
-#include "dialogs/vrk420_choice_dlgs.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "pendant/factory_layouts.h"
 #include "platform/sim/sim_control.h"
