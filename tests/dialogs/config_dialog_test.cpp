@@ -275,7 +275,8 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dlg.m_shiftMode = 1;  // as in a new dialog: the last case's OK read the upper page back
+        // As in a new dialog: the last case's OK read the upper page back.
+        dlg.m_shiftMode = dialogs::Vrk420ConfigDlg::kLowerPageShown;
         dlg.m_settings.buttonMap = custom;
         dlg.m_settings.defaultLayout = c.stored;
         dlg.m_settings.axis = kUserAxes;
