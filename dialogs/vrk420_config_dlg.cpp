@@ -289,7 +289,7 @@ void Vrk420ConfigDlg::SelectAxisCombos() {
     // An axis outside X to C (from a profile written by other means) shows no selection.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const std::int32_t axis = m_settings.axis[i];
-        m_axisCombo[i].SetCurSel(pendant::kAxisRange.Holds(axis) ? axis : -1);
+        m_axisCombo[i].SetCurSel(host::IsMachineAxis(axis) ? axis : -1);
     }
 }
 
@@ -364,7 +364,7 @@ void Vrk420ConfigDlg::OnOK() {
     // the jog loop drives no axis for it.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const int selected = m_axisCombo[i].GetCurSel();
-        if (pendant::kAxisRange.Holds(selected)) {
+        if (host::IsMachineAxis(selected)) {
             m_settings.axis[i] = selected;
         }
     }
