@@ -178,7 +178,7 @@ void TimerStickHeld(benchmark::State& state) {
         timer.Tick();
         benchmark::ClobberMemory();
     }
-    if (!plugin::Module().timer.timerRunning) {
+    if (plugin::Module().timer.timerId == 0) {
         state.SkipWithError("the timer stopped itself");
     }
 }

@@ -21,7 +21,7 @@ std::string Seconds(std::uint64_t ms) {
 }
 
 std::string AxisLetter(int axis) {
-    return axis >= 0 && axis < host::kAxisCount
+    return host::IsMachineAxis(axis)
                ? std::string(1, host::kAxisLetters[static_cast<std::size_t>(axis)])
                : std::string("no axis");
 }

@@ -23,7 +23,7 @@ std::string Filled(std::string_view sentence, const pendant::Outcome& o) {
         }
     };
     fill("{key}", "BUTTON" + std::to_string(o.code));
-    fill("{axis}", o.axis >= 0 && o.axis < host::kAxisCount
+    fill("{axis}", host::IsMachineAxis(o.axis)
                        ? std::string(1, host::kAxisLetters[static_cast<std::size_t>(o.axis)])
                        : std::string("no axis"));
     fill("{code}", "code " + std::to_string(o.code));

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "dialogs/command_catalog.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/pendant_words.h"
-#include "dialogs/vrk420_choice_dlgs.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "host/interface.h"
 #include "pendant/connections.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "dialogs/command_picker_dlg.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "dialogs/messages.h"
-#include "dialogs/mpg_commands_dlg.h"
 #include "dialogs/pendant_test_dlg.h"
 #include "dialogs/pendant_words.h"
-#include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
 #include "pendant/code_space.h"
 #include "pendant/factory_layouts.h"
@@ -202,7 +202,7 @@ void Vrk420ConfigDlg::ResumeKeyWatch() {
 bool Vrk420ConfigDlg::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     RefreshCaptions();
-    EnableItem(kLowerPageOnlyKey, m_shiftMode != 0);
+    EnableItem(kLowerPageOnlyKey, ShowsLowerPage());
     // Positions in an axis combo are axis numbers.
     for (platform::ComboBox& combo : m_axisCombo) {
         for (const char& letter : host::kAxisLetters) {
@@ -231,7 +231,7 @@ void Vrk420ConfigDlg::FindKey() {
         return;
     }
     const bool upper = code >= kUpperPage;
-    if (upper != (m_shiftMode == 0)) {
+    if (upper == ShowsLowerPage()) {
         SwitchPage();
     }
     const int cell = kKeypadIds[static_cast<std::size_t>(code % kUpperPage)];
@@ -268,7 +268,7 @@ void Vrk420ConfigDlg::ShowLegend() {
         m_keyEntry = -1;
         const int position = KeypadPosition(focused);
         if (position >= 0) {
-            entry = (m_shiftMode != 0 ? 0 : kUpperPage) + position;
+            entry = (ShowsLowerPage() ? 0 : kUpperPage) + position;
         }
     }
     std::string text = LegendOf(entry);
@@ -289,7 +289,7 @@ void Vrk420ConfigDlg::SelectAxisCombos() {
     // An axis outside X to C (from a profile written by other means) shows no selection.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const std::int32_t axis = m_settings.axis[i];
-        m_axisCombo[i].SetCurSel(pendant::kAxisRange.Holds(axis) ? axis : -1);
+        m_axisCombo[i].SetCurSel(host::IsMachineAxis(axis) ? axis : -1);
     }
 }
 
@@ -299,7 +299,7 @@ std::string Vrk420ConfigDlg::CaptionOf(std::int32_t code) const {
 }
 
 void Vrk420ConfigDlg::RefreshCaptions() {
-    const std::int32_t base = m_shiftMode != 0 ? 0 : kUpperPage;
+    const std::int32_t base = ShowsLowerPage() ? 0 : kUpperPage;
     for (const GridButton& button : kGrid) {
         if (button.showsFunction) {
             SetItemText(
@@ -311,7 +311,7 @@ void Vrk420ConfigDlg::RefreshCaptions() {
 }
 
 bool Vrk420ConfigDlg::PickCommand(std::int32_t& index) {
-    if (m_shiftMode == 0) {
+    if (!ShowsLowerPage()) {
         index += kUpperPage;
     }
     if (index < 0 || index >= static_cast<std::int32_t>(m_settings.buttonMap.size())) {
@@ -347,9 +347,9 @@ void Vrk420ConfigDlg::OnRun() {
 void Vrk420ConfigDlg::SwitchPage() {
     // Keep the 'Reverse dir' ticks made on this page: read the boxes before they are shown again.
     UpdateData(true);
-    m_shiftMode = m_shiftMode == 0 ? 1 : 0;
+    m_shiftMode = ShowsLowerPage() ? kUpperPageShown : kLowerPageShown;
     RefreshCaptions();
-    EnableItem(kLowerPageOnlyKey, m_shiftMode != 0);
+    EnableItem(kLowerPageOnlyKey, ShowsLowerPage());
     UpdateData(false);
 }
 
@@ -364,7 +364,7 @@ void Vrk420ConfigDlg::OnOK() {
     // the jog loop drives no axis for it.
     for (std::size_t i = 0; i < m_axisCombo.size(); ++i) {
         const int selected = m_axisCombo[i].GetCurSel();
-        if (pendant::kAxisRange.Holds(selected)) {
+        if (host::IsMachineAxis(selected)) {
             m_settings.axis[i] = selected;
         }
     }

@@ -79,8 +79,13 @@ class Vrk420ConfigDlg : public platform::Dialog {
 
     // The names of the functions, for the captions and the picker.
     const CommandCatalog& m_catalog = CommandCatalog::Everything();
-    // The page shown: 1 the lower page (entries 0 to 15, every opening), 0 the upper page.
-    std::int32_t m_shiftMode = 1;
+    // The page shown, bound to the Shift box: the lower page (entries 0 to 15, every opening) or
+    // the upper page.
+    static constexpr std::int32_t kUpperPageShown = 0;
+    static constexpr std::int32_t kLowerPageShown = 1;
+    std::int32_t m_shiftMode = kLowerPageShown;
+    // Any state of the box but the upper page's shows the lower page.
+    bool ShowsLowerPage() const { return m_shiftMode != kUpperPageShown; }
     // The settings edited: the button map, the stick slots' axes and reverse flags (0 or 1 as
     // the boxes show them), the connection as the connection dialog offers it and the factory
     // layout applied last.

@@ -23,10 +23,6 @@ detail::HostLinks detail::links;
 
 namespace {
 
-bool ValidAxis(int axis) {
-    return axis >= 0 && axis < kAxisCount;
-}
-
 std::size_t Index(int i) {
     return static_cast<std::size_t>(i);
 }
@@ -51,7 +47,7 @@ T Read(const void* record, records::Field<T> field) {
 // host does not have.
 template <typename T>
 T ReadAxis(const void* record, int axis, records::Field<T> (*field)(std::size_t), T fallback) {
-    if (record == nullptr || !ValidAxis(axis)) {
+    if (record == nullptr || !IsMachineAxis(axis)) {
         return fallback;
     }
     return Read(record, field(Index(axis)));
@@ -119,7 +115,7 @@ void SetDro(std::int32_t dro, double value) {
 void StartJog(int axis, std::int32_t direction) {
     void* e = detail::links.records.engine;
     const void* p = detail::links.records.planner;
-    if (e == nullptr || p == nullptr || !ValidAxis(axis)) {
+    if (e == nullptr || p == nullptr || !IsMachineAxis(axis)) {
         return;
     }
     const std::size_t i = Index(axis);
@@ -132,14 +128,14 @@ void StartJog(int axis, std::int32_t direction) {
 
 void SetJogVelocity(int axis, std::int32_t velocity) {
     void* e = detail::links.records.engine;
-    if (e != nullptr && ValidAxis(axis)) {
+    if (e != nullptr && IsMachineAxis(axis)) {
         Write(e, engine::JogVelocity(Index(axis)), velocity);
     }
 }
 
 void RequestStop(int axis) {
     void* e = detail::links.records.engine;
-    if (e != nullptr && ValidAxis(axis)) {
+    if (e != nullptr && IsMachineAxis(axis)) {
         Write(e, engine::JogStopRequest(Index(axis)), std::uint8_t{1});
     }
 }

@@ -72,6 +72,11 @@ inline bool HasEngine() noexcept {
 inline constexpr std::string_view kAxisLetters = "XYZABC";
 inline constexpr int kAxisCount = static_cast<int>(kAxisLetters.size());
 static_assert(kAxisCount == records::kAxisCount);
+// The axis is one of the machine's: a number outside 0 to 5 (a setting, a jog that selected
+// none) names no axis, and nothing may be read or moved for it.
+inline constexpr bool IsMachineAxis(std::int32_t axis) {
+    return axis >= 0 && axis < kAxisCount;
+}
 
 // --- Callbacks -------------------------------------------------------------------------------
 // The host performs the function of its button code.

@@ -29,12 +29,12 @@ std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code) {
     }
     const std::int32_t a = settings.axis[SlotIndexOf(code)];
     // A slot set to an axis the machine does not have drives nothing.
-    return kAxisRange.Holds(a) ? a : kNoAxis;
+    return host::IsMachineAxis(a) ? a : kNoAxis;
 }
 
 std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code) {
     if (!codes::IsStickCode(code)) {
-        return kNoAxis;
+        return kNoDirection;
     }
     // Any nonzero flag reverses the slot, so the slot's two codes always move opposite ways.
     const bool reversed = settings.axisNeg[SlotIndexOf(code)] != 0;

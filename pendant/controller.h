@@ -17,8 +17,12 @@
 
 namespace pendant {
 
-// What AxisOfCode and DirectionOfCode give for a code that selects no axis.
+// What AxisOfCode gives for a code that selects no axis, and the jog loop's axis when the last
+// selection left none: no axis of the machine.
 inline constexpr std::int32_t kNoAxis = 100;
+static_assert(!host::IsMachineAxis(kNoAxis));
+// What DirectionOfCode gives for a code that selects no direction.
+inline constexpr std::int32_t kNoDirection = 100;
 // Host button codes the pendant sends itself.
 inline constexpr std::int32_t kHostRun = 1000;
 inline constexpr std::int32_t kHostReset = 1021;
@@ -47,7 +51,7 @@ void ApplySettings(PendantController& c, DecoderState& d, const Settings& settin
 // slot whose axis setting lies outside 0 to 5.
 std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code);
 // For a stick code 32 to 55, the jog direction (0 positive, 1 negative): the even code of a
-// slot's pair moves forward unless the slot is reversed. kNoAxis for any other code.
+// slot's pair moves forward unless the slot is reversed. kNoDirection for any other code.
 std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
 
 // The host's Update: reads the pendant code and acts on each new code once; says what it read

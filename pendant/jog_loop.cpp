@@ -19,10 +19,6 @@ constexpr double kNormalFactor = 1.0 / codes::kFullDeflection;
 constexpr double kSlowShare = 0.25;
 constexpr double kSlowFactor = kNormalFactor * kSlowShare;
 
-bool MachineAxis(std::int32_t a) {
-    return a >= 0 && a < host::kAxisCount;
-}
-
 // One sample of the stick by the jog loop, which owns the pendant; its outcome is the tick's.
 void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
 
@@ -156,7 +152,7 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
 
     // Deflection: the latest selected axis's velocity follows the stick.
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
-        if (!MachineAxis(d.jogAxis)) {
+        if (!host::IsMachineAxis(d.jogAxis)) {
             o.why = Reason::kNoAxis;
             return;
         }
@@ -180,7 +176,7 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     d.jogAxis = AxisOfCode(settings, code);
     const std::int32_t dir = DirectionOfCode(settings, code);
     o.direction = static_cast<std::int8_t>(dir);
-    if (MachineAxis(d.jogAxis)) {
+    if (host::IsMachineAxis(d.jogAxis)) {
         // The selected axis and the one selected before keep jogging; any other stops. An axis
         // asked to reverse is stopped, not reversed, and a pending stop is left to finish.
         o.axis = static_cast<std::int8_t>(d.jogAxis);

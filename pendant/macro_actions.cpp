@@ -114,7 +114,7 @@ Outcome StepMove(const Settings& settings, std::uint16_t code) {
         return o;
     }
     const std::int32_t a = AxisOfCode(settings, code);
-    if (a < 0 || a >= host::kAxisCount) {
+    if (!host::IsMachineAxis(a)) {
         o.why = Reason::kNoAxis;
         return o;
     }

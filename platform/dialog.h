@@ -144,7 +144,6 @@ class AttachedControl {
         dialog_ = &dialog;
         id_ = controlId;
     }
-    int ControlId() const { return id_; }
 
   protected:
     Dialog* dialog_ = nullptr;
@@ -195,6 +194,7 @@ class Dialog {
     Dialog& operator=(const Dialog&) = delete;
 
     const DialogTemplate& Template() const { return template_; }
+    // The owner window given at construction; none: the platform's default owner.
     WindowHandle Parent() const { return parent_; }
     bool IsOpen() const { return modal_ != nullptr; }
 
@@ -321,9 +321,6 @@ class DataExchange {
   public:
     DataExchange(Dialog& dialog, bool saveAndValidate)
         : dialog_(dialog), saveAndValidate_(saveAndValidate) {}
-
-    bool SaveAndValidate() const { return saveAndValidate_; }
-    Dialog& Owner() const { return dialog_; }
 
     // A check box and an integer field: 0 cleared, 1 ticked. A field outside 0 to 2 shows as
     // cleared (2 is the undetermined state of a three-state box).

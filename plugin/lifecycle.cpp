@@ -30,12 +30,9 @@ void StopJogTimer() noexcept {
     TimerState& t = Module().timer;
     if (t.timerId != 0) {
         platform::KillThreadTimer(nullptr, t.timerId);
-    }
-    if (t.timerId != 0 || t.timerRunning) {
         LoseSightOfLines();
     }
     t.timerId = 0;
-    t.timerRunning = false;
     Module().decoder.linesWatchedUntilMs = 0;
 }
 
@@ -92,12 +89,11 @@ void UpdatePendant() noexcept {
     }
     TimerState& t = m.timer;
     t.updateSeen = true;
-    if (!t.timerRunning) {
-        // Marked running at once, so that a second Update within the first period starts none.
+    if (t.timerId == 0) {
+        // Kept at once, so that a second Update within the first period starts none.
         const platform::TimerId id = platform::StartThreadTimer(kJogPeriodMs, &JogTimerProc);
         if (id != 0) {
             t.timerId = id;
-            t.timerRunning = true;
             WatchLinesFromNow();
         }
     }
@@ -137,7 +133,6 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
         if (id == t.timerId) {
             t.timerId = 0;
         }
-        t.timerRunning = false;
         m.decoder.linesWatchedUntilMs = 0;
         // The host has stopped calling Update (a modal window, a long load): from now on nobody
         // reads the stick, so a jog it started must not run on.
@@ -148,7 +143,6 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
     if (t.updateSeen) {
         t.updateSeen = false;
         t.idleTicks = 0;
-        t.timerRunning = true;
     }
     // Behind the configuration dialog only a jog already running goes on to its end; behind the
     // pendant test nothing moves.

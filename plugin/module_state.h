@@ -21,11 +21,9 @@ namespace plugin {
 struct TimerState {
     // Set by every Update; cleared by the tick that sees it.
     bool updateSeen = false;
-    // A jog timer runs; at most one ever does.
-    bool timerRunning = false;
     // Ticks since the last one that saw an Update.
     std::int32_t idleTicks = 0;
-    // The running jog timer, 0 when none runs.
+    // The running jog timer, 0 when none runs; at most one ever does.
     platform::TimerId timerId = 0;
 };
 

@@ -1,6 +1,6 @@
-// The simulated platform's modal dialogs: each modal run keeps the template's controls in memory
-// and hands the open dialog to the driver that a test or the host simulator has set, which plays
-// the user's part (platform/sim/sim_dialogs.h).
+// The simulated platform's modal dialogs, the dialog kit's side: each modal run keeps the
+// template's controls in memory and hands the open dialog to the driver that a test or the host
+// simulator has set, which plays the user's part (platform/sim/sim_dialogs.h, sim_dialogs.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <map>
@@ -10,35 +10,36 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/sim/headless_dialog_state.h"
 #include "platform/sim/sim_dialogs.h"
 
 namespace platform {
 
+namespace headless {
+
+sim::DialogDriver& Driver() {
+    static sim::DialogDriver driver;
+    return driver;
+}
+
+sim::SaveFileAnswer& SaveAnswer() {
+    static sim::SaveFileAnswer answer;
+    return answer;
+}
+
+std::map<TimerId, Dialog*>& DialogTimers() {
+    static std::map<TimerId, Dialog*> timers;
+    return timers;
+}
+
+}  // namespace headless
+
 namespace {
 
-// One control of an open dialog, made from its template line.
-struct SimControl {
-    explicit SimControl(const ControlTemplate& t)
-        : tmpl(&t), text(t.text), enabled((t.style & kStyleDisabled) == 0) {}
-
-    const ControlTemplate* tmpl;
-    std::string text;
-    bool enabled;
-    int check = kUnchecked;
-    std::vector<std::string> items;
-    std::vector<std::intptr_t> itemData;
-    int selection = -1;
-
-    // A control the user clicks.
-    bool IsButton() const {
-        return tmpl->kind == ControlKind::PushButton || tmpl->kind == ControlKind::AutoCheckBox ||
-               tmpl->kind == ControlKind::AutoRadioButton;
-    }
-    // A control with a check state: the buttons and the lamps.
-    bool HasCheck() const { return IsButton() || tmpl->kind == ControlKind::Lamp; }
-    int Count() const { return static_cast<int>(items.size()); }
-    bool HasItem(int index) const { return index >= 0 && index < Count(); }
-};
+using headless::DialogTimers;
+using headless::Driver;
+using headless::SaveAnswer;
+using headless::SimControl;
 
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -78,116 +79,6 @@ bool SelectItem(SimControl& c, int index) {
     }
     c.selection = -1;
     return index == -1;
-}
-
-}  // namespace
-
-// The state of one modal run: its controls, and how it ended.
-struct ModalState {
-    explicit ModalState(const DialogTemplate& t) {
-        controls.reserve(t.controls.size());
-        for (const ControlTemplate& ct : t.controls) {
-            controls.emplace_back(ct);
-        }
-    }
-
-    SimControl* Find(int id) {
-        if (id == kNoControlId) {
-            return nullptr;
-        }
-        auto it = std::find_if(controls.begin(), controls.end(),
-                               [id](const SimControl& c) { return c.tmpl->id == id; });
-        return it != controls.end() ? &*it : nullptr;
-    }
-    SimControl* FindKind(int id, ControlKind kind) {
-        SimControl* c = Find(id);
-        return c != nullptr && c->tmpl->kind == kind ? c : nullptr;
-    }
-
-    // A combo or list box's items and selection as the user sees them (none, -1, on a control
-    // of another kind); the user selecting an item, which an ended run or a disabled control
-    // refuses.
-    std::vector<std::string> Items(int id, ControlKind kind) {
-        const SimControl* c = FindKind(id, kind);
-        return c != nullptr ? c->items : std::vector<std::string>();
-    }
-    int Selection(int id, ControlKind kind) {
-        const SimControl* c = FindKind(id, kind);
-        return c != nullptr ? c->selection : -1;
-    }
-    bool Select(int id, ControlKind kind, int index) {
-        SimControl* c = FindKind(id, kind);
-        if (ended || c == nullptr || !c->enabled || !c->HasItem(index)) {
-            return false;
-        }
-        c->selection = index;
-        return true;
-    }
-
-    // An automatic radio button is ticked and clears the other radio buttons of its group: the
-    // controls from the nearest group start at or before it up to the next group start.
-    void TickRadio(const SimControl& clicked) {
-        const std::size_t at = static_cast<std::size_t>(&clicked - controls.data());
-        std::size_t first = at;
-        while (first > 0 && (controls[first].tmpl->style & kStyleGroup) == 0) {
-            --first;
-        }
-        std::size_t end = at + 1;
-        while (end < controls.size() && (controls[end].tmpl->style & kStyleGroup) == 0) {
-            ++end;
-        }
-        for (std::size_t i = first; i < end; ++i) {
-            if (controls[i].tmpl->kind == ControlKind::AutoRadioButton) {
-                controls[i].check = i == at ? kChecked : kUnchecked;
-            }
-        }
-    }
-
-    // The first enabled control with a tab stop, which the platform focuses at opening.
-    int FirstTabStop() const {
-        for (const SimControl& c : controls) {
-            if (c.enabled && (c.tmpl->style & ZDL_WS_TABSTOP) != 0) {
-                return c.tmpl->id;
-            }
-        }
-        return kNoControlId;
-    }
-
-    std::vector<SimControl> controls;
-    bool ended = false;
-    int result = 0;
-    // The control with the keyboard focus.
-    int focus = kNoControlId;
-    // The dialog's own timer, a thread timer on the virtual clock; 0 when none runs.
-    TimerId timer = 0;
-};
-
-// The headless backend's access to a dialog's run and handlers.
-class DialogBackend {
-  public:
-    static ModalState* State(const Dialog& d) { return d.modal_; }
-    static bool InitDialog(Dialog& d) { return d.OnInitDialog(); }
-    static bool Dispatch(Dialog& d, int id) { return d.DispatchClick(id); }
-    static void Tick(Dialog& d) { d.OnTimer(); }
-    static sim::OpenDialog Open(Dialog& d, ModalState& state) { return sim::OpenDialog(d, state); }
-};
-
-namespace {
-
-sim::DialogDriver& Driver() {
-    static sim::DialogDriver driver;
-    return driver;
-}
-
-sim::SaveFileAnswer& SaveAnswer() {
-    static sim::SaveFileAnswer answer;
-    return answer;
-}
-
-// The open dialogs' timers by the thread timer that carries each.
-std::map<TimerId, Dialog*>& DialogTimers() {
-    static std::map<TimerId, Dialog*> timers;
-    return timers;
 }
 
 void ZDL_TIMER_CALL DialogTimerProc(WindowHandle /*window*/, unsigned /*message*/, TimerId id,
@@ -417,156 +308,3 @@ void Dialog::ListResetContent(int controlId) {
 }
 
 }  // namespace platform
-
-namespace sim {
-
-using platform::ControlKind;
-using platform::DialogBackend;
-
-int OpenDialog::TemplateId() const {
-    return dialog_->Template().id;
-}
-
-std::string OpenDialog::Title() const {
-    return std::string(dialog_->Template().title);
-}
-
-platform::Dialog& OpenDialog::Object() const {
-    return *dialog_;
-}
-
-bool OpenDialog::HasControl(int id) const {
-    return state_->Find(id) != nullptr;
-}
-
-std::string OpenDialog::Text(int id) const {
-    const auto* c = state_->Find(id);
-    return c != nullptr ? c->text : std::string();
-}
-
-bool OpenDialog::Enabled(int id) const {
-    const auto* c = state_->Find(id);
-    return c != nullptr && c->enabled;
-}
-
-bool OpenDialog::Checked(int id) const {
-    const auto* c = state_->Find(id);
-    return c != nullptr && c->check == platform::kChecked;
-}
-
-bool OpenDialog::Click(int id) {
-    auto* c = state_->Find(id);
-    if (state_->ended || c == nullptr || !c->enabled || !c->IsButton()) {
-        return false;
-    }
-    state_->focus = id;
-    if (c->tmpl->kind == ControlKind::AutoCheckBox) {
-        c->check = c->check == platform::kChecked ? platform::kUnchecked : platform::kChecked;
-    } else if (c->tmpl->kind == ControlKind::AutoRadioButton) {
-        state_->TickRadio(*c);
-    }
-    DialogBackend::Dispatch(*dialog_, id);
-    return true;
-}
-
-std::vector<std::string> OpenDialog::ComboItems(int id) const {
-    return state_->Items(id, ControlKind::ComboBox);
-}
-
-int OpenDialog::ComboSelection(int id) const {
-    return state_->Selection(id, ControlKind::ComboBox);
-}
-
-bool OpenDialog::SelectCombo(int id, int index) {
-    return state_->Select(id, ControlKind::ComboBox, index);
-}
-
-std::vector<std::string> OpenDialog::ListItems(int id) const {
-    return state_->Items(id, ControlKind::ListBox);
-}
-
-int OpenDialog::ListSelection(int id) const {
-    return state_->Selection(id, ControlKind::ListBox);
-}
-
-std::intptr_t OpenDialog::ListItemData(int id, int index) const {
-    const auto* c = state_->FindKind(id, ControlKind::ListBox);
-    return c != nullptr && c->HasItem(index) ? c->itemData[static_cast<std::size_t>(index)] : -1;
-}
-
-bool OpenDialog::SelectList(int id, int index) {
-    return state_->Select(id, ControlKind::ListBox, index);
-}
-
-bool OpenDialog::PressOk() {
-    if (state_->ended) {
-        return false;
-    }
-    const auto& controls = state_->controls;
-    const auto def = std::find_if(controls.begin(), controls.end(), [](const auto& c) {
-        return c.tmpl->kind == ControlKind::PushButton &&
-               (c.tmpl->style & platform::kButtonTypeMask) == platform::kButtonDefault;
-    });
-    if (def == controls.end()) {
-        DialogBackend::Dispatch(*dialog_, platform::kIdOk);
-        return true;
-    }
-    if (!def->enabled) {
-        return false;
-    }
-    DialogBackend::Dispatch(*dialog_, def->tmpl->id);
-    return true;
-}
-
-bool OpenDialog::PressCancel() {
-    return Click(platform::kIdCancel);
-}
-
-bool OpenDialog::PressEscape() {
-    if (state_->ended) {
-        return false;
-    }
-    DialogBackend::Dispatch(*dialog_, platform::kIdCancel);
-    return true;
-}
-
-bool OpenDialog::CloseFromSystemMenu() {
-    return PressEscape();
-}
-
-int OpenDialog::Focused() const {
-    return state_->focus;
-}
-
-bool OpenDialog::Focus(int id) {
-    const auto* c = state_->Find(id);
-    if (state_->ended || c == nullptr || !c->enabled) {
-        return false;
-    }
-    state_->focus = id;
-    return true;
-}
-
-bool OpenDialog::Ended() const {
-    return state_->ended;
-}
-
-int OpenDialog::Result() const {
-    return state_->ended ? state_->result : 0;
-}
-
-void SetDialogDriver(DialogDriver driver) {
-    platform::Driver() = std::move(driver);
-}
-
-void SetSaveFileAnswer(SaveFileAnswer answer) {
-    platform::SaveAnswer() = std::move(answer);
-}
-
-void ResetDialogs() {
-    platform::Driver() = nullptr;
-    platform::SaveAnswer() = nullptr;
-    platform::DialogTimers().clear();
-}
-
-}  // namespace sim

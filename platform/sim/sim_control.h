@@ -23,8 +23,8 @@ struct PostedMessage {
     std::uint64_t timeMs;
 };
 
-// Back to the state at load: clock at 0, no timers, empty queues and records, NT family, no
-// profile save hook.
+// Back to the state at load: clock at 0, no timers, empty queues and records, no profile save
+// hook.
 void Reset();
 
 // The virtual time in milliseconds.
@@ -54,9 +54,6 @@ std::vector<PostedMessage> TakePostedMessages();
 // Texts of the message boxes shown, in order; each one was answered with OK at once.
 const std::vector<std::string>& MessageBoxes();
 std::vector<std::string> TakeMessageBoxes();
-
-// What IsNtFamily reports (true after Reset).
-void SetNtFamily(bool nt);
 
 // Whether the XML document component can be created (true until changed); false makes
 // platform::CreateXmlDocument return nullptr, as when the component is missing.

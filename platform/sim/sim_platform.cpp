@@ -25,7 +25,6 @@ struct SimState {
     std::map<platform::TimerId, SimTimer> timers;
     std::vector<sim::PostedMessage> posted;
     std::vector<std::string> messageBoxes;
-    bool ntFamily = true;
 };
 
 SimState& State() {
@@ -76,8 +75,9 @@ std::uint64_t ClockMs() {
     return State().nowMs;
 }
 
+// The simulated platform is of the NT family.
 bool IsNtFamily() {
-    return State().ntFamily;
+    return true;
 }
 
 std::string ModulePathOf(const void* address) {
@@ -167,10 +167,6 @@ std::vector<std::string> TakeMessageBoxes() {
     std::vector<std::string> out;
     out.swap(State().messageBoxes);
     return out;
-}
-
-void SetNtFamily(bool nt) {
-    State().ntFamily = nt;
 }
 
 }  // namespace sim

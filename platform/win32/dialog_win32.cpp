@@ -210,7 +210,7 @@ int Dialog::DoModal() {
     const ModalRun run(*this, state);
     // With no parent given, the dialog is owned by the window the user is working in (the host's
     // main window, or the dialog whose button opened this one), which stays disabled meanwhile.
-    HWND owner = parent_ != nullptr ? static_cast<HWND>(parent_) : GetActiveWindow();
+    HWND owner = Parent() != nullptr ? static_cast<HWND>(Parent()) : GetActiveWindow();
     const INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(template_.id), owner,
                                            &DialogBackend::Proc, reinterpret_cast<LPARAM>(this));
     if (state.window == nullptr || result == -1) {

@@ -8,8 +8,8 @@
 
 #include "dialog_script.h"
 #include "dialogs/command_catalog.h"
+#include "dialogs/command_picker_dlg.h"
 #include "dialogs/control_ids.h"
-#include "dialogs/mpg_commands_dlg.h"
 #include "tests/support/expected_catalogue.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dialog_script.h"
+#include "dialogs/command_picker_dlg.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
-#include "dialogs/mpg_commands_dlg.h"
-#include "dialogs/vrk420_choice_dlgs.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "pendant/factory_layouts.h"
 #include "platform/sim/sim_control.h"
@@ -275,7 +275,8 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dlg.m_shiftMode = 1;  // as in a new dialog: the last case's OK read the upper page back
+        // As in a new dialog: the last case's OK read the upper page back.
+        dlg.m_shiftMode = dialogs::Vrk420ConfigDlg::kLowerPageShown;
         dlg.m_settings.buttonMap = custom;
         dlg.m_settings.defaultLayout = c.stored;
         dlg.m_settings.axis = kUserAxes;

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "dialogs/command_catalog.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 #include "dialogs/dialog_templates.h"
-#include "dialogs/vrk420_choice_dlgs.h"
 #include "host/interface.h"
 #include "pendant/connections.h"
 #include "pendant/factory_layouts.h"

@@ -338,10 +338,10 @@ TEST_F(JogTimerTest, TimerStopsOnThe21stTickWithoutAnUpdateAndUpdateRestartsIt) 
     ASSERT_EQ(sim::RunningTimerCount(), 1);  // started by the first Update
     sim::AdvanceClock(20 * 21);              // the first tick saw the Update, then 20 idle ones
     EXPECT_EQ(sim::RunningTimerCount(), 1);
-    EXPECT_TRUE(plugin::Module().timer.timerRunning);
+    EXPECT_NE(plugin::Module().timer.timerId, 0u);
     Tick();
     EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_FALSE(plugin::Module().timer.timerRunning);
+    EXPECT_EQ(plugin::Module().timer.timerId, 0u);
 
     // Stick mode can still be entered, once the lines have shown 0 (nobody read them meanwhile);
     // the loop resumes with the timer that Update restarts.
@@ -374,7 +374,7 @@ TEST_F(JogTimerTest, UpdatesKeepOneTimerAlive) {
 
 TEST_F(JogTimerTest, InitControlLeavesNoSecondTimerRunning) {
     plugin::ResetTimerState();
-    EXPECT_FALSE(plugin::Module().timer.timerRunning);
+    EXPECT_EQ(plugin::Module().timer.timerId, 0u);
     EXPECT_FALSE(plugin::Module().timer.updateSeen);
     EXPECT_EQ(sim::RunningTimerCount(), 0);
     Update();
@@ -386,7 +386,7 @@ TEST_F(JogTimerTest, NoTickReachesTheRecordsAfterTheControllerIsDestroyed) {
     EnterStick(32);
     plugin::DestroyController();
     EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_FALSE(plugin::Module().timer.timerRunning);
+    EXPECT_EQ(plugin::Module().timer.timerId, 0u);
     sim::AdvanceClock(1000);
     ExpectNoJogFieldWritten();
     // A new controller picks the stick up again at the next Update, once the lines have shown 0

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/command_picker_dlg.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
-#include "dialogs/mpg_commands_dlg.h"
-#include "dialogs/vrk420_choice_dlgs.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "tests/win32/dialog_gui_user.h"
 #include "tests/win32/win32_test_support.h"

@@ -167,27 +167,6 @@ std::vector<std::string> ScratchDir::Entries() const {
     return names;
 }
 
-DeadProcess::DeadProcess() {
-    char system[MAX_PATH] = {};
-    GetSystemDirectoryA(system, MAX_PATH);
-    std::string command = std::string(system) + "\\cmd.exe /c exit 0";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &process_)) {
-        WaitForSingleObject(process_.hProcess, 60000);
-        CloseHandle(process_.hThread);
-    } else {
-        process_ = PROCESS_INFORMATION{};
-    }
-}
-
-DeadProcess::~DeadProcess() {
-    if (process_.hProcess != nullptr) {
-        CloseHandle(process_.hProcess);
-    }
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;

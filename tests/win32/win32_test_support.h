@@ -64,20 +64,6 @@ class ScratchDir {
     std::string path_;
 };
 
-// A process that started and ended: its id belongs to no live process while this holds the handle
-// to it (Windows gives the id out again only after that). Id() is 0 when it could not be started.
-class DeadProcess {
-  public:
-    DeadProcess();
-    ~DeadProcess();
-    DeadProcess(const DeadProcess&) = delete;
-    DeadProcess& operator=(const DeadProcess&) = delete;
-    DWORD Id() const { return process_.dwProcessId; }
-
-  private:
-    PROCESS_INFORMATION process_{};
-};
-
 void WriteFile(const std::string& path, const std::string& bytes);
 // The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);

@@ -104,14 +104,6 @@ std::string ReverseKey(int slot) {
     return KeyOf(pendant::Holds::kSlotReversed, slot);
 }
 
-std::string ConnectionKey() {
-    return KeyOf(pendant::Holds::kConnection);
-}
-
-std::string LayoutKey() {
-    return KeyOf(pendant::Holds::kLayout);
-}
-
 std::vector<std::string> SettingKeyNames() {
     std::vector<std::string> names;
     for (const pendant::SettingKey& key : pendant::kSettingKeys) {

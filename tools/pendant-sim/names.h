@@ -36,9 +36,6 @@ const char* SettingsSection();
 std::string ButtonKey(int entry);
 std::string AxisKey(int slot);
 std::string ReverseKey(int slot);
-// The keys of the hardware connection and of the factory layout chosen last.
-std::string ConnectionKey();
-std::string LayoutKey();
 // Every key of the section, in the order a new section holds them.
 std::vector<std::string> SettingKeyNames();
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -21,21 +20,9 @@ namespace pendant_sim {
 
 namespace rec = host::records;
 
-namespace {
-
-// The host whose callbacks the plug-in calls: the callbacks are plain C functions without a
-// context argument, so they find their host here. One host runs at a time.
-SimHost* g_host = nullptr;
-
-std::string Hex(std::uint64_t value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "0x%08llx", static_cast<unsigned long long>(value));
-    return buf;
-}
-
-}  // namespace
-
 // ---- the host -------------------------------------------------------------------------------
+
+SimHost* SimHost::current_ = nullptr;
 
 SimHost::SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues values)
     : lib_(library),
@@ -66,14 +53,14 @@ SimHost::SimHost(PluginLibrary& library, Timeline& timeline, HostSetupValues val
         machine_.SetPosition(i, values_.position[i]);
     }
     last_ = Snapshot();
-    g_host = this;
+    current_ = this;
 }
 
 SimHost::~SimHost() {
     // Give the script text's block back to its manager, as the host does with its own strings.
     ReleaseScriptText();
-    if (g_host == this) {
-        g_host = nullptr;
+    if (current_ == this) {
+        current_ = nullptr;
     }
 }
 
@@ -419,106 +406,6 @@ void SimHost::ClearLimits(int axis) {
 
 void SimHost::SetStepIncrement(double value) {
     rec::Store(planner_.data(), rec::planner::kStepIncrement, value);
-}
-
-// ---- callbacks ------------------------------------------------------------------------------
-
-void SimHost::CbDoButton(std::int32_t code) {
-    if (g_host == nullptr) {
-        return;
-    }
-    // What the plug-in wrote into the records before this call comes first.
-    g_host->Observe();
-    // A code the catalogue does not hold says so where a name would stand.
-    const std::string known = g_host->ButtonName(code);
-    const std::string name = known.empty() ? NotInCatalogue() : known;
-    g_host->Note("do-button", "DoButton(" + std::to_string(code) + ")  " + name,
-                 {{"code", static_cast<long long>(code)}, {"name", name}}, false);
-    std::vector<MachineNote> notes;
-    g_host->machine_.HostButton(code, notes);
-    g_host->NoteMachine(notes);
-}
-
-double SimHost::CbGetDro(std::int32_t dro) {
-    if (g_host == nullptr) {
-        return 0;
-    }
-    // What the plug-in wrote into the records before this call comes first.
-    g_host->Observe();
-    const auto it = g_host->dros_.find(dro);
-    const double value = it == g_host->dros_.end() ? 0.0 : it->second;
-    const std::string name = DroName(dro);
-    g_host->Note("dro-read",
-                 "GetDRO(" + std::to_string(dro) + ") -> " + Timeline::Number(value) +
-                     (name.empty() ? "" : "  " + name),
-                 {{"dro", static_cast<long long>(dro)}, {"value", value}, {"name", name}}, false);
-    return value;
-}
-
-void SimHost::CbSetDro(std::int32_t dro, double value) {
-    if (g_host == nullptr) {
-        return;
-    }
-    // What the plug-in wrote into the records before this call comes first.
-    g_host->Observe();
-    g_host->dros_[dro] = value;
-    const std::string name = DroName(dro);
-    g_host->Note("dro-write",
-                 "SetDRO(" + std::to_string(dro) + ", " + Timeline::Number(value) + ")" +
-                     (name.empty() ? "" : "  " + name),
-                 {{"dro", static_cast<long long>(dro)}, {"value", value}, {"name", name}}, false);
-}
-
-void SimHost::CbCode(const char* line) {
-    if (g_host == nullptr) {
-        return;
-    }
-    // What the plug-in wrote into the records before this call comes first.
-    g_host->Observe();
-    const std::string text = line != nullptr ? line : "";
-    g_host->Note("gcode", "G-code \"" + text + "\"", {{"line", text}}, false);
-    std::vector<MachineNote> notes;
-    g_host->machine_.RunLine(text, notes);
-    g_host->NoteMachine(notes);
-}
-
-void SimHost::CbLed() {}
-
-// ---- what changed ---------------------------------------------------------------------------
-
-RecordSnapshot SimHost::Snapshot() const {
-    return ReadRecords(engine_.data(), planner_.data());
-}
-
-void SimHost::Observe() {
-    const RecordSnapshot now = Snapshot();
-    Note(RecordChanges(last_, now), false);
-    last_ = now;
-    for (const auto& m : sim::TakePostedMessages()) {
-        const bool down = m.message == 256;
-        const char key = m.wParam >= 32 && m.wParam < 127 ? static_cast<char>(m.wParam) : '?';
-        const auto window = reinterpret_cast<std::uintptr_t>(m.window);
-        Note("key",
-             std::string(down               ? "key down "
-                         : m.message == 257 ? "key up "
-                                            : "message ") +
-                 key + " (" + std::to_string(m.wParam) + ") posted to window " + Hex(window),
-             {{"message", std::string(down               ? "down"
-                                      : m.message == 257 ? "up"
-                                                         : "other")},
-              {"key", std::string(1, key)},
-              {"vk", static_cast<long long>(m.wParam)},
-              {"window", Hex(window)}},
-             false);
-    }
-    for (const auto& text : sim::TakeMessageBoxes()) {
-        Note("message-box", "message box \"" + text + "\"", {{"text", text}}, false);
-    }
-}
-
-// What became of the profile at each close of the plug-in's profile store since the last look.
-void SimHost::ObserveProfile() {
-    Note(ProfileSaveNotes(sim::TakeProfileSaves(), profilePath_, profile_), false);
 }
 
 }  // namespace pendant_sim

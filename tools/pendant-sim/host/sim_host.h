@@ -150,6 +150,10 @@ class SimHost {
     const std::map<int, std::string>& ButtonNames() const { return buttonNames_; }
 
   private:
+    // The host whose callbacks the plug-in calls: the callbacks are plain C functions without a
+    // context argument, so they find their host here. One host runs at a time.
+    static SimHost* current_;
+
     static void CbDoButton(std::int32_t code);
     static double CbGetDro(std::int32_t dro);
     static void CbSetDro(std::int32_t dro, double value);

@@ -1,4 +1,4 @@
-#include "dialogs/mpg_commands_dlg.h"
+#include "dialogs/command_picker_dlg.h"
 
 #include "dialogs/dialog_templates.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/vrk420_choice_dlgs.h"
+#include "dialogs/connection_and_layout_dlgs.h"
 
 #include <algorithm>
 
