@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
-#include "platform/xml_encoding.h"
 #include "tools/common/messages.h"
 
 namespace settings_file {
@@ -345,7 +342,7 @@ std::string WriteSettingsText(const pendant::Settings& settings,
         "# A file may name only some settings (delete the other lines): apply then changes just\n"
         "#   those and leaves the rest as each profile has them. \"zdl-settings check --complete\n"
         "#   FILE\" asks for every setting.\n";
-    text += "\n" + dialogs::settings_text::SectionsText(settings);
+    text.append("\n").append(dialogs::settings_text::SectionsText(settings));
     return text;
 }
 
@@ -406,8 +403,10 @@ std::vector<std::string> Differences(const SettingsChange& a, const SettingsChan
                 return c.named[i] ? ValueText(setting, setting.Of(c.settings))
                                   : std::string(kNotNamed);
             };
-            lines.push_back("[" + std::string(section) + "] " + Places()[i].name + ": " + side(a) +
-                            " -> " + side(b));
+            std::string line(1, '[');
+            line.append(section).append("] ").append(Places()[i].name).append(": ");
+            line.append(side(a)).append(" -> ").append(side(b));
+            lines.push_back(std::move(line));
         }
     }
     return lines;
