@@ -46,6 +46,12 @@ printf '<profile><Host>' >broken.xml
 cp broken.xml broken.before
 cp read-only.xml read-only.before
 
+# A profile is known by its name in any letter case: a damaged MILL.XML is a profile that cannot
+# be read, never a settings file with mistakes on its lines.
+printf 'not a profile\n' >DAMAGED.XML
+run 2 check DAMAGED.XML
+grep -qF "cannot read the profile DAMAGED.XML" err || fail "DAMAGED.XML not taken for a profile: $(cat err)"
+
 run 0 --version
 grep -qE '^zdl-settings [0-9]+\.[0-9]+\.[0-9]+$' out || fail "no version: $(cat out)"
 run 0 --help
