@@ -739,8 +739,10 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
     // Stick slot 1 drives Z, reversed.
     Start("<ZdlVrk420><AXIS1>2</AXIS1><AXIS1NEG>1</AXIS1NEG></ZdlVrk420>");
     constexpr unsigned kStickSlot1 = 32;
+    constexpr unsigned kStickSlot1Backward = 33;
     host.UpdateWith(kStickSlot1);  // the decoder hands the pendant to the jog loop
-    ASSERT_EQ(host.Read(engine::JogActive(2)), 0);
+    ASSERT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(2)) == 1; }));
+    ASSERT_EQ(host.Read(engine::JogDirection(2)), 1);
 
     g_initHook =
         SetWindowsHookExA(WH_CALLWNDPROCRET, EditSlotOneAtOpening, nullptr, GetCurrentThreadId());
@@ -748,10 +750,15 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
     Config([&](User& user, const Window& config) {
         EXPECT_EQ(config.ComboSelection(kAxisCombos[0]), 5);
         EXPECT_FALSE(config.Checked(kReverse[0]));
-        EXPECT_TRUE(user.WaitUntil([&] { return host.Read(engine::JogActive(2)) == 1; }))
+        // Slot 1 pushed the other way while the dialog is open: a tick of the modal loop takes
+        // it with the settings of before (Z, reversed), so Z, jogging the other way, is asked to
+        // stop and nothing starts on C. (Should the dialog have taken longer to open than the
+        // jog timer's idle limit, the first tick asks every axis to stop instead: a stop on Z,
+        // nothing on C, all the same.)
+        host.Present(kStickSlot1Backward);
+        EXPECT_TRUE(user.WaitUntil([&] { return host.Read(engine::JogStopRequest(2)) == 1; }))
             << "no tick while the dialog is open";
         EXPECT_TRUE(config.IsOpen());
-        EXPECT_EQ(host.Read(engine::JogDirection(2)), 1);
         EXPECT_EQ(host.Read(engine::JogActive(5)), 0);
         ASSERT_TRUE(config.Click(IDOK));
         EXPECT_TRUE(config.WaitClosed());
@@ -760,7 +767,9 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
     EXPECT_EQ(Stored().at("AXIS1NEG"), 0);
     EXPECT_EQ(host.Read(engine::JogActive(5)), 0);
 
-    // The stick released (two samples of 0) and pushed again: slot 1 now jogs C forward.
+    // The stick released (two samples of 0: every axis asked to stop) and pushed again: slot 1
+    // now jogs C forward.
+    host.StopAxes();
     host.UpdateWith(0);
     EXPECT_TRUE(host.RunUntil([&] { return host.Read(engine::JogStopRequest(2)) == 1; }));
     host.StopAxes();
