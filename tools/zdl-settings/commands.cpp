@@ -295,7 +295,7 @@ int Apply(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 // The commands: how each is called, what it does, its options, and its code.
-struct CommandSpec {
+struct CommandEntry {
     std::string_view name;
     std::string_view synopsis;
     std::string_view help;
@@ -304,7 +304,7 @@ struct CommandSpec {
     int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {"export",
      "export PROFILE [-o FILE]",
      "writes the settings of a host profile as a settings file (to standard output,\n"
@@ -351,8 +351,8 @@ constexpr std::string_view kFiles =
     "not written; 2 a wrong command line, a file that cannot be read, or findings in what diff\n"
     "or apply read (a profile's values out of range are only compared by diff, never copied).\n";
 
-const CommandSpec* FindCommand(std::string_view name) {
-    for (const CommandSpec& command : kCommands) {
+const CommandEntry* FindCommand(std::string_view name) {
+    for (const CommandEntry& command : kCommands) {
         if (command.name == name) {
             return &command;
         }
@@ -373,19 +373,19 @@ std::string Indented(std::string_view text, std::string_view indent) {
 }
 
 // What "help COMMAND" and "COMMAND --help" print.
-std::string CommandHelp(const CommandSpec& command) {
+std::string CommandHelp(const CommandEntry& command) {
     return "usage: zdl-settings " + std::string(command.synopsis) + "\n\n" +
            Indented(command.help, "") + "\n" + std::string(kFiles);
 }
 
 std::string FullUsage() {
     std::string usage;
-    for (const CommandSpec& command : kCommands) {
+    for (const CommandEntry& command : kCommands) {
         usage += (usage.empty() ? "usage: zdl-settings " : "       zdl-settings ") +
                  std::string(command.synopsis) + "\n";
     }
     usage += "       zdl-settings help [COMMAND]\n\n" + std::string(kAbout) + "\n";
-    for (const CommandSpec& command : kCommands) {
+    for (const CommandEntry& command : kCommands) {
         std::string name(command.name);
         name.resize(9, ' ');
         usage += "  " + name + Indented(command.help, "           ");
@@ -402,7 +402,7 @@ std::string DidYouMean(std::string_view name, const Names& names) {
 
 std::vector<std::string_view> CommandNames() {
     std::vector<std::string_view> names;
-    for (const CommandSpec& command : kCommands) {
+    for (const CommandEntry& command : kCommands) {
         names.push_back(command.name);
     }
     names.push_back("help");
@@ -411,8 +411,8 @@ std::vector<std::string_view> CommandNames() {
 
 int Usage(std::ostream& err, const std::string& why, std::string_view command) {
     err << "zdl-settings: " << why << "\n";
-    if (const CommandSpec* spec = FindCommand(command)) {
-        err << "usage: zdl-settings " << spec->synopsis << " (zdl-settings help " << spec->name
+    if (const CommandEntry* entry = FindCommand(command)) {
+        err << "usage: zdl-settings " << entry->synopsis << " (zdl-settings help " << entry->name
             << " tells more)\n";
     } else {
         err << "usage: zdl-settings COMMAND ... (export, check, diff, apply; zdl-settings help "
@@ -424,7 +424,7 @@ int Usage(std::ostream& err, const std::string& why, std::string_view command) {
 int UnknownCommand(std::ostream& err, const std::string& name) {
     const std::vector<std::string_view> names = CommandNames();
     const auto near = tools_common::NearestName(name, names);
-    const CommandSpec* meant = near ? FindCommand(*near) : nullptr;
+    const CommandEntry* meant = near ? FindCommand(*near) : nullptr;
     return Usage(err, "unknown command " + tools_common::Quote(name) + DidYouMean(name, names),
                  meant != nullptr ? meant->name : std::string_view());
 }
@@ -452,7 +452,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             out << kUsage;
             return kExitOk;
         }
-        const CommandSpec* command = FindCommand(rest[0]);
+        const CommandEntry* command = FindCommand(rest[0]);
         if (command == nullptr || rest.size() > 1) {
             return command == nullptr ? UnknownCommand(err, rest[0])
                                       : Usage(err, "help takes one command");
@@ -460,7 +460,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << CommandHelp(*command);
         return kExitOk;
     }
-    const CommandSpec* command = FindCommand(name);
+    const CommandEntry* command = FindCommand(name);
     if (command == nullptr) {
         return UnknownCommand(err, name);
     }
