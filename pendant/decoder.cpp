@@ -74,13 +74,6 @@ bool RuledOutOffCentre(const DecoderState& d, std::uint16_t code) {
     return d.stickPushed && !TakenOffCentre(ActionOf(code));
 }
 
-// Whether the jog timer, while it runs, last read the lines longer ago than its idle limit: the
-// host's thread has dispatched nothing since (no tick, and this is the first Update), so a stick
-// pushed meanwhile may be showing its deflection. Asked only of a code about to act.
-bool LinesWentUnwatched(const DecoderState& d) {
-    return d.linesWatchedUntilMs != 0 && platform::ClockMs() > d.linesWatchedUntilMs;
-}
-
 // Notes a code that is not a repeat as taken up and says whether it is to act (kActed): a code
 // the stick's position rules out is not taken up at all, and 0 only ends a press.
 Reason Admits(DecoderState& d, std::uint16_t code) {
@@ -136,9 +129,12 @@ void SetupInputLines(const Settings& settings) {
 }
 
 void decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
-    // A code that would act, first read after nobody read the lines for too long, may be a
-    // deflection: it is not acted on, and the pendant is ignored until the lines show 0.
-    if (code != codes::kNone && !RuledOutOffCentre(d, code) && LinesWentUnwatched(d)) {
+    // A code that would act, first read after the jog timer's watch of the lines lapsed (the
+    // host's thread dispatched nothing, no tick, for longer than the idle limit), may be a
+    // deflection: it is not acted on, and the pendant is ignored until the lines show 0. Only this
+    // path reads the clock; the idle and held paths never get here.
+    if (code != codes::kNone && !RuledOutOffCentre(d, code) &&
+        d.LinesWentUnwatched(platform::ClockMs())) {
         d.linesUnseen = true;
         Put(o, ReadBy::kUpdate, code, Reason::kHeldAfterPause);
         return;

@@ -38,6 +38,10 @@ struct DecoderState {
     // Update after it, comes off lines that nobody may have read for that long (the host's thread
     // dispatched nothing: no tick, and maybe no Update): the lines count as unseen.
     std::uint64_t linesWatchedUntilMs = 0;
+    // Whether, at nowMs by the same clock, the running jog timer's watch of the lines has lapsed.
+    bool LinesWentUnwatched(std::uint64_t nowMs) const {
+        return linesWatchedUntilMs != 0 && nowMs > linesWatchedUntilMs;
+    }
     // The stick was released while the engine was busy: the stop the release asks for is owed,
     // and sent at the first jog tick that finds the engine idle (or at the pendant's reset, or
     // when the plug-in stops watching the stick).

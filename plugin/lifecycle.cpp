@@ -1,6 +1,7 @@
 // The one controller and the jog timer's life.
 #include "plugin/lifecycle.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "host/interface.h"
@@ -17,13 +18,9 @@ void LoseSightOfLines() noexcept {
 }
 
 // The jog timer reads the lines (at its start, and at each tick): they count as watched until
-// its idle limit from now.
-void WatchLinesFromNow() noexcept {
-    Module().decoder.linesWatchedUntilMs = platform::ClockMs() + kUnwatchedGapMs;
-}
-bool LinesWentUnwatched() noexcept {
-    const std::uint64_t until = Module().decoder.linesWatchedUntilMs;
-    return until != 0 && platform::ClockMs() > until;
+// its idle limit from nowMs.
+void WatchLinesFrom(std::uint64_t nowMs) noexcept {
+    Module().decoder.linesWatchedUntilMs = nowMs + kUnwatchedGapMs;
 }
 
 void StopJogTimer() noexcept {
@@ -94,7 +91,7 @@ void UpdatePendant() noexcept {
         const platform::TimerId id = platform::StartThreadTimer(kJogPeriodMs, &JogTimerProc);
         if (id != 0) {
             t.timerId = id;
-            WatchLinesFromNow();
+            WatchLinesFrom(platform::ClockMs());
         }
     }
     // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
@@ -114,8 +111,10 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
     TimerState& t = m.timer;
     // A tick that comes later than the idle limit after the one before (or the timer's start)
     // ends a time in which the thread dispatched nothing for that long: an Update since the tick
-    // before may have come before that time, so the lines count as unseen all the same.
-    if (LinesWentUnwatched()) {
+    // before may have come before that time, so the lines count as unseen all the same. The
+    // clock is read once a tick.
+    const std::uint64_t nowMs = platform::ClockMs();
+    if (m.decoder.LinesWentUnwatched(nowMs)) {
         LoseSightOfLines();
         // The stick may have been let go or moved meanwhile, and its jog would run on at the
         // velocity of before: as when the timer stops itself, every axis it jogs is asked to stop
@@ -124,7 +123,7 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
             NoteStickStop(m, pendant::Reason::kHeldAfterPause);
         }
     }
-    WatchLinesFromNow();
+    WatchLinesFrom(nowMs);
     if (t.idleTicks <= kIdleTickLimit) {
         ++t.idleTicks;
     }
