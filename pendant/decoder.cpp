@@ -113,6 +113,20 @@ constexpr OwnHandler kOwnHandlers[] = {
 // Runs a button-map value: its own function, or the host button of its code; says which.
 void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o);
 
+// What the code itself gives an outcome before anything is done: a key's page and its button-map
+// value, the flag a flag code writes.
+void PutCodeFields(const Settings& settings, std::uint16_t code, CodeAction action, Outcome& o) {
+    if (action == CodeAction::kButton || action == CodeAction::kClearFlag ||
+        action == CodeAction::kSetFlag) {
+        o.page = static_cast<std::int8_t>(code / codes::kPageSize);
+    }
+    if (action == CodeAction::kButton) {
+        o.value = settings.buttonMap[code];
+    } else if (action == CodeAction::kClearFlag || action == CodeAction::kSetFlag) {
+        o.value = action == CodeAction::kSetFlag ? 1 : 0;
+    }
+}
+
 }  // namespace
 
 void SetupInputLines(const Settings& settings) {
@@ -158,19 +172,16 @@ void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
 void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
     const CodeAction action = ActionOf(code);
     Put(o, ReadBy::kUpdate, code, Reason::kActed);
+    PutCodeFields(c.settings, code, action, o);
     switch (action) {
         case CodeAction::kNothing:
             o.why = Reason::kNoMeaning;
             break;
         case CodeAction::kButton:
-            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
-            o.value = c.settings.buttonMap[code];
             RunButtonValue(c, o.value, o);
             break;
         case CodeAction::kClearFlag:
         case CodeAction::kSetFlag:
-            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
-            o.value = action == CodeAction::kSetFlag ? 1 : 0;
             host::SetPendantFlag(static_cast<std::uint8_t>(o.value));
             o.did = Did::kFlag;
             break;
@@ -210,7 +221,7 @@ Outcome decoder::MeaningOf(const Settings& settings, const DecoderState& d, std:
         o.why = Reason::kNothingPressed;
         return o;
     }
-    if (d.stickPushed && !TakenOffCentre(action)) {
+    if (RuledOutOffCentre(d, code)) {
         o.why = Reason::kOffCentre;
         if (code <= codes::kFullDeflection) {
             o.did = Did::kVelocity;
@@ -219,13 +230,12 @@ Outcome decoder::MeaningOf(const Settings& settings, const DecoderState& d, std:
         }
         return o;
     }
+    PutCodeFields(settings, code, action, o);
     switch (action) {
         case CodeAction::kNothing:
             o.why = Reason::kNoMeaning;
             break;
         case CodeAction::kButton:
-            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
-            o.value = settings.buttonMap[code];
             if (o.value == 0) {
                 o.why = Reason::kMapNone;
                 break;
@@ -239,8 +249,6 @@ Outcome decoder::MeaningOf(const Settings& settings, const DecoderState& d, std:
             break;
         case CodeAction::kClearFlag:
         case CodeAction::kSetFlag:
-            o.page = static_cast<std::int8_t>(code / codes::kPageSize);
-            o.value = action == CodeAction::kSetFlag ? 1 : 0;
             o.did = Did::kFlag;
             break;
         case CodeAction::kStick:
