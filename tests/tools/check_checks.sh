@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks in a session: expect lines that hold pass, one that fails names its line and what was
 # seen, and the exit status is 1; --check compares a run with a reviewed timeline and names the
-# first line that differs.
+# first line that differs, or where the run ends early or goes on longer.
 set -euo pipefail
 sim="$1"
 # shellcheck source=../support/check.sh
@@ -102,4 +102,31 @@ cp "$dir/kept.xml" "$dir/table.xml"
 sed -i '1s/"plugin_version":"[^"]*"/"plugin_version":"0.9.0"/' "$dir/made.jsonl"
 made "reviewed with the plug-in's version 0.9.0, run with the plug-in's version $("$sim" --version | cut -d' ' -f2)" \
   --profile "$dir/table.xml"
+
+# A run that agrees with every event of the reviewed timeline but has fewer or more of them
+# differs: told with both counts, the file's line where one of them ends, and the events past it.
+"$sim" --update "$dir/whole.jsonl" "$dir/good.txt" >/dev/null 2>&1 || fail "--update failed"
+events=$(($(wc -l <"$dir/whole.jsonl") - 1)) # the first line records what it was made with
+cp "$dir/whole.jsonl" "$dir/same.jsonl"
+{ cat "$dir/whole.jsonl" && tail -n 2 "$dir/whole.jsonl"; } >"$dir/longer.jsonl"
+head -n -2 "$dir/whole.jsonl" >"$dir/shorter.jsonl"
+# Each case: the reviewed file, the exit status, the first line said, and lines said after it.
+length() {
+  local file="$dir/$1" want_status="$2" line
+  shift 2
+  status_of "$sim" --check "$file" "$dir/good.txt" >/dev/null 2>"$dir/err"
+  [ "$status" = "$want_status" ] || fail "$file: exit status $status: $(cat "$dir/err")"
+  [ "$(head -n 1 "$dir/err")" = "$file$1" ] || fail "$file: expected '$file$1' first, got: $(cat "$dir/err")"
+  shift
+  for line in "$@"; do
+    grep -qxF -- "$line" "$dir/err" || fail "$file: expected the line '$line', got: $(cat "$dir/err")"
+  done
+}
+length same.jsonl 0 ": $events events as reviewed"
+length longer.jsonl 1 ":$((events + 2)): the run differs from the reviewed timeline" \
+  "  the run ends before the reviewed timeline does: it has $events events, the reviewed timeline $((events + 2))" \
+  "  + (the end of the run)"
+length shorter.jsonl 1 ":$events: the run differs from the reviewed timeline" \
+  "  the run goes on past the end of the reviewed timeline: it has $events events, the reviewed timeline $((events - 2))" \
+  "  - (the end of the reviewed timeline)"
 echo "checks: expect lines and --check pass and fail as they should"
