@@ -68,9 +68,7 @@ void RunStep(Host& h, const JogStep& step, const std::string& where) {
 // other an own function; the flag codes wrote the flag, a step that sent its line stepped.
 void ExpectOutcomeOfTheTable(const Host& h, unsigned code, const CodeCase& expected) {
     const pendant::DecoderState* reading = h.PluginReading();
-    if (reading == nullptr) {
-        return;
-    }
+    ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << h.Name();
     using pendant::Did;
     using pendant::Reason;
     const pendant::Outcome& o = reading->outcomes.update;
@@ -414,11 +412,10 @@ void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheL
             h->Present(k.code);
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            if (const pendant::DecoderState* reading = h->PluginReading()) {
-                EXPECT_EQ(reading->outcomes.update.why, overTheLimit
-                                                            ? pendant::Reason::kHeldAfterPause
-                                                            : pendant::Reason::kStickOwned);
-            }
+            const pendant::DecoderState* reading = h->PluginReading();
+            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
+            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
+                                                                 : pendant::Reason::kStickOwned);
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
@@ -492,11 +489,10 @@ void ExpectPushWhileNothingIsDispatched(const SelectionBlock& selections, bool o
             h->Update();
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            if (const pendant::DecoderState* reading = h->PluginReading()) {
-                EXPECT_EQ(reading->outcomes.update.why, overTheLimit
-                                                            ? pendant::Reason::kHeldAfterPause
-                                                            : pendant::Reason::kStickOwned);
-            }
+            const pendant::DecoderState* reading = h->PluginReading();
+            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
+            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
+                                                                 : pendant::Reason::kStickOwned);
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
