@@ -36,7 +36,9 @@ update=$(address_of Update T) || fail "no single symbol Update in the symbol tab
 header_fields=$("$objdump" -p "$dll") || fail "$objdump could not read the PE header"
 base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$header_fields")
 image_size=$(awk '$1 == "SizeOfImage" { print $2 }' <<<"$header_fields")
-[ -n "$base" ] && [ -n "$image_size" ] || fail "no ImageBase or SizeOfImage in the PE header"
+if [ -z "$base" ] || [ -z "$image_size" ]; then
+  fail "no ImageBase or SizeOfImage in the PE header"
+fi
 
 # The types' sizes and their members' offsets from the debug information, each definition by its
 # name with its namespaces; every unit that defines a type must give it the same layout.
