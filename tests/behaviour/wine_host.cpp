@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "dialogs/control_ids.h"
@@ -168,8 +169,9 @@ class WineHost final : public Host {
     }
 
     // The DLL's pendant state, in its module state at the place the linker gave it. The module
-    // that holds the export Update is the library this host loaded; one whose image differs from
-    // the DLL the place was read from is another build's, where that place means nothing.
+    // that holds the export Update is the library this host loaded; one whose section table
+    // differs from that of the DLL the place was read from is another build's, where that place
+    // means nothing.
     const pendant::DecoderState* PluginReading() const override {
         const void* update = Symbol("Update");
         HMODULE module = nullptr;
@@ -183,13 +185,16 @@ class WineHost final : public Host {
         const auto* base = reinterpret_cast<const std::uint8_t*>(module);
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
         const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-        const auto updateAt =
-            static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(update) - base);
-        if (nt->OptionalHeader.SizeOfImage != dll_layout::kImageSize ||
-            updateAt != dll_layout::kUpdate) {
+        const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+        bool same = nt->OptionalHeader.SizeOfImage == dll_layout::kImageSize &&
+                    nt->FileHeader.NumberOfSections == std::size(dll_layout::kSections);
+        for (std::size_t i = 0; same && i < std::size(dll_layout::kSections); ++i) {
+            same = sections[i].VirtualAddress == dll_layout::kSections[i].place &&
+                   sections[i].Misc.VirtualSize == dll_layout::kSections[i].size;
+        }
+        if (!same) {
             ADD_FAILURE() << "the loaded zdl_pendant.dll is not the one its state's place was read "
-                             "from (image size "
-                          << nt->OptionalHeader.SizeOfImage << ", Update at " << updateAt << ")";
+                             "from: its sections differ";
             return nullptr;
         }
         constexpr std::uint32_t kAt = dll_layout::kModuleState + dll_layout::kDecoderInModule;

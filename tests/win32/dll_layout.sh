@@ -22,7 +22,7 @@ fail() {
   exit 1
 }
 
-# The one module state and one export, as addresses of the image as linked, and the image's base.
+# The one module state, as an address of the image as linked; the image's base and size.
 symbols=$("$nm" -C "$dll") || fail "$nm could not read the symbol table"
 address_of() {
   awk -v name="$1" -v kinds="$2" '
@@ -32,13 +32,22 @@ address_of() {
 }
 module=$(address_of plugin::detail::module BbDd) ||
   fail "no single symbol plugin::detail::module (the module state) in the symbol table"
-update=$(address_of Update T) || fail "no single symbol Update in the symbol table"
 header_fields=$("$objdump" -p "$dll") || fail "$objdump could not read the PE header"
 base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$header_fields")
 image_size=$(awk '$1 == "SizeOfImage" { print $2 }' <<<"$header_fields")
 if [ -z "$base" ] || [ -z "$image_size" ]; then
   fail "no ImageBase or SizeOfImage in the PE header"
 fi
+# The section table, each section's place from the base and its size: it tells this build's DLL
+# from another's, whose module state may lie elsewhere.
+sections=$("$objdump" -h "$dll" | awk -v base="$base" '
+  function hex(h,   i, v) {
+    v = 0; h = tolower(h)
+    for (i = 1; i <= length(h); i++) v = v * 16 + index("0123456789abcdef", substr(h, i, 1)) - 1
+    return v
+  }
+  $1 ~ /^[0-9]+$/ && NF >= 4 { printf "    {0x%x, 0x%x},  // %s\n", hex($4) - hex(base), hex($3), $2 }')
+[ -n "$sections" ] || fail "$objdump -h lists no sections"
 
 # The types' sizes and their members' offsets from the debug information, each definition by its
 # name with its namespaces; every unit that defines a type must give it the same layout.
@@ -128,10 +137,16 @@ namespace dll_layout {
 inline constexpr std::uint32_t kModuleState = 0x$(printf '%x' $((0x$module - 0x$base)));
 // The pendant state's place in the module state.
 inline constexpr std::uint32_t kDecoderInModule = $decoder_offset;
-// The image this was read from: its size and the place of its export Update, to tell it from
-// another build's DLL.
+// The image this was read from: its size, and its sections in the order of its section table,
+// each as its place from the base and its size.
 inline constexpr std::uint32_t kImageSize = 0x$(printf '%x' $((0x$image_size)));
-inline constexpr std::uint32_t kUpdate = 0x$(printf '%x' $((0x$update - 0x$base)));
+struct Section {
+    std::uint32_t place;
+    std::uint32_t size;
+};
+inline constexpr Section kSections[] = {
+$sections
+};
 }  // namespace dll_layout
 
 $(awk '$1 != "plugin::ModuleState" {
