@@ -11,13 +11,28 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "pendant/outcome_words.h"
 #include "tests/behaviour/host.h"
 #include "tests/support/code_space_cases.h"
 #include "tests/support/jog_cases.h"
 #include "tests/support/macro_cases.h"
+
+namespace pendant {
+// A reason and a doing in a failure's message: the number with its words.
+void PrintTo(Reason reason, std::ostream* os) {
+    *os << static_cast<int>(reason);
+    if (const char* keyword = WordsOf(reason).keyword) {
+        *os << " (" << keyword << ")";
+    }
+}
+void PrintTo(Did did, std::ostream* os) {
+    *os << static_cast<int>(did) << " (" << WordsOf(did) << ")";
+}
+}  // namespace pendant
 
 namespace behaviour {
 namespace {
