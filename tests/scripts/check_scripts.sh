@@ -23,9 +23,9 @@ declare -A by_stage=(
   [scripts/fuzz.sh]="scripts/fuzz.sh"
   [scripts/bench.sh]="scripts/bench.sh --brief"
   [scripts/release.sh]="tests/release/check_release.sh"
-  [tests/tools/check_ci_recipe.sh]="the native tests"
-  [tests/tools/check_report.sh]="the native tests"
-  [tests/win32/check_live_save_across_builds.sh]="the Windows tests"
+  [tests/tools/pendant-sim/check_ci_recipe.sh]="the native tests"
+  [tests/tools/pendant-sim/check_report.sh]="the native tests"
+  [tests/platform/win32/check_live_save_across_builds.sh]="the Windows tests"
   [tests/scripts/check_scripts.sh]="tests/scripts/check_scripts.sh"
 )
 # The scripts run here, in the fresh copy: the ones whose stage would find them prepared (the

@@ -15,8 +15,8 @@ shot="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 browser="$(command -v chromium || true)"
 [ -n "$browser" ] || { echo "chromium not installed: skipped"; exit 77; }
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 # A fresh profile of its own for each start; no sandbox only where Chromium refuses it (as root).

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog_script.h"
 #include "platform/dialog.h"
 #include "platform/sim/sim_control.h"
 #include "platform/sim/sim_dialogs.h"
+#include "tests/dialogs/dialog_script.h"
 
 namespace {
 

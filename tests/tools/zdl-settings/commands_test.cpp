@@ -18,7 +18,7 @@
 #include "tests/support/factory_layouts.h"
 #include "tests/support/names_in_messages.h"
 #include "tests/support/profile_cases.h"
-#include "tests/zdl-settings/tool_files.h"
+#include "tests/tools/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
 
 namespace {

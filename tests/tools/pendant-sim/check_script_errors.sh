@@ -4,8 +4,8 @@
 # The same for a script that cannot be read, with the system's reason, and for one too large.
 set -euo pipefail
 sim="$1"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 # Runs the simulator on a script; the status must be 2, standard output empty.

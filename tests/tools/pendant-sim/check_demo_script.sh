@@ -8,8 +8,8 @@
 set -euo pipefail
 demo="$1"
 sim="$2"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 repo="$dir/repo"

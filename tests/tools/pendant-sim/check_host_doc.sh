@@ -5,6 +5,6 @@
 #   check_host_doc.sh PENDANT_SIM MANUAL
 set -euo pipefail
 "$1" --help | sed -n '/^The simulated host at its start/,/^$/p' | sed '/^$/d' |
-  bash "$(dirname "$0")/../support/generated_block.sh" "$2" \
+  bash "$(dirname "$0")/../../support/generated_block.sh" "$2" \
     "<!-- The simulated host's starting values, as pendant-sim --help prints them" '<!-- end of the starting values -->' \
     'ZDL_RENEW=1 ctest --test-dir build/native -R pendant_sim_host_doc'

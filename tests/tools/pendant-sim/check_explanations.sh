@@ -4,8 +4,8 @@
 # host pause is told; and a press shorter than the Update period is warned about up front.
 set -euo pipefail
 sim="$1"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 # Each case: a script, then the reasons (the "why" of the ignored events) in order.

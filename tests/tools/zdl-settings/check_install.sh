@@ -6,8 +6,8 @@
 set -euo pipefail
 build="$1"
 readme="$2"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 where="$(grep -o '`build/native/tools/zdl-settings/zdl-settings`' "$readme" | head -1 | tr -d '`')"

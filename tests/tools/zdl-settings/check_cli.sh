@@ -7,9 +7,9 @@
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 PROGRAM..." >&2; exit 2; }
 tool=("$@")
-lists="$(cd "$(dirname "$0")/../lists" && pwd)"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+lists="$(cd "$(dirname "$0")/../../lists" && pwd)"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 # Relative names only: under wine the folder is the current drive's.
 cd "$dir"

@@ -9,8 +9,8 @@
 set -euo pipefail
 build="$1"
 readme="$2"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 cmake --install "$build" --prefix "$dir/prefix" >/dev/null || fail "cmake --install failed"

@@ -15,7 +15,7 @@
 #include "tests/support/factory_layouts.h"
 #include "tests/support/names_in_messages.h"
 #include "tests/support/setting_keys.h"
-#include "tests/zdl-settings/tool_files.h"
+#include "tests/tools/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
 
 namespace {

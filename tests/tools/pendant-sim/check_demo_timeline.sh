@@ -12,8 +12,8 @@ expected="$2"
 if [ "${PENDANT_SIM_REGENERATE:-}" = 1 ] || [ "${3:-}" = --regenerate ]; then
   # What it is made with, as --update records it, then the timeline with its script lines, which
   # --check leaves aside, for the review.
-  # shellcheck source=../support/check.sh
-  source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+  # shellcheck source=../../support/check.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
   scratch_dir
   "$sim" --update "$dir/made.jsonl" >/dev/null 2>&1
   { head -n 1 "$dir/made.jsonl"; "$sim" --json; } >"$expected"

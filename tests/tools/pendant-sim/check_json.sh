@@ -5,8 +5,8 @@
 # beside them in "text".
 set -euo pipefail
 sim="$1"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 cat >"$dir/hand.txt" <<'SCRIPT'

@@ -9,8 +9,8 @@ set -euo pipefail
 sim="$1"
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 session="pendant-sim-test-$$"
 export TMUX_TMPDIR="$dir"   # a tmux server of our own, away from the user's

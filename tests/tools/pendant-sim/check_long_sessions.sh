@@ -5,8 +5,8 @@
 # the checks of a run that keeps no timeline tell.
 set -euo pipefail
 sim="$1"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 "$sim" --json-file "$dir/all.jsonl" >"$dir/all.txt"

@@ -7,8 +7,8 @@
 # stops early leaves no temporary copy of the profile behind.
 set -euo pipefail
 sim="$1"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 
 # Runs the simulator; sets status, with standard output and error in out and err.

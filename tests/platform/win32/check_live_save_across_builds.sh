@@ -9,8 +9,8 @@ set -euo pipefail
 [ $# = 2 ] || { echo "usage: $0 WINE-RUN ZDL-SETTINGS-EXE" >&2; exit 2; }
 wine_run="$1"
 exe="$2"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 holder=""
 at_exit() {

@@ -7,8 +7,8 @@
 set -euo pipefail
 sim="$1"
 tool="$2"
-# shellcheck source=../support/check.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
+# shellcheck source=../../support/check.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check.sh"
 scratch_dir
 cd "$dir"
 
