@@ -2,6 +2,7 @@
 // layouts, the connection, the stick's axes and reverse flags, and every way of closing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -15,13 +16,15 @@
 #include "dialogs/dialog_templates.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "pendant/factory_layouts.h"
+#include "pendant/pendant_settings.h"
 #include "platform/sim/sim_control.h"
+#include "tests/dialogs/config_dialog_cases.h"
+#include "tests/dialogs/headless_steps.h"
 
 namespace {
 
 using dialogs_test::ChooseCommand;
 using dialogs_test::DialogScript;
-using dialogs_test::IndexOf;
 
 constexpr int kConfig = ZDL_IDD_CONFIG;
 constexpr int kPicker = ZDL_IDD_COMMANDS;
@@ -29,7 +32,6 @@ constexpr int kConnect = ZDL_IDD_CONNECTION;
 constexpr int kLayout = ZDL_IDD_LAYOUT;
 
 constexpr int kRun = ZDL_IDC_KEY_RUN;
-constexpr int kLoadMaterial = ZDL_IDC_KEY_LOAD_MATERIAL;
 constexpr int kShiftMode = ZDL_IDC_SHIFT_MODE;
 constexpr int kRefX = ZDL_IDC_KEY_REF_X;
 constexpr int kResetEstop = ZDL_IDC_KEY_RESET_ESTOP;
@@ -44,39 +46,17 @@ constexpr int kNone = platform::kNoControlId;
 constexpr auto kReverse = dialogs::kReverseIds;
 constexpr auto kCombos = dialogs::kAxisComboIds;
 
-// The buttons that show a function: Ref XY, Ref X, Ref Y, Ref Z, Output 2, Zero X, Zero Y,
-// Zero Z, Load Material.
-constexpr std::array<int, 9> kCaptionButtons = {
-    ZDL_IDC_KEY_REF_XY, ZDL_IDC_KEY_REF_X,    ZDL_IDC_KEY_REF_Y,
-    ZDL_IDC_KEY_REF_Z,  ZDL_IDC_KEY_OUTPUT_2, ZDL_IDC_KEY_ZERO_X,
-    ZDL_IDC_KEY_ZERO_Y, ZDL_IDC_KEY_ZERO_Z,   ZDL_IDC_KEY_LOAD_MATERIAL};
-// The buttons that keep their keypad legend, and whether they can be clicked.
-const std::map<int, std::pair<std::string, bool>> kLegendButtons = {
-    {ZDL_IDC_KEY_RUN, {"Run", true}},
-    {ZDL_IDC_KEY_JOG_SPEED, {"Jog Speed", false}},
-    {ZDL_IDC_KEY_JOG_TYPE, {"Jog Type", false}},
-    {ZDL_IDC_KEY_AXIS_SELECT, {"Axis Select", false}},
-    {ZDL_IDC_KEY_SPINDLE, {"Spindle", false}},
-    {ZDL_IDC_KEY_STOP, {"Stop", false}},
-    {ZDL_IDC_KEY_RESET_ESTOP, {"Reset/Estop", false}},
-};
-
+// The buttons that show a function and the upper page's captions with either factory layout,
+// as the shared cases have them.
+using dialog_steps::kCaptionButtons;
 using Captions = std::array<std::string, 9>;
-const Captions kLowerPage = {"Ref XY", "Ref X",  "Ref Y",  "Ref Z",        "Flood toggle",
-                             "Zero X", "Zero Y", "Zero Z", "Load Material"};
-const Captions kUpperRouterMill = {
-    "None",         "Feed lower",          "Feed raise",          "Feedrate reset",
-    "Flood toggle", "Lower spindle speed", "Raise spindle speed", "None",
-    "Pause"};
-const Captions kUpperPlasmaTorch = {"Torch Tip Volts Up",
-                                    "Feed lower",
-                                    "Feed raise",
-                                    "Feedrate reset",
-                                    "Torch Tip Volts Down",
-                                    "THC On/Off Toggle",
-                                    "Anti-dive enabled toggle",
-                                    "None",
-                                    "Pause"};
+Captions CaptionsFrom(const dialog_steps::Captions& shown) {
+    Captions out;
+    std::copy(shown.begin(), shown.end(), out.begin());
+    return out;
+}
+const Captions kUpperRouterMill = CaptionsFrom(dialog_steps::kUpperRouterMill);
+const Captions kUpperPlasmaTorch = CaptionsFrom(dialog_steps::kUpperPlasmaTorch);
 
 Captions CaptionsOf(const sim::OpenDialog& d) {
     Captions out;
@@ -97,13 +77,6 @@ std::map<int, std::string> AllTexts(const sim::OpenDialog& d) {
     return out;
 }
 
-void ExpectLegends(const sim::OpenDialog& d) {
-    for (const auto& [id, legend] : kLegendButtons) {
-        EXPECT_EQ(d.Text(id), legend.first) << id;
-        EXPECT_EQ(d.Enabled(id), legend.second) << id;
-    }
-}
-
 class ConfigDialogTest : public ::testing::Test {
   protected:
     // The settings as the caller copies them in: the plasma layout with the stick on X, Y, Z, A.
@@ -121,42 +94,6 @@ class ConfigDialogTest : public ::testing::Test {
     DialogScript script;
     dialogs::Vrk420ConfigDlg dlg;
 };
-
-TEST_F(ConfigDialogTest, EachPageShowsItsFunctionsWithEitherLayout) {
-    const struct {
-        const pendant::ButtonLayout* layout;
-        const Captions* upper;
-    } cases[] = {{&pendant::kRouterMillLayout, &kUpperRouterMill},
-                 {&pendant::kPlasmaTorchLayout, &kUpperPlasmaTorch}};
-    for (const auto& c : cases) {
-        dialogs::Vrk420ConfigDlg config;
-        config.m_settings.buttonMap = *c.layout;
-        script.On(kConfig, [&](sim::OpenDialog& d) {
-            EXPECT_EQ(d.TemplateId(), kConfig);
-            EXPECT_EQ(d.Title(), "Zandrel VRK-420 Config");
-            EXPECT_TRUE(d.Checked(kShiftMode));
-            EXPECT_FALSE(d.Enabled(kShiftMode));
-            EXPECT_EQ(CaptionsOf(d), kLowerPage);
-            EXPECT_TRUE(d.Enabled(kLoadMaterial));
-            ExpectLegends(d);
-
-            ASSERT_TRUE(d.Click(kRun));
-            EXPECT_FALSE(d.Checked(kShiftMode));
-            EXPECT_EQ(CaptionsOf(d), *c.upper);
-            EXPECT_FALSE(d.Enabled(kLoadMaterial));
-            EXPECT_FALSE(d.Click(kLoadMaterial)) << "no pick for entry 29";
-            ExpectLegends(d);
-
-            ASSERT_TRUE(d.Click(kRun));
-            EXPECT_TRUE(d.Checked(kShiftMode));
-            EXPECT_EQ(CaptionsOf(d), kLowerPage);
-            EXPECT_TRUE(d.Enabled(kLoadMaterial));
-            d.PressCancel();
-        });
-        EXPECT_EQ(config.DoModal(), platform::kIdCancel);
-        EXPECT_EQ(script.Opened(kPicker), 0);
-    }
-}
 
 TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
     // Entries the grid never edits carry values of their own, to see that they pass through.
@@ -183,68 +120,6 @@ TEST_F(ConfigDialogTest, PickOnTheUpperPageChangesEntry21AndOnlyItsCaption) {
     expected[21] = 10004;
     EXPECT_EQ(dlg.m_settings.buttonMap, expected);
     EXPECT_EQ(script.Opened(kPicker), 1);
-}
-
-// The picker opens on the button's own function, found by its code, and OK without another
-// choice keeps it: the two names that differ only in case each open on themselves.
-TEST_F(ConfigDialogTest, PickerOpensOnTheButtonsFunctionAndOkKeepsIt) {
-    const struct {
-        std::int32_t code;
-        const char* caption;
-        const char* selected;  // nullptr: nothing selected
-    } cases[] = {
-        {0, "None", "None"},
-        {1022, "Ref X", "Ref X"},
-        {158, "Joystick ON", "Joystick ON"},
-        {206, "Joystick On", "Joystick On"},
-        {159, "Joystick OFF", "Joystick OFF"},
-        {207, "Joystick Off", "Joystick Off"},
-        {176, "Block Delete \"switch\" toggle", "Block Delete \"switch\" toggle"},
-        {4242, "4242", nullptr},
-        {-7, "-7", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        dlg.m_settings.buttonMap = pendant::kPlasmaTorchLayout;
-        dlg.m_settings.buttonMap[5] = c.code;
-        script.On(kPicker, [&](sim::OpenDialog& p) {
-            const int at = p.ListSelection(kList);
-            if (c.selected == nullptr) {
-                EXPECT_EQ(at, -1);
-            } else {
-                ASSERT_GE(at, 0);
-                EXPECT_EQ(p.ListItems(kList)[at], c.selected);
-                EXPECT_EQ(p.ListItemData(kList, at), c.code);
-            }
-            p.PressOk();
-        });
-        EXPECT_EQ(Run([&](sim::OpenDialog& d) {
-                      EXPECT_EQ(d.Text(kRefX), c.caption);
-                      ASSERT_TRUE(d.Click(kRefX));
-                      EXPECT_EQ(d.Text(kRefX), c.caption);
-                      d.PressOk();
-                  }),
-                  platform::kIdOk);
-        EXPECT_EQ(dlg.m_settings.buttonMap[5], c.code);
-    }
-}
-
-TEST_F(ConfigDialogTest, LeavingThePickerWithoutOkChangesNothing) {
-    for (const auto leave : {&sim::OpenDialog::PressCancel, &sim::OpenDialog::PressEscape,
-                             &sim::OpenDialog::CloseFromSystemMenu}) {
-        script.On(kPicker, [&](sim::OpenDialog& p) {
-            ASSERT_TRUE(p.SelectList(kList, IndexOf(p.ListItems(kList), "Torch Up")));
-            (p.*leave)();
-        });
-        EXPECT_EQ(Run([](sim::OpenDialog& d) {
-                      const auto texts = AllTexts(d);
-                      ASSERT_TRUE(d.Click(kRefX));
-                      EXPECT_EQ(AllTexts(d), texts);
-                      d.PressOk();
-                  }),
-                  platform::kIdOk);
-        EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
-    }
 }
 
 TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
@@ -325,90 +200,45 @@ TEST_F(ConfigDialogTest, ResetDefaultsAppliesTheChosenLayoutOnlyAfterOk) {
     }
 }
 
-TEST_F(ConfigDialogTest, ConnectionChangesOnlyTheConnectionAndOnlyAfterOk) {
-    const struct {
-        std::int32_t stored;
-        int shownTicked;
-        int click;
-        bool ok;
-        std::int32_t after;
-    } cases[] = {
-        {1, kConnectionB, kNone, true, 1},
-        {1, kConnectionB, kConnectionA, true, 0},
-        {1, kConnectionB, kConnectionA, false, 1},
-        {0, kConnectionA, kConnectionB, true, 1},
-        {5, kNone, kNone, true, 5},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.stored << " click " << c.click << " ok " << c.ok);
-        dlg.m_settings.hardwareConnection = c.stored;
-        script.On(kConnect, [&](sim::OpenDialog& w) {
-            EXPECT_EQ(w.TemplateId(), kConnect);
-            EXPECT_EQ(w.Title(), "Pendant Connection");
-            EXPECT_EQ(w.Checked(kConnectionA), c.shownTicked == kConnectionA);
-            EXPECT_EQ(w.Checked(kConnectionB), c.shownTicked == kConnectionB);
-            if (c.click != kNone) {
-                ASSERT_TRUE(w.Click(c.click));
-            }
-            c.ok ? w.PressOk() : w.PressEscape();
-        });
-        EXPECT_EQ(Run([](sim::OpenDialog& d) {
-                      const auto texts = AllTexts(d);
-                      ASSERT_TRUE(d.Click(kConnection));
-                      EXPECT_EQ(AllTexts(d), texts);
-                      d.PressOk();
-                  }),
-                  platform::kIdOk);
-        EXPECT_EQ(dlg.m_settings.hardwareConnection, c.after);
-        EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
-        EXPECT_EQ(dlg.m_settings.defaultLayout, 1);
-    }
-}
-
-TEST_F(ConfigDialogTest, AxisCombosShowAndStoreTheAxisOfEachSlot) {
-    const struct {
-        std::array<std::int32_t, 4> stored;
-        std::array<int, 4> shown;
-        int slot;  // the user picks an axis for this slot, -1 none
-        int pick;
-        std::array<std::int32_t, 4> after;
-    } cases[] = {
-        {{5, 0, 1, 2}, {5, 0, 1, 2}, 0, 3, {3, 0, 1, 2}},
-        // An axis outside X to C shows no selection and is kept unless the user picks one.
-        {{-1, 6, 2, 100}, {-1, -1, 2, -1}, 3, 4, {-1, 6, 2, 4}},
-    };
-    for (const auto& c : cases) {
-        dlg.m_settings.axis = c.stored;
-        EXPECT_EQ(Run([&](sim::OpenDialog& d) {
-                      for (std::size_t i = 0; i < 4; ++i) {
-                          EXPECT_EQ(d.ComboItems(kCombos[i]),
-                                    (std::vector<std::string>{"X", "Y", "Z", "A", "B", "C"}));
-                          EXPECT_EQ(d.ComboSelection(kCombos[i]), c.shown[i]) << i;
-                      }
-                      if (c.slot != -1) {
-                          ASSERT_TRUE(d.SelectCombo(kCombos[c.slot], c.pick));
-                      }
-                      d.PressOk();
-                  }),
-                  platform::kIdOk);
-        EXPECT_EQ(dlg.m_settings.axis, c.after);
-    }
-}
-
-TEST_F(ConfigDialogTest, ReverseTickSurvivesAPageSwitch) {
+// A stored connection that is none of the choices ticks none and is kept by OK (the others are
+// cases of config_dialog_cases.h).
+TEST_F(ConfigDialogTest, ConnectionOfNoChoiceTicksNoneAndIsKept) {
+    dlg.m_settings.hardwareConnection = 5;
+    script.On(kConnect, [&](sim::OpenDialog& w) {
+        EXPECT_EQ(w.TemplateId(), kConnect);
+        EXPECT_EQ(w.Title(), "Pendant Connection");
+        EXPECT_FALSE(w.Checked(kConnectionA));
+        EXPECT_FALSE(w.Checked(kConnectionB));
+        w.PressOk();
+    });
     EXPECT_EQ(Run([](sim::OpenDialog& d) {
-                  ASSERT_TRUE(d.Click(kReverse[1]));
-                  ASSERT_TRUE(d.Click(kRun));
-                  EXPECT_TRUE(d.Checked(kReverse[1]));
-                  ASSERT_TRUE(d.Click(kReverse[3]));
-                  ASSERT_TRUE(d.Click(kRun));
-                  EXPECT_TRUE(d.Checked(kReverse[1]));
-                  EXPECT_TRUE(d.Checked(kReverse[3]));
-                  EXPECT_FALSE(d.Checked(kReverse[0]));
+                  const auto texts = AllTexts(d);
+                  ASSERT_TRUE(d.Click(kConnection));
+                  EXPECT_EQ(AllTexts(d), texts);
                   d.PressOk();
               }),
               platform::kIdOk);
-    EXPECT_EQ(dlg.m_settings.axisNeg, (std::array<std::int32_t, 4>{0, 1, 0, 1}));
+    EXPECT_EQ(dlg.m_settings.hardwareConnection, 5);
+    EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
+    EXPECT_EQ(dlg.m_settings.defaultLayout, 1);
+}
+
+// An axis outside X to C shows no selection and is kept unless the user picks one (a slot within
+// is a case of config_dialog_cases.h).
+TEST_F(ConfigDialogTest, AxisOutsideXToCShowsNoSelectionAndIsKept) {
+    dlg.m_settings.axis = {-1, 6, 2, 100};
+    const std::array<int, 4> shown = {-1, -1, 2, -1};
+    EXPECT_EQ(Run([&](sim::OpenDialog& d) {
+                  for (std::size_t i = 0; i < 4; ++i) {
+                      EXPECT_EQ(d.ComboItems(kCombos[i]),
+                                (std::vector<std::string>{"X", "Y", "Z", "A", "B", "C"}));
+                      EXPECT_EQ(d.ComboSelection(kCombos[i]), shown[i]) << i;
+                  }
+                  ASSERT_TRUE(d.SelectCombo(kCombos[3], 4));
+                  d.PressOk();
+              }),
+              platform::kIdOk);
+    EXPECT_EQ(dlg.m_settings.axis, (std::array<std::int32_t, 4>{-1, 6, 2, 4}));
 }
 
 TEST_F(ConfigDialogTest, ResetEstopButtonOnlyExplainsItself) {
@@ -428,35 +258,59 @@ TEST_F(ConfigDialogTest, ResetEstopButtonOnlyExplainsItself) {
     EXPECT_EQ(dlg.m_settings.buttonMap, pendant::kPlasmaTorchLayout);
 }
 
-TEST_F(ConfigDialogTest, EnterKeepsTheEditsAndEveryCancelReadsNothing) {
-    const struct {
-        const char* what;
-        bool (sim::OpenDialog::*leave)();
-        int result;
-    } cases[] = {
-        {"Enter", &sim::OpenDialog::PressOk, platform::kIdOk},
-        {"Cancel", &sim::OpenDialog::PressCancel, platform::kIdCancel},
-        {"Escape", &sim::OpenDialog::PressEscape, platform::kIdCancel},
-        {"system menu", &sim::OpenDialog::CloseFromSystemMenu, platform::kIdCancel},
-        {"walks away", nullptr, platform::kIdCancel},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        dialogs::Vrk420ConfigDlg config;
-        script.On(kConfig, [&](sim::OpenDialog& d) {
-            ASSERT_TRUE(d.Click(kReverse[0]));
-            ASSERT_TRUE(d.SelectCombo(kCombos[2], 5));
-            if (c.leave != nullptr) {
-                EXPECT_TRUE((d.*c.leave)());
-            }
-        });
-        EXPECT_EQ(config.DoModal(), c.result);
-        const bool kept = c.result == platform::kIdOk;
-        EXPECT_EQ(config.m_settings.axisNeg[0], kept ? 1 : 0);
-        EXPECT_EQ(config.m_settings.axis[2], kept ? 5 : 2);
-        script.On(kConfig, nullptr);
-    }
+// A user who walks away from the dialog leaves it to end as Cancel, which reads nothing (the
+// other ways of closing it are cases of config_dialog_cases.h).
+TEST_F(ConfigDialogTest, WalkingAwayReadsNothing) {
+    dialogs::Vrk420ConfigDlg config;
+    script.On(kConfig, [&](sim::OpenDialog& d) {
+        ASSERT_TRUE(d.Click(kReverse[0]));
+        ASSERT_TRUE(d.SelectCombo(kCombos[2], 5));
+    });
+    EXPECT_EQ(config.DoModal(), platform::kIdCancel);
+    EXPECT_EQ(config.m_settings.axisNeg[0], 0);
+    EXPECT_EQ(config.m_settings.axis[2], 2);
 }
+
+// The cases shared with the Windows tests, on the headless dialogs: the dialog opened on the
+// settings before, the user's steps, and every key of its settings afterwards.
+class ConfigDialogSteps : public ::testing::TestWithParam<dialog_steps::ConfigCase> {};
+
+std::int32_t& KeyOf(pendant::Settings& settings, const std::string& name) {
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        if (name == key.name) {
+            return key.Value(settings);
+        }
+    }
+    ADD_FAILURE() << "no key " << name;
+    static std::int32_t none = 0;
+    return none;
+}
+
+std::map<std::string, std::int32_t> KeysOf(const pendant::Settings& settings) {
+    std::map<std::string, std::int32_t> keys;
+    for (const pendant::SettingKey& key : pendant::kSettingKeys) {
+        keys[key.name] = key.Value(settings);
+    }
+    return keys;
+}
+
+TEST_P(ConfigDialogSteps, LeaveTheSettingsTheCaseSays) {
+    const dialog_steps::ConfigCase& c = GetParam();
+    DialogScript script;
+    dialogs::Vrk420ConfigDlg config;
+    for (const auto& [name, value] : c.before) {
+        KeyOf(config.m_settings, name) = value;
+    }
+    dialog_steps::HeadlessSteps user(script, c.steps);
+    EXPECT_EQ(config.DoModal(), c.KeepsTheEdits() ? platform::kIdOk : platform::kIdCancel);
+    user.ExpectAllPlayed();
+    EXPECT_EQ(KeysOf(config.m_settings), dialog_steps::KeysAfter(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigDialogSteps, ::testing::ValuesIn(dialog_steps::ConfigCases()),
+                         [](const ::testing::TestParamInfo<dialog_steps::ConfigCase>& param) {
+                             return param.param.name;
+                         });
 
 TEST(DialogClasses, OpenTheirOwnTemplates) {
     const dialogs::CommandCatalog catalog;

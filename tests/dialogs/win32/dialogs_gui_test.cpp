@@ -20,6 +20,8 @@
 
 #include "dialogs/control_ids.h"
 #include "platform/dialog.h"
+#include "tests/dialogs/config_dialog_cases.h"
+#include "tests/dialogs/win32/wine_steps.h"
 #include "tests/support/expected_catalogue.h"
 #include "tests/support/expected_dialogs.h"
 #include "tests/support/factory_layouts.h"
@@ -49,21 +51,13 @@ constexpr int kRun = ZDL_IDC_KEY_RUN;
 constexpr int kRefX = ZDL_IDC_KEY_REF_X;
 constexpr int kRefY = ZDL_IDC_KEY_REF_Y;
 constexpr int kRefZ = ZDL_IDC_KEY_REF_Z;
-constexpr int kLoadMaterial = ZDL_IDC_KEY_LOAD_MATERIAL;
 constexpr int kShiftMode = ZDL_IDC_SHIFT_MODE;
 constexpr int kResetDefaults = ZDL_IDC_RESET_DEFAULTS;
 constexpr int kConnection = ZDL_IDC_CONNECTION;
 constexpr auto kAxisCombos = dialogs::kAxisComboIds;
 constexpr auto kReverse = dialogs::kReverseIds;
 // The nine buttons that show their entry's function, in the order of their entries.
-constexpr std::array<int, 9> kCaptionButtons = {
-    ZDL_IDC_KEY_REF_XY, ZDL_IDC_KEY_REF_X,    ZDL_IDC_KEY_REF_Y,
-    ZDL_IDC_KEY_REF_Z,  ZDL_IDC_KEY_OUTPUT_2, ZDL_IDC_KEY_ZERO_X,
-    ZDL_IDC_KEY_ZERO_Y, ZDL_IDC_KEY_ZERO_Z,   ZDL_IDC_KEY_LOAD_MATERIAL};
-// The grid buttons that keep their keypad legend on both pages.
-constexpr std::array<int, 6> kLegendButtons = {ZDL_IDC_KEY_JOG_SPEED,   ZDL_IDC_KEY_JOG_TYPE,
-                                               ZDL_IDC_KEY_AXIS_SELECT, ZDL_IDC_KEY_SPINDLE,
-                                               ZDL_IDC_KEY_STOP,        ZDL_IDC_KEY_RESET_ESTOP};
+using dialog_steps::kCaptionButtons;
 // The command picker's list, the connection and layout radio buttons.
 constexpr int kCommandList = ZDL_IDC_COMMAND_LIST;
 constexpr int kConnectionA = dialogs::ConnectionChoiceId(0);
@@ -71,24 +65,14 @@ constexpr int kConnectionB = dialogs::ConnectionChoiceId(1);
 constexpr int kRouterMill = ZDL_IDC_ROUTER_MILL;
 constexpr int kPlasmaTorch = ZDL_IDC_PLASMA_TORCH;
 
-// The caption buttons on each page with either factory layout in the map, and the upper page's
-// captions of the plasma layout (the controller's built-in map).
-const std::vector<std::string> kLowerCaptions = {"Ref XY", "Ref X",        "Ref Y",
-                                                 "Ref Z",  "Flood toggle", "Zero X",
-                                                 "Zero Y", "Zero Z",       "Load Material"};
-const std::vector<std::string> kPlasmaUpperCaptions = {"Torch Tip Volts Up",
-                                                       "Feed lower",
-                                                       "Feed raise",
-                                                       "Feedrate reset",
-                                                       "Torch Tip Volts Down",
-                                                       "THC On/Off Toggle",
-                                                       "Anti-dive enabled toggle",
-                                                       "None",
-                                                       "Pause"};
-const std::vector<std::string> kRouterUpperCaptions = {
-    "None",         "Feed lower",          "Feed raise",          "Feedrate reset",
-    "Flood toggle", "Lower spindle speed", "Raise spindle speed", "None",
-    "Pause"};
+// The caption buttons on each page with either factory layout in the map, as the shared cases
+// have them.
+const std::vector<std::string> kLowerCaptions(dialog_steps::kLowerPage.begin(),
+                                              dialog_steps::kLowerPage.end());
+const std::vector<std::string> kPlasmaUpperCaptions(dialog_steps::kUpperPlasmaTorch.begin(),
+                                                    dialog_steps::kUpperPlasmaTorch.end());
+const std::vector<std::string> kRouterUpperCaptions(dialog_steps::kUpperRouterMill.begin(),
+                                                    dialog_steps::kUpperRouterMill.end());
 
 // A host profile with the plug-in's section (or none).
 std::string Profile(const std::string& section = "") {
@@ -373,45 +357,49 @@ TEST_F(ConfigDialogs, EveryDialogIsItsTemplate) {
     EXPECT_TRUE(IsWindowEnabled(host.MainWindow()));
 }
 
-// The opening shows the lower page; Run switches to the upper page and back, and 'Load
-// Material' can be clicked on the lower page only. Cancel stores nothing.
-TEST_F(ConfigDialogs, CaptionsOfBothPagesAndTheLoadMaterialRule) {
-    Start();
+// The cases shared with the headless tests (tests/dialogs/config_dialog_cases.h), on the real
+// controls: the host starts on a profile with the keys before, the user plays the steps in the
+// dialogs Config opens, and the profile holds every key the case says afterwards (the factory's
+// for a key it does not name); a close that keeps no edit leaves the file as it was.
+class ConfigDialogSteps : public ConfigDialogs,
+                          public ::testing::WithParamInterface<dialog_steps::ConfigCase> {};
+
+TEST_P(ConfigDialogSteps, LeaveTheProfileTheCaseSays) {
+    const dialog_steps::ConfigCase& c = GetParam();
+    std::string section;
+    if (!c.before.empty()) {
+        section = "<ZdlVrk420>";
+        for (const auto& [name, value] : c.before) {
+            section.append("<").append(name).append(">").append(std::to_string(value));
+            section.append("</").append(name).append(">");
+        }
+        section.append("</ZdlVrk420>");
+    }
+    Start(section);
     const std::string before = ReadFile(path);
-    Config([&](User&, const Window& config) {
-        EXPECT_TRUE(config.Checked(kShiftMode));
-        EXPECT_FALSE(config.Enabled(kShiftMode));
-        EXPECT_EQ(Captions(config), kLowerCaptions);
-        EXPECT_TRUE(config.Enabled(kLoadMaterial));
-        const std::vector<std::string> legends = {"Jog Speed", "Jog Type", "Axis Select",
-                                                  "Spindle",   "Stop",     "Reset/Estop"};
-        auto legendsShown = [&] {
-            std::vector<std::string> shown;
-            for (int id : kLegendButtons) {
-                EXPECT_FALSE(config.Enabled(id)) << id;
-                shown.push_back(config.Text(id));
-            }
-            return shown;
-        };
-        EXPECT_EQ(legendsShown(), legends);
-
-        ASSERT_TRUE(config.Click(kRun));
-        EXPECT_FALSE(config.Checked(kShiftMode));
-        EXPECT_EQ(Captions(config), kPlasmaUpperCaptions);
-        EXPECT_FALSE(config.Enabled(kLoadMaterial));
-        EXPECT_FALSE(config.Click(kLoadMaterial));  // a disabled button takes no click
-        EXPECT_EQ(legendsShown(), legends);
-
-        ASSERT_TRUE(config.Click(kRun));
-        EXPECT_TRUE(config.Checked(kShiftMode));
-        EXPECT_EQ(Captions(config), kLowerCaptions);
-        EXPECT_TRUE(config.Enabled(kLoadMaterial));
-
-        ASSERT_TRUE(config.Click(IDCANCEL));
-        EXPECT_TRUE(config.WaitClosed());
-    });
-    EXPECT_EQ(KeyMap(ReadFile(path)), KeyMap(before));
+    User::Run([this] { host.Config(); },
+              [&](User& user) {
+                  const Window config = user.WaitFor(kConfigTitle);
+                  ASSERT_TRUE(config.IsOpen()) << "the configuration dialog did not open";
+                  dialog_steps::PlayOnTheRealControls(user, config, c.steps);
+              });
+    std::map<std::string, std::int32_t> keys;
+    for (const auto& [name, value] : testsupport::FactoryKeysInOrder()) {
+        keys[name] = value;
+    }
+    for (const auto& [name, value] : KeyMap(ReadFile(path))) {
+        keys[name] = value;
+    }
+    EXPECT_EQ(keys, dialog_steps::KeysAfter(c));
+    if (!c.KeepsTheEdits()) {
+        EXPECT_EQ(ReadFile(path), before);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigDialogSteps, ::testing::ValuesIn(dialog_steps::ConfigCases()),
+                         [](const ::testing::TestParamInfo<dialog_steps::ConfigCase>& param) {
+                             return param.param.name;
+                         });
 
 // The picker lists the whole catalogue (every function of the reviewed tests/lists/catalogue.inc,
 // each with its code) in alphabetical order, opens on the button's function found by its code,
