@@ -1,8 +1,8 @@
 // The configuration dialog's cases that hold alike on the headless dialogs and on the real
 // controls (tests/dialogs/dialog_steps.h): the captions of both pages with either factory layout,
 // the command picker opening on a button's function, leaving it without OK, the connection, the
-// stick's axes and reverse flags, and the ways of closing the dialog. Played natively by
-// tests/dialogs/vrk420_config_dlg_test.cpp and under wine by
+// stick's axes and reverse flags, the ways of closing the dialog, and Reset Defaults. Played
+// natively by tests/dialogs/vrk420_config_dlg_test.cpp and under wine by
 // tests/dialogs/win32/dialogs_gui_test.cpp.
 #pragma once
 
@@ -260,10 +260,67 @@ inline std::vector<ConfigCase> StickCases() {
     return cases;
 }
 
+// Reset Defaults with each layout, applied while the upper page is shown: the page's captions,
+// the stick's axes and reverse flags go back to the factory's, and Cancel of the layout dialog
+// changes nothing in the configuration dialog; opened again, the layout dialog ticks the layout
+// just applied. OK of the configuration stores the layout: all 32 buttons of the factory layout,
+// the stick on X, Y, Z and A, none reversed.
+inline std::vector<ConfigCase> ResetDefaultsCases() {
+    constexpr int kLayout = ZDL_IDD_LAYOUT;
+    constexpr int kResetDefaults = ZDL_IDC_RESET_DEFAULTS;
+    constexpr int kRouterMill = ZDL_IDC_ROUTER_MILL;
+    constexpr int kPlasmaTorch = ZDL_IDC_PLASMA_TORCH;
+    const struct {
+        const char* name;
+        int radio;
+        std::int32_t layout;
+        const Captions* upper;
+        const testsupport::ExpectedButtons* buttons;
+    } layouts[] = {
+        {"reset_defaults_router_mill", kRouterMill, 0, &kUpperRouterMill,
+         &testsupport::kRouterMillButtons},
+        {"reset_defaults_plasma_torch", kPlasmaTorch, 1, &kUpperPlasmaTorch,
+         &testsupport::kPlasmaTorchButtons},
+    };
+    std::vector<ConfigCase> cases;
+    for (const auto& l : layouts) {
+        const int other = l.radio == kRouterMill ? kPlasmaTorch : kRouterMill;
+        Steps reset;
+        for (std::size_t i = 0; i < kCombos.size(); ++i) {
+            reset.push_back(ComboShows(kCombos[i], static_cast<int>(i)));
+            reset.push_back(Ticked(kReverse[i], false));
+        }
+        Keys changed = LayoutKeys(*l.buttons, l.layout);
+        for (int slot = 1; slot <= 4; ++slot) {
+            changed.emplace_back("AXIS" + std::to_string(slot), slot - 1);
+            changed.emplace_back("AXIS" + std::to_string(slot) + "NEG", 0);
+        }
+        cases.push_back(
+            {l.name,
+             {{"BUTTON21", 10004}, {"AXIS2", 5}, {"DEFAULT_LAYOUT", 1}},
+             Then({{Click(kRun), Click(kReverse[0]), SelectCombo(kCombos[0], 4),
+                    // Cancel: the dialog is as it was.
+                    Open(kResetDefaults, kLayout), Ticked(kPlasmaTorch), Ticked(kRouterMill, false),
+                    Click(l.radio), Cancel(), Shows(kRefX, "Torch Up"), Ticked(kReverse[0]),
+                    ComboShows(kCombos[0], 4),
+                    // OK: the layout applied to the page shown and to the stick.
+                    Open(kResetDefaults, kLayout), Ticked(kPlasmaTorch), Click(l.radio),
+                    Ticked(l.radio), Ticked(other, false), Ok()},
+                   ShowsCaptions(*l.upper),
+                   {Ticked(kShiftMode, false)},  // still the upper page
+                   reset,
+                   {Click(kRun)},
+                   ShowsCaptions(kLowerPage),
+                   {Open(kResetDefaults, kLayout), Ticked(l.radio), SystemClose(), Ok()}}),
+             changed});
+    }
+    return cases;
+}
+
 inline std::vector<ConfigCase> ConfigCases() {
     std::vector<ConfigCase> all;
-    for (auto part :
-         {PageCases(), PickerOpeningCases(), PickerLeftCases(), ConnectionCases(), StickCases()}) {
+    for (auto part : {PageCases(), PickerOpeningCases(), PickerLeftCases(), ConnectionCases(),
+                      StickCases(), ResetDefaultsCases()}) {
         all.insert(all.end(), part.begin(), part.end());
     }
     return all;

@@ -24,7 +24,6 @@
 #include "tests/dialogs/win32/wine_steps.h"
 #include "tests/support/expected_catalogue.h"
 #include "tests/support/expected_dialogs.h"
-#include "tests/support/factory_layouts.h"
 #include "tests/support/setting_keys.h"
 #include "tests/win32/dialog_gui_user.h"
 #include "tests/win32/win32_host.h"
@@ -58,12 +57,10 @@ constexpr auto kAxisCombos = dialogs::kAxisComboIds;
 constexpr auto kReverse = dialogs::kReverseIds;
 // The nine buttons that show their entry's function, in the order of their entries.
 using dialog_steps::kCaptionButtons;
-// The command picker's list, the connection and layout radio buttons.
+// The command picker's list and the connection's radio buttons.
 constexpr int kCommandList = ZDL_IDC_COMMAND_LIST;
 constexpr int kConnectionA = dialogs::ConnectionChoiceId(0);
 constexpr int kConnectionB = dialogs::ConnectionChoiceId(1);
-constexpr int kRouterMill = ZDL_IDC_ROUTER_MILL;
-constexpr int kPlasmaTorch = ZDL_IDC_PLASMA_TORCH;
 
 // The caption buttons on each page with either factory layout in the map, as the shared cases
 // have them.
@@ -71,8 +68,6 @@ const std::vector<std::string> kLowerCaptions(dialog_steps::kLowerPage.begin(),
                                               dialog_steps::kLowerPage.end());
 const std::vector<std::string> kPlasmaUpperCaptions(dialog_steps::kUpperPlasmaTorch.begin(),
                                                     dialog_steps::kUpperPlasmaTorch.end());
-const std::vector<std::string> kRouterUpperCaptions(dialog_steps::kUpperRouterMill.begin(),
-                                                    dialog_steps::kUpperRouterMill.end());
 
 // A host profile with the plug-in's section (or none).
 std::string Profile(const std::string& section = "") {
@@ -486,94 +481,6 @@ TEST_F(ConfigDialogs, KeyCommandsPicksAFunctionForTheEntryOfThePageShown) {
     EXPECT_EQ(stored.at("BUTTON7"), 158);
     EXPECT_EQ(stored.at("BUTTON21"), 10005);
 }
-
-// Reset Defaults with each layout, applied while the upper page is shown: the page's captions,
-// the stick's axes and reverse flags go back to the factory's; Cancel of the layout dialog
-// changes nothing. OK of the configuration stores the layout: all 32 buttons of the factory
-// layout (tests/support/factory_layouts.h), the stick on X, Y, Z and A, none reversed.
-struct LayoutCase {
-    int radio;
-    int layout;
-    std::vector<std::string> upperCaptions;
-    const std::array<std::int32_t, 32>* buttons;
-};
-
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << (c.layout == 0 ? "Router/Mill" : "Plasma Torch");
-}
-
-class ResetDefaults : public ConfigDialogs, public ::testing::WithParamInterface<LayoutCase> {};
-
-TEST_P(ResetDefaults, AppliesTheChosenLayoutToTheDialogOnly) {
-    const LayoutCase& c = GetParam();
-    Start(
-        "<ZdlVrk420><BUTTON21>10004</BUTTON21><AXIS2>5</AXIS2>"
-        "<DEFAULT_LAYOUT>1</DEFAULT_LAYOUT></ZdlVrk420>");
-    Config([&](User&, const Window& config) {
-        ASSERT_TRUE(config.Click(kRun));
-        ASSERT_TRUE(config.Click(kReverse[0]));
-        ASSERT_TRUE(config.SelectCombo(kAxisCombos[0], 4));
-
-        // Cancel: the dialog is as it was.
-        Window layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
-        ASSERT_TRUE(layout.IsOpen());
-        EXPECT_TRUE(layout.Checked(kPlasmaTorch));
-        EXPECT_FALSE(layout.Checked(kRouterMill));
-        ASSERT_TRUE(layout.Click(c.radio));
-        ASSERT_TRUE(layout.Click(IDCANCEL));
-        ASSERT_TRUE(layout.WaitClosed());
-        EXPECT_EQ(config.Text(kRefX), "Torch Up");
-        EXPECT_TRUE(config.Checked(kReverse[0]));
-        EXPECT_EQ(config.ComboSelection(kAxisCombos[0]), 4);
-
-        layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
-        ASSERT_TRUE(layout.IsOpen());
-        EXPECT_TRUE(layout.Checked(kPlasmaTorch));
-        ASSERT_TRUE(layout.Click(c.radio));
-        EXPECT_TRUE(layout.Checked(c.radio));
-        EXPECT_FALSE(layout.Checked(c.radio == kRouterMill ? kPlasmaTorch : kRouterMill));
-        ASSERT_TRUE(layout.Click(IDOK));
-        ASSERT_TRUE(layout.WaitClosed());
-
-        EXPECT_EQ(Captions(config), c.upperCaptions);
-        EXPECT_FALSE(config.Checked(kShiftMode));  // still the upper page
-        for (std::size_t i = 0; i < kAxisCombos.size(); ++i) {
-            EXPECT_EQ(config.ComboSelection(kAxisCombos[i]), static_cast<int>(i));
-            EXPECT_FALSE(config.Checked(kReverse[i]));
-        }
-        ASSERT_TRUE(config.Click(kRun));
-        EXPECT_EQ(Captions(config), kLowerCaptions);
-
-        // Opened again, the layout dialog ticks the layout just applied.
-        layout = config.ClickToOpen(kResetDefaults, kLayoutTitle);
-        ASSERT_TRUE(layout.IsOpen());
-        EXPECT_TRUE(layout.Checked(c.radio));
-        layout.CloseFromSystemMenu();
-        ASSERT_TRUE(layout.WaitClosed());
-
-        ASSERT_TRUE(config.Click(IDOK));
-        EXPECT_TRUE(config.WaitClosed());
-    });
-    const auto stored = Stored();
-    EXPECT_EQ(stored.at("DEFAULT_LAYOUT"), c.layout);
-    for (std::size_t n = 0; n < c.buttons->size(); ++n) {
-        EXPECT_EQ(stored.at("BUTTON" + std::to_string(n)), (*c.buttons)[n]) << "button " << n;
-    }
-    for (int slot = 1; slot <= 4; ++slot) {
-        EXPECT_EQ(stored.at("AXIS" + std::to_string(slot)), slot - 1);
-        EXPECT_EQ(stored.at("AXIS" + std::to_string(slot) + "NEG"), 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, ResetDefaults,
-                         ::testing::Values(LayoutCase{kRouterMill, 0, kRouterUpperCaptions,
-                                                      &testsupport::kRouterMillButtons},
-                                           LayoutCase{kPlasmaTorch, 1, kPlasmaUpperCaptions,
-                                                      &testsupport::kPlasmaTorchButtons}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
-                             return param.param.layout == 0 ? std::string("RouterMill")
-                                                            : std::string("PlasmaTorch");
-                         });
 
 // Connection... changes the connection only on OK, and the new one is routed to the host's
 // input lines at the first Update after the configuration's OK, not before.
