@@ -166,7 +166,7 @@ fuzz_lane() {
   fi
   # pendant-sim rebuilt in a copy for one-line variants of the decoder's rules: its explanations
   # follow the plug-in. A build of its own, in the lane with the most time to spare.
-  stage "simulator variants" bash tests/tools/check_simulator_follows_product.sh \
+  stage "simulator variants" bash tests/tools/pendant-sim/check_simulator_follows_product.sh \
     build/simulator-variants
 }
 
