@@ -54,10 +54,10 @@ std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code);
 // slot's pair moves forward unless the slot is reversed. kNoDirection for any other code.
 std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
 
-// The host's Update: reads the pendant code and acts on each new code once; says what it read
-// and did, or why it did nothing. Inline (below): it runs at every Update, and an idle or held
-// pendant costs only the read.
-const Outcome& PollPendant(PendantController& c, DecoderState& d);
+// The host's Update, given the code just read off the lines (host::ReadPendantCode): acts on each
+// new code once; says what it read and did, or why it did nothing. Inline (below): it runs at
+// every Update that is not a quiet one (decoder::UnchangedSinceQuiet).
+const Outcome& PollPendant(PendantController& c, DecoderState& d, std::uint16_t code);
 // Routes the host's six pendant input entries to the ports and pins of the connection.
 void SetupInputLines(const Settings& settings);
 // One 20 ms sample of the lines by the jog timer: the jog loop's while it owns the pendant;
@@ -79,9 +79,9 @@ inline constexpr std::int32_t kRepeatCountRestart = 6;
 inline constexpr std::int32_t kRepeatThreshold = 4;
 
 // Notes, for a code just read off the lines, whether the stick is off centre: a selection pushes
-// it, 0 centres it; 0 also ends a time in which the lines went unseen. Every read of the lines is
-// followed so (ReadLines below, or the jog timer's own read), and a caller acts on the code only
-// while linesUnseen is clear.
+// it, 0 centres it; 0 also ends a time in which the lines went unseen. Every read of the lines that
+// decodes is followed so (ReadLines below, PollPendant, the jog timer's own read; a quiet Update's
+// read would change nothing), and a caller acts on the code only while linesUnseen is clear.
 inline void FollowLines(DecoderState& d, std::uint16_t code) {
     if (code == codes::kNone) {
         d.stickPushed = false;
@@ -103,6 +103,13 @@ inline bool Repeats(const DecoderState& d, std::uint16_t code) {
     return code == d.lastCode && d.repeatCount < kRepeatThreshold;
 }
 
+// Whether an Update that reads code would do nothing but what the latest one did, a quiet one:
+// the same code, with the decoder's reading fields as that one left them. (The shell checks what
+// is its own: the controller, the records, the timer, a dialog's hold; and the history.)
+inline bool UnchangedSinceQuiet(const DecoderState& d, std::uint16_t code) {
+    return code == d.quiet.code && ReadingOf(d) == d.quiet.state;
+}
+
 // Takes up a code that is not a repeat, by the code space: a keypad button, a flag, a step, Run
 // or Reset acts, a selection hands the pendant to the jog loop. While the stick is off centre
 // only a selection or the reset code is taken up (decoder.cpp).
@@ -121,9 +128,10 @@ Outcome MeaningOf(const Settings& settings, const DecoderState& d, std::uint16_t
 }  // namespace decoder
 
 // The outcome is kept in the decoder's state, where it is written in place.
-inline const Outcome& PollPendant(PendantController& c, DecoderState& d) {
+inline const Outcome& PollPendant(PendantController& c, DecoderState& d, std::uint16_t code) {
     using namespace decoder;
     Outcome& o = d.outcomes.update;
+    d.quiet.code = QuietUpdate::kNoCode;
     if (d.repeatCount > kRepeatCountLimit) {
         d.repeatCount = kRepeatCountRestart;
     }
@@ -138,13 +146,12 @@ inline const Outcome& PollPendant(PendantController& c, DecoderState& d) {
     }
     // The jog loop owns the pendant until the stick is released or reset; the lines are read
     // only to follow the stick.
+    FollowLines(d, code);
     if (d.stickMode) {
-        const std::uint16_t code = ReadLines(d);
         ++d.repeatCount;
         Put(o, ReadBy::kUpdate, code, Reason::kStickOwned);
         return o;
     }
-    const std::uint16_t code = ReadLines(d);
     // After the lines went unseen a code other than 0 may be a deflection: it is not acted on.
     if (d.linesUnseen) {
         Put(o, ReadBy::kUpdate, code, Reason::kHeldAfterPause);
@@ -154,6 +161,9 @@ inline const Outcome& PollPendant(PendantController& c, DecoderState& d) {
     if (Repeats(d, code)) {
         Put(o, ReadBy::kUpdate, code,
             code == codes::kNone ? Reason::kNothingPressed : Reason::kHeld);
+        // Until the code or the state changes, every Update finds the same.
+        d.quiet.state = ReadingOf(d);
+        d.quiet.code = code;
         return o;
     }
     TakeUp(c, d, code, o);

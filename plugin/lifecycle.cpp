@@ -79,30 +79,63 @@ void ResetTimerState() noexcept {
     Module().timer.updateSeen = false;
 }
 
+namespace {
+
+// The jog timer started by an Update, when none runs.
+void StartJogTimer(TimerState& t) noexcept {
+    // Kept at once, so that a second Update within the first period starts none.
+    const platform::TimerId id = platform::StartThreadTimer(kJogPeriodMs, &JogTimerProc);
+    if (id != 0) {
+        t.timerId = id;
+        WatchLinesFrom(platform::ClockMs());
+    }
+}
+
+// An Update that is not a quiet one: the decoder's full reading of the code, and the history's
+// note of it.
+[[gnu::noinline]] void PollAndNote(ModuleState& m, std::uint16_t code) noexcept {
+    try {
+        m.history.Note(pendant::PollPendant(*m.controller, m.decoder, code), &platform::ClockMs);
+    } catch (...) {
+        // A line that could not be built is not sent; the host never sees the failure.
+    }
+}
+
+// The pendant's part of an Update, once the jog timer runs.
+inline void ReadPendant(ModuleState& m) noexcept {
+    // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
+    if (m.shell.hold != PendantHold::kNone) {
+        return;
+    }
+    const std::uint16_t code = host::ReadPendantCode();
+    // Most Updates find a button still held, or the pendant still idle, as the one before did:
+    // nothing to do but count them. The history counts the same as its note would.
+    if (pendant::decoder::UnchangedSinceQuiet(m.decoder, code) &&
+        m.history.CountRepeat(pendant::ReadBy::kUpdate, code)) {
+        return;
+    }
+    PollAndNote(m, code);
+}
+
+// An Update that finds no jog timer running (the first, or the first since the timer stopped).
+[[gnu::noinline]] void StartTimerAndReadPendant(ModuleState& m) noexcept {
+    StartJogTimer(m.timer);
+    ReadPendant(m);
+}
+
+}  // namespace
+
 void UpdatePendant() noexcept {
     ModuleState& m = Module();
     if (!m.controller || !host::HasEngine()) {
         return;
     }
-    TimerState& t = m.timer;
-    t.updateSeen = true;
-    if (t.timerId == 0) {
-        // Kept at once, so that a second Update within the first period starts none.
-        const platform::TimerId id = platform::StartThreadTimer(kJogPeriodMs, &JogTimerProc);
-        if (id != 0) {
-            t.timerId = id;
-            WatchLinesFrom(platform::ClockMs());
-        }
-    }
-    // While a dialog of the plug-in holds the pendant, the dialog reads the lines itself.
-    if (m.shell.hold != PendantHold::kNone) {
+    m.timer.updateSeen = true;
+    if (m.timer.timerId == 0) {
+        StartTimerAndReadPendant(m);
         return;
     }
-    try {
-        m.history.Note(pendant::PollPendant(*m.controller, m.decoder), &platform::ClockMs);
-    } catch (...) {
-        // A line that could not be built is not sent; the host never sees the failure.
-    }
+    ReadPendant(m);
 }
 
 void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*message*/,
