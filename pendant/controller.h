@@ -60,9 +60,10 @@ std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
 const Outcome& PollPendant(PendantController& c, DecoderState& d, std::uint16_t code);
 // Routes the host's six pendant input entries to the ports and pins of the connection.
 void SetupInputLines(const Settings& settings);
-// One 20 ms sample of the lines by the jog timer: the jog loop's while it owns the pendant;
-// otherwise a watch for the stick being pushed. A stop owed is sent first, once the engine is idle.
-const Outcome& JogTick(const Settings& settings, DecoderState& d);
+// One 20 ms sample of the lines by the jog timer, given the code just read off them: the jog
+// loop's while it owns the pendant; otherwise a watch for the stick being pushed. A stop owed is
+// sent first, once the engine is idle.
+const Outcome& JogTick(const Settings& settings, DecoderState& d, std::uint16_t code);
 // The plug-in stops watching the stick (the jog timer stops, new records, StopPlug): a jog the
 // stick started would run on with nobody left to see the stick released, so in stick mode, or with
 // a stop owed, every axis is asked to stop, whatever the engine is doing. Gives the axes asked.
@@ -108,6 +109,19 @@ inline bool Repeats(const DecoderState& d, std::uint16_t code) {
 // is its own: the controller, the records, the timer, a dialog's hold; and the history.)
 inline bool UnchangedSinceQuiet(const DecoderState& d, std::uint16_t code) {
     return code == d.quiet.code && ReadingOf(d) == d.quiet.state;
+}
+
+// Most ticks find the stick held still: in stick mode, no stop owed, the lines seen, the code as
+// at the tick before (0 and the reset are never "held": they end stick mode).
+inline bool StickHeldStill(const DecoderState& d, std::uint16_t code) {
+    return d.stickMode && !d.stopOwed && !d.linesUnseen && code == d.currentCode &&
+           code != codes::kNone && code != codes::kReset;
+}
+// Such a tick's whole work: the code followed, and nothing changed.
+inline const Outcome& HoldStill(DecoderState& d, std::uint16_t code) {
+    FollowLines(d, code);
+    Put(d.outcomes.tick, ReadBy::kTick, code, Reason::kSameCode);
+    return d.outcomes.tick;
 }
 
 // Takes up a code that is not a repeat, by the code space: a keypad button, a flag, a step, Run

@@ -71,17 +71,11 @@ void Tick(const Settings& settings, DecoderState& d, std::uint16_t code, Outcome
 
 }  // namespace
 
-const Outcome& JogTick(const Settings& settings, DecoderState& d) {
-    Outcome& o = d.outcomes.tick;
-    // Most ticks find the stick held still: in stick mode, no stop owed, the lines seen, the code
-    // as at the tick before (0 and the reset are never "held": they end stick mode).
-    const std::uint16_t code = host::ReadPendantCode();
-    if (d.stickMode && !d.stopOwed && !d.linesUnseen && code == d.currentCode &&
-        code != codes::kNone && code != codes::kReset) {
-        decoder::FollowLines(d, code);
-        Put(o, ReadBy::kTick, code, Reason::kSameCode);
-        return o;
+const Outcome& JogTick(const Settings& settings, DecoderState& d, std::uint16_t code) {
+    if (decoder::StickHeldStill(d, code)) {
+        return decoder::HoldStill(d, code);
     }
+    Outcome& o = d.outcomes.tick;
     Tick(settings, d, code, o);
     return o;
 }
