@@ -14,6 +14,7 @@
 #include "pendant/decoder_state.h"
 #include "pendant/outcome.h"
 #include "pendant/pendant_settings.h"
+#include "platform/platform.h"
 
 namespace pendant {
 
@@ -54,10 +55,28 @@ std::int32_t AxisOfCode(const Settings& settings, std::uint16_t code);
 // slot's pair moves forward unless the slot is reversed. kNoDirection for any other code.
 std::int32_t DirectionOfCode(const Settings& settings, std::uint16_t code);
 
+// The clock (platform::ClockMs) read at most once in a host call, by whichever asks first: the
+// decoder's look at the jog timer's watch of the lines, the history's time of an event it keeps.
+class ClockOnce {
+  public:
+    std::uint64_t operator()() noexcept {
+        if (!read_) {
+            nowMs_ = platform::ClockMs();
+            read_ = true;
+        }
+        return nowMs_;
+    }
+
+  private:
+    std::uint64_t nowMs_ = 0;
+    bool read_ = false;
+};
+
 // The host's Update, given the code just read off the lines (host::ReadPendantCode): acts on each
 // new code once; says what it read and did, or why it did nothing. Inline (below): it runs at
 // every Update that is not a quiet one (decoder::UnchangedSinceQuiet).
-const Outcome& PollPendant(PendantController& c, DecoderState& d, std::uint16_t code);
+const Outcome& PollPendant(PendantController& c, DecoderState& d, std::uint16_t code,
+                           ClockOnce& clock);
 // Routes the host's six pendant input entries to the ports and pins of the connection.
 void SetupInputLines(const Settings& settings);
 // One 20 ms sample of the lines by the jog timer, given the code just read off them: the jog
@@ -128,7 +147,8 @@ inline const Outcome& HoldStill(DecoderState& d, std::uint16_t code) {
 // or Reset acts, a selection hands the pendant to the jog loop. While the stick is off centre
 // only a selection or the reset code is taken up (decoder.cpp).
 // The outcome is written into o.
-void TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o);
+void TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o,
+            ClockOnce& clock);
 // The same for a selection code, which needs nothing of the controller: the jog timer's take-up
 // of a push that no Update saw.
 void TakeUpSelection(DecoderState& d, std::uint16_t code);
@@ -142,7 +162,8 @@ Outcome MeaningOf(const Settings& settings, const DecoderState& d, std::uint16_t
 }  // namespace decoder
 
 // The outcome is kept in the decoder's state, where it is written in place.
-inline const Outcome& PollPendant(PendantController& c, DecoderState& d, std::uint16_t code) {
+inline const Outcome& PollPendant(PendantController& c, DecoderState& d, std::uint16_t code,
+                                  ClockOnce& clock) {
     using namespace decoder;
     Outcome& o = d.outcomes.update;
     d.quiet.code = QuietUpdate::kNoCode;
@@ -180,7 +201,7 @@ inline const Outcome& PollPendant(PendantController& c, DecoderState& d, std::ui
         d.quiet.code = code;
         return o;
     }
-    TakeUp(c, d, code, o);
+    TakeUp(c, d, code, o, clock);
     return o;
 }
 

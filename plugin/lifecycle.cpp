@@ -2,6 +2,7 @@
 #include "plugin/lifecycle.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "host/interface.h"
@@ -145,7 +146,9 @@ void StartJogTimer(TimerState& t) noexcept {
 // note of it.
 [[gnu::noinline]] void PollAndNote(ModuleState& m, std::uint16_t code) noexcept {
     try {
-        m.history.Note(pendant::PollPendant(*m.controller, m.decoder, code), &platform::ClockMs);
+        pendant::ClockOnce clock;
+        m.history.Note(pendant::PollPendant(*m.controller, m.decoder, code, clock),
+                       std::ref(clock));
     } catch (...) {
         // A line that could not be built is not sent; the host never sees the failure.
     }
