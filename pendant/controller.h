@@ -152,8 +152,6 @@ void TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& 
 // The same for a selection code, which needs nothing of the controller: the jog timer's take-up
 // of a push that no Update saw.
 void TakeUpSelection(DecoderState& d, std::uint16_t code);
-// A code taken up acts once.
-void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o);
 // What a code on the lines stands for with these settings, doing nothing (for the pendant test):
 // the outcome a take-up of it would have, by the same code space; a code 1 to 31 while the stick
 // is off centre is its deflection (value). Repeats and pauses are not weighed: it is the code's

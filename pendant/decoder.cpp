@@ -153,6 +153,9 @@ const OwnHandler* OwnHandlerOf(std::int32_t value) {
 // Runs a button-map value: its own function, or the host button of its code; says which.
 void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o);
 
+// A code taken up acts once.
+void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o);
+
 // What the code itself gives an outcome before anything is done: a key's page and its button-map
 // value, the flag a flag code writes.
 void PutCodeFields(const Settings& settings, std::uint16_t code, CodeAction action, Outcome& o) {
@@ -206,51 +209,6 @@ void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
     if (Admits(d, code) == Reason::kActed) {
         EnterStickMode(d, ActionOf(code));
         ++d.repeatCount;
-    }
-}
-
-void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
-    const CodeAction action = ActionOf(code);
-    Put(o, ReadBy::kUpdate, code, Reason::kActed);
-    PutCodeFields(c.settings, code, action, o);
-    switch (action) {
-        case CodeAction::kNothing:
-            o.why = Reason::kNoMeaning;
-            break;
-        case CodeAction::kButton:
-            RunButtonValue(c, o.value, o);
-            break;
-        case CodeAction::kClearFlag:
-        case CodeAction::kSetFlag:
-            host::SetPendantFlag(static_cast<std::uint8_t>(o.value));
-            o.did = Did::kFlag;
-            break;
-        case CodeAction::kStick:
-        case CodeAction::kSlowStick:
-            EnterStickMode(d, action);
-            o.did = Did::kStickMode;
-            o.slow = d.slowStick;
-            o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
-            o.direction = static_cast<std::int8_t>(DirectionOfCode(c.settings, code));
-            break;
-        case CodeAction::kStep:
-            o = StepMove(c.settings, code);
-            break;
-        case CodeAction::kRun:
-            host::DoButton(kHostRun);
-            o.did = Did::kRun;
-            break;
-        case CodeAction::kReset:
-            // A stop the stick still owes goes with the reset: every axis the stick jogged is
-            // asked to stop, as at the reset in stick mode.
-            if (d.stopOwed) {
-                host::StopAllJogs();
-                d.stopOwed = false;
-                o.stopped = kAllAxes;
-            }
-            host::DoButton(kHostReset);
-            o.did = Did::kReset;
-            break;
     }
 }
 
@@ -310,6 +268,51 @@ Outcome decoder::MeaningOf(const Settings& settings, const DecoderState& d, std:
 }
 
 namespace {
+
+void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
+    const CodeAction action = ActionOf(code);
+    Put(o, ReadBy::kUpdate, code, Reason::kActed);
+    PutCodeFields(c.settings, code, action, o);
+    switch (action) {
+        case CodeAction::kNothing:
+            o.why = Reason::kNoMeaning;
+            break;
+        case CodeAction::kButton:
+            RunButtonValue(c, o.value, o);
+            break;
+        case CodeAction::kClearFlag:
+        case CodeAction::kSetFlag:
+            host::SetPendantFlag(static_cast<std::uint8_t>(o.value));
+            o.did = Did::kFlag;
+            break;
+        case CodeAction::kStick:
+        case CodeAction::kSlowStick:
+            EnterStickMode(d, action);
+            o.did = Did::kStickMode;
+            o.slow = d.slowStick;
+            o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
+            o.direction = static_cast<std::int8_t>(DirectionOfCode(c.settings, code));
+            break;
+        case CodeAction::kStep:
+            o = StepMove(c.settings, code);
+            break;
+        case CodeAction::kRun:
+            host::DoButton(kHostRun);
+            o.did = Did::kRun;
+            break;
+        case CodeAction::kReset:
+            // A stop the stick still owes goes with the reset: every axis the stick jogged is
+            // asked to stop, as at the reset in stick mode.
+            if (d.stopOwed) {
+                host::StopAllJogs();
+                d.stopOwed = false;
+                o.stopped = kAllAxes;
+            }
+            host::DoButton(kHostReset);
+            o.did = Did::kReset;
+            break;
+    }
+}
 
 void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o) {
     if (value == 0) {
