@@ -35,10 +35,51 @@ void PrintTo(Did did, std::ostream* os) {
 }  // namespace pendant
 
 namespace behaviour {
+
+// What the plug-in told of a step, as the tables write it.
+void PrintTo(const Told& t, std::ostream* os) {
+    *os << "did ";
+    pendant::PrintTo(t.did, os);
+    *os << ", why ";
+    pendant::PrintTo(t.why, os);
+    *os << ", axis " << t.axis << ", stopped 0x" << std::hex << int{t.stopped} << std::dec;
+    if (t.slot) {
+        *os << ", slot " << *t.slot;
+    }
+    if (t.direction) {
+        *os << ", direction " << *t.direction;
+    }
+    if (t.value) {
+        *os << ", value " << *t.value;
+    }
+}
+
 namespace {
 
 namespace e = rec::engine;
 namespace p = rec::planner;
+
+// What the step's Update or tick told, read in the plug-in, as far as the table's entry asks.
+void ExpectTold(const Host& h, const JogStep& step, const std::string& where) {
+    const pendant::DecoderState* reading = h.PluginReading();
+    ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << where;
+    const bool update = step.act == Act::kUpdate;
+    const pendant::Outcome& o = update ? reading->outcomes.update : reading->outcomes.tick;
+    const Told& expected = *step.told;
+    EXPECT_EQ(o.by, update ? pendant::ReadBy::kUpdate : pendant::ReadBy::kTick) << where;
+    EXPECT_EQ(int{o.code}, step.value) << where;
+    Told told{o.did, o.why, o.axis, o.stopped};
+    if (expected.slot) {
+        told.slot = o.slot;
+    }
+    if (expected.direction) {
+        told.direction = o.direction;
+    }
+    if (expected.value) {
+        told.value = o.value;
+    }
+    EXPECT_EQ(told, expected) << where;
+}
 
 void RunStep(Host& h, const JogStep& step, const std::string& where) {
     const auto axis = static_cast<std::size_t>(step.axis);
@@ -71,6 +112,9 @@ void RunStep(Host& h, const JogStep& step, const std::string& where) {
     }
     EXPECT_EQ(h.TakeWriteSetViolation(), "") << where;
     EXPECT_EQ(Host::TakeCalls(), step.calls) << where;
+    if (step.told) {
+        ExpectTold(h, step, where);
+    }
     if (step.jogs != nullptr) {
         EXPECT_EQ(JogFields(h), step.jogs) << where;
     }
@@ -301,7 +345,8 @@ TEST(PendantBehaviour, VelocityIsDeflectionTimesFullScaleOver31OrOver124) {
 }
 
 // Each sequence from a fresh start: the pendant's codes at Updates and jog samples, and what the
-// host's engine does meanwhile, with the jog fields and the host's calls checked after each step.
+// host's engine does meanwhile, with what the plug-in told of the step, the jog fields and the
+// host's calls checked after each step.
 void RunSequences(const std::vector<JogSequence>& sequences) {
     for (const JogSequence& sequence : sequences) {
         const auto h = Started(sequence.settings);
