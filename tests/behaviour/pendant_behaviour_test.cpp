@@ -15,71 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "pendant/outcome_words.h"
 #include "tests/behaviour/host.h"
 #include "tests/support/code_space_cases.h"
 #include "tests/support/jog_cases.h"
 #include "tests/support/macro_cases.h"
 
-namespace pendant {
-// A reason and a doing in a failure's message: the number with its words.
-void PrintTo(Reason reason, std::ostream* os) {
-    *os << static_cast<int>(reason);
-    if (const char* keyword = WordsOf(reason).keyword) {
-        *os << " (" << keyword << ")";
-    }
-}
-void PrintTo(Did did, std::ostream* os) {
-    *os << static_cast<int>(did) << " (" << WordsOf(did) << ")";
-}
-}  // namespace pendant
-
 namespace behaviour {
-
-// What the plug-in told of a step, as the tables write it.
-void PrintTo(const Told& t, std::ostream* os) {
-    *os << "did ";
-    pendant::PrintTo(t.did, os);
-    *os << ", why ";
-    pendant::PrintTo(t.why, os);
-    *os << ", axis " << t.axis << ", stopped 0x" << std::hex << int{t.stopped} << std::dec;
-    if (t.slot) {
-        *os << ", slot " << *t.slot;
-    }
-    if (t.direction) {
-        *os << ", direction " << *t.direction;
-    }
-    if (t.value) {
-        *os << ", value " << *t.value;
-    }
-}
 
 namespace {
 
 namespace e = rec::engine;
 namespace p = rec::planner;
-
-// What the step's Update or tick told, read in the plug-in, as far as the table's entry asks.
-void ExpectTold(const Host& h, const JogStep& step, const std::string& where) {
-    const pendant::DecoderState* reading = h.PluginReading();
-    ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << where;
-    const bool update = step.act == Act::kUpdate;
-    const pendant::Outcome& o = update ? reading->outcomes.update : reading->outcomes.tick;
-    const Told& expected = *step.told;
-    EXPECT_EQ(o.by, update ? pendant::ReadBy::kUpdate : pendant::ReadBy::kTick) << where;
-    EXPECT_EQ(int{o.code}, step.value) << where;
-    Told told{o.did, o.why, o.axis, o.stopped};
-    if (expected.slot) {
-        told.slot = o.slot;
-    }
-    if (expected.direction) {
-        told.direction = o.direction;
-    }
-    if (expected.value) {
-        told.value = o.value;
-    }
-    EXPECT_EQ(told, expected) << where;
-}
 
 void RunStep(Host& h, const JogStep& step, const std::string& where) {
     const auto axis = static_cast<std::size_t>(step.axis);
@@ -113,7 +59,8 @@ void RunStep(Host& h, const JogStep& step, const std::string& where) {
     EXPECT_EQ(h.TakeWriteSetViolation(), "") << where;
     EXPECT_EQ(Host::TakeCalls(), step.calls) << where;
     if (step.told) {
-        ExpectTold(h, step, where);
+        ExpectTold(h, step.act == Act::kUpdate ? pendant::ReadBy::kUpdate : pendant::ReadBy::kTick,
+                   static_cast<unsigned>(step.value), *step.told, where);
     }
     if (step.jogs != nullptr) {
         EXPECT_EQ(JogFields(h), step.jogs) << where;
