@@ -127,9 +127,12 @@ inline constexpr std::uint8_t kAll = pendant::kAllAxes;
 inline Told Nothing(pendant::Reason why, int axis = -1) {
     return {pendant::Did::kNothing, why, axis};
 }
-// A keypad button ran its host button, or one of the plug-in's own functions.
-inline Told Button() {
-    return {pendant::Did::kHostButton};
+// A keypad button ran its host button (with this map value, if given), or one of the plug-in's
+// own functions.
+inline Told Button(std::optional<std::int32_t> value = std::nullopt) {
+    Told t{pendant::Did::kHostButton};
+    t.value = value;
+    return t;
 }
 inline Told Own() {
     return {pendant::Did::kOwnFunction};
