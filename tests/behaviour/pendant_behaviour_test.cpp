@@ -131,6 +131,8 @@ TEST(PendantBehaviour, EachCodeOfThePendantActsAsItsTableSays) {
             const StickSelection& s = expected.selection;
             const auto axis = static_cast<std::size_t>(s.axis);
             ASSERT_TRUE(h->Sample(code));
+            ExpectTold(*h, pendant::ReadBy::kTick, code,
+                       jog::Start(static_cast<jog::Axis>(s.axis), s.direction), "the first sample");
             for (std::size_t i = 0; i < e::kAxisCount; ++i) {
                 EXPECT_EQ(h->Engine(e::JogActive(i)), i == axis ? 1 : 0) << "axis " << i;
             }
@@ -142,6 +144,7 @@ TEST(PendantBehaviour, EachCodeOfThePendantActsAsItsTableSays) {
             EXPECT_EQ(h->Engine(e::JogVelocity(axis)), s.velocityAt16);
             ASSERT_TRUE(h->Sample(0));
             ASSERT_TRUE(h->Sample(0));
+            ExpectTold(*h, pendant::ReadBy::kTick, 0, jog::Released(), "centred twice");
             for (std::size_t i = 0; i < e::kAxisCount; ++i) {
                 EXPECT_EQ(h->Engine(e::JogStopRequest(i)), 1) << "released: axis " << i;
             }
@@ -158,8 +161,13 @@ TEST(PendantBehaviour, HeldButtonActsOnceAndReleaseRearmsIt) {
     for (const RepeatCase& k : RepeatCases()) {
         const auto h = Started();
         ASSERT_NE(h, nullptr);
-        for (const unsigned code : k.codes) {
-            h->UpdateWith(code);
+        ASSERT_EQ(k.whys.size(), k.codes.size()) << k.name;
+        for (std::size_t i = 0; i < k.codes.size(); ++i) {
+            h->UpdateWith(k.codes[i]);
+            const pendant::DecoderState* reading = h->PluginReading();
+            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << h->Name();
+            EXPECT_EQ(reading->outcomes.update.why, k.whys[i])
+                << k.name << ", Update " << i + 1 << ", " << h->Name();
         }
         EXPECT_EQ(Host::TakeCalls(), k.calls) << k.name << ", " << h->Name();
     }
@@ -179,8 +187,15 @@ TEST(PendantBehaviour, SameSelectionIsTakenUpAgainOnceTheCountReachesFour) {
         ASSERT_TRUE(h->Sample(0));  // centred at the first sample: released at once
         ASSERT_EQ(JogFields(*h), jog::kAllStop);
         h->EngineStopsRequestedAxes();
+        // Not yet: the Update and the tick both hold the push back by the repeat rule.
+        using enum pendant::Reason;
         h->UpdateWith(32);
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 32,
+                   k.selectedAgain ? jog::Stick(1, jog::kFwd) : jog::Nothing(kHeld), h->Name());
         ASSERT_TRUE(h->Sample(32));
+        ExpectTold(*h, pendant::ReadBy::kTick, 32,
+                   k.selectedAgain ? jog::Start(jog::X, jog::kFwd) : jog::Nothing(kHeld),
+                   h->Name());
         EXPECT_EQ(JogFields(*h), k.selectedAgain ? "X: jog a=1000 b=11" : "") << h->Name();
         EXPECT_EQ(h->TakeWriteSetViolation(), "");
     }
@@ -193,6 +208,13 @@ TEST(PendantBehaviour, MapValuesRunOwnFunctionsOrGoToTheHost) {
         const auto h = Started("<BUTTON5>" + std::to_string(value) + "</BUTTON5>");
         ASSERT_NE(h, nullptr);
         h->UpdateWith(5);
+        // The plug-in names the value it ran: None, its own function or the host's button.
+        Told told = value == 0 ? jog::Nothing(pendant::Reason::kMapNone)
+                    : value >= pendant::kFirstOwnFunction && value < pendant::kPastOwnFunctions
+                        ? jog::Own()
+                        : jog::Button();
+        told.value = value;
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 5, told, "value " + std::to_string(value));
         h->UpdateWith(0);
         EXPECT_EQ(Host::TakeCalls(), calls) << "value " << value << ", " << h->Name();
         const std::vector<KeyPost> keys = h->TakeKeys();
@@ -211,6 +233,9 @@ TEST(PendantBehaviour, SpindleCodesIgnoreTheirMapEntries) {
     h->EngineStore(e::kPendantFlag, 1);
     for (const unsigned code : {12u, 0u, 28u}) {
         h->UpdateWith(code);
+        ExpectTold(*h, pendant::ReadBy::kUpdate, code,
+                   code == 0 ? jog::Nothing(pendant::Reason::kNothingPressed) : jog::Flag(0),
+                   "code " + std::to_string(code));
     }
     EXPECT_EQ(Host::TakeCalls(), Calls{});
     EXPECT_EQ(h->Engine(e::kPendantFlag), 0);
@@ -240,6 +265,7 @@ TEST(PendantBehaviour, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
         h->Start(ProfileWith("<HARDWARE_CONNECTION>" + std::to_string(k.connection) +
                              "</HARDWARE_CONNECTION>"));
         h->UpdateWith(5);
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 0, Told{pendant::Did::kRoutedLines}, h->Name());
         for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
             EXPECT_EQ(h->Engine(e::InputInUse(entry)), 1) << "entry " << entry;
             EXPECT_EQ(h->Engine(e::InputPort(entry)), k.portPin[entry][0]) << "entry " << entry;
@@ -253,6 +279,7 @@ TEST(PendantBehaviour, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
         EXPECT_EQ(h->TakeWriteSetViolation(), "");
         h->UpdateWith(5);
         EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"}) << h->Name();
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 5, jog::Button(1022), h->Name());
     }
 }
 
@@ -262,6 +289,7 @@ TEST(PendantBehaviour, UnknownConnectionOnlyClearsThe104ByteEntries) {
     HostUsesTheEntries(*h);
     h->Start(ProfileWith("<HARDWARE_CONNECTION>5</HARDWARE_CONNECTION>"));
     h->UpdateWith(0);
+    ExpectTold(*h, pendant::ReadBy::kUpdate, 0, Told{pendant::Did::kRoutedLines}, h->Name());
     for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
         for (std::size_t b = 0; b < 4; ++b) {
             EXPECT_EQ(h->Engine(e::InputByte(entry, b)), 0xEE) << entry << "." << b;
@@ -287,6 +315,8 @@ TEST(PendantBehaviour, VelocityIsDeflectionTimesFullScaleOver31OrOver124) {
         ASSERT_TRUE(h->Sample(selection));
         ASSERT_TRUE(h->Sample(k.deflection));
         EXPECT_EQ(h->Engine(e::JogVelocity(0)), k.velocity) << h->Name();
+        ExpectTold(*h, pendant::ReadBy::kTick, k.deflection, jog::Velocity(jog::X, k.velocity),
+                   h->Name());
         EXPECT_EQ(h->TakeWriteSetViolation(), "");
     }
 }
@@ -355,6 +385,8 @@ void ExpectMissedSelectionsJog(const SelectionBlock& selections) {
                 ASSERT_TRUE(h->Tick()) << "tick " << tick;
             }
             h->UpdateWith(k.code);
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code,
+                       jog::Nothing(pendant::Reason::kStickOwned), "the late Update");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
@@ -419,14 +451,21 @@ void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheL
             h->Present(k.code);
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            const pendant::DecoderState* reading = h->PluginReading();
-            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
-            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
-                                                                 : pendant::Reason::kStickOwned);
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code,
+                       jog::Nothing(overTheLimit ? pendant::Reason::kHeldAfterPause
+                                                 : pendant::Reason::kStickOwned),
+                       "the Update after the stall");
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
             ASSERT_TRUE(h->Sample(k.code));
+            // Over the limit the stick was never taken up: the tick only watches the lines.
+            const int selected = CodeSpace().at(selection).selection.axis;
+            ExpectTold(*h, pendant::ReadBy::kTick, k.code,
+                       overTheLimit
+                           ? jog::Nothing(pendant::Reason::kWatching)
+                           : Told{pendant::Did::kVelocity, pendant::Reason::kActed, selected},
+                       "the tick after the stall");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_EQ(JogFields(*h),
                       overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
@@ -496,14 +535,21 @@ void ExpectPushWhileNothingIsDispatched(const SelectionBlock& selections, bool o
             h->Update();
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            const pendant::DecoderState* reading = h->PluginReading();
-            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
-            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
-                                                                 : pendant::Reason::kStickOwned);
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code,
+                       jog::Nothing(overTheLimit ? pendant::Reason::kHeldAfterPause
+                                                 : pendant::Reason::kStickOwned),
+                       "the Update after the stall");
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
             ASSERT_TRUE(h->Sample(k.code));
+            // Over the limit the stick was never taken up: the tick only watches the lines.
+            const int selected = CodeSpace().at(selection).selection.axis;
+            ExpectTold(*h, pendant::ReadBy::kTick, k.code,
+                       overTheLimit
+                           ? jog::Nothing(pendant::Reason::kWatching)
+                           : Told{pendant::Did::kVelocity, pendant::Reason::kActed, selected},
+                       "the tick after the stall");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_EQ(JogFields(*h),
                       overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
@@ -550,6 +596,8 @@ TEST(PendantBehaviour, JogTimerStopsAfterTwentyTicksWithoutAnUpdate) {
         ASSERT_TRUE(h->Tick()) << "idle tick " << idle << " (" << h->Name() << ")";
     }
     ASSERT_TRUE(h->Tick()) << "the 21st idle tick, which stops the timer";
+    ExpectTold(*h, pendant::ReadBy::kTick, 0, jog::Nothing(pendant::Reason::kTimerStopped),
+               h->Name());
     EXPECT_FALSE(h->JogTimerStillRuns()) << h->Name();
     // An Update starts it again, and once the lines have shown 0 (nobody read them meanwhile) the
     // jog loop samples the stick.
@@ -675,6 +723,12 @@ TEST(PendantBehaviour, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
         EXPECT_EQ(Host::TakeCalls(),
                   k.line == nullptr ? Calls{} : Calls{std::string("Code ") + k.line})
             << h->Name();
+        const pendant::DecoderState* reading = h->PluginReading();
+        ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << h->Name();
+        const pendant::Outcome& o = reading->outcomes.update;
+        EXPECT_EQ(o.why, k.why) << h->Name();
+        EXPECT_EQ(o.did,
+                  k.why == pendant::Reason::kActed ? pendant::Did::kStep : pendant::Did::kNothing);
     }
 }
 
