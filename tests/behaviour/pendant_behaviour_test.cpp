@@ -422,6 +422,22 @@ TEST(PendantBehaviour, ADeflectionAfterASlowSelectionNoUpdateSawIsNoKeypadButton
     ExpectMissedSelectionsJog(kSlowSelections);
 }
 
+// What the plug-in tells of the Update that finds the deflection after a stall, and of the tick
+// after it: over the idle limit the lines went unread, so the Update holds the code back and the
+// stick, never taken up, is only watched; under it the jog loop owns the pendant and the
+// deflection drives the selection's axis.
+Told UpdateAfterAStall(bool overTheLimit) {
+    return jog::Nothing(overTheLimit ? pendant::Reason::kHeldAfterPause
+                                     : pendant::Reason::kStickOwned);
+}
+Told TickAfterAStall(unsigned selection, bool overTheLimit) {
+    if (overTheLimit) {
+        return jog::Nothing(pendant::Reason::kWatching);
+    }
+    return {pendant::Did::kVelocity, pendant::Reason::kActed,
+            CodeSpace().at(selection).selection.axis};
+}
+
 // The host stalls and the operator pushes the stick during the stall; the next Update finds the
 // deflection on the lines. Just under the timer's idle limit the timer sees the selection and the
 // stick jogs as at a quick host; just over it nothing read the lines, and whatever the deflection
@@ -451,20 +467,13 @@ void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheL
             h->Present(k.code);
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code,
-                       jog::Nothing(overTheLimit ? pendant::Reason::kHeldAfterPause
-                                                 : pendant::Reason::kStickOwned),
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code, UpdateAfterAStall(overTheLimit),
                        "the Update after the stall");
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
             ASSERT_TRUE(h->Sample(k.code));
-            // Over the limit the stick was never taken up: the tick only watches the lines.
-            const int selected = CodeSpace().at(selection).selection.axis;
-            ExpectTold(*h, pendant::ReadBy::kTick, k.code,
-                       overTheLimit
-                           ? jog::Nothing(pendant::Reason::kWatching)
-                           : Told{pendant::Did::kVelocity, pendant::Reason::kActed, selected},
+            ExpectTold(*h, pendant::ReadBy::kTick, k.code, TickAfterAStall(selection, overTheLimit),
                        "the tick after the stall");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_EQ(JogFields(*h),
@@ -535,20 +544,13 @@ void ExpectPushWhileNothingIsDispatched(const SelectionBlock& selections, bool o
             h->Update();
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code,
-                       jog::Nothing(overTheLimit ? pendant::Reason::kHeldAfterPause
-                                                 : pendant::Reason::kStickOwned),
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code, UpdateAfterAStall(overTheLimit),
                        "the Update after the stall");
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
             ASSERT_TRUE(h->Sample(k.code));
-            // Over the limit the stick was never taken up: the tick only watches the lines.
-            const int selected = CodeSpace().at(selection).selection.axis;
-            ExpectTold(*h, pendant::ReadBy::kTick, k.code,
-                       overTheLimit
-                           ? jog::Nothing(pendant::Reason::kWatching)
-                           : Told{pendant::Did::kVelocity, pendant::Reason::kActed, selected},
+            ExpectTold(*h, pendant::ReadBy::kTick, k.code, TickAfterAStall(selection, overTheLimit),
                        "the tick after the stall");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_EQ(JogFields(*h),
