@@ -2,10 +2,9 @@
 // profiles and locations shared with the native tests, with the same outcome for each; and the
 // file layer on the wide-character API: extended-length paths from the host's ANSI text, a name
 // the ANSI code page cannot carry (given with '?' marks, or as its short name), the read-only
-// attribute, a profile another program holds open
-// without sharing, its folder removed, another writer right before the replacement, what a killed
-// save leaves behind, a live save of a second process, links, locations that are no file on a
-// disk, and a store that changes nothing.
+// attribute, a profile another program holds open without sharing, its folder removed, another
+// writer right before the replacement, what a killed save leaves behind, a live save of a second
+// process, links, locations that are no file on a disk, and a store that changes nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
