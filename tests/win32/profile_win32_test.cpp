@@ -462,9 +462,29 @@ TEST(ProfileFileTest, DISABLED_HoldsANewFileAsASaveDoes) {
     CloseHandle(goEvent);
 }
 
+// Whether the byte a live save locks in its new file is locked by someone: what a clean-up that
+// cannot see a save's sharing (the native build's, another computer's over the network) meets.
+bool HeldByteLocked(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot open " << path << " to read: " << GetLastError();
+        return false;
+    }
+    OVERLAPPED at{};
+    at.Offset = platform::files::os::kHeldByte;
+    const bool locked = LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) == 0;
+    if (!locked) {
+        UnlockFileEx(file, 0, 1, 0, &at);
+    }
+    CloseHandle(file);
+    return locked;
+}
+
 // A save of another process (a second process, not a thread) holds its new file beside the
-// profile: an open of the profile meanwhile leaves it alone; once that process has let go, the
-// file is a leftover like any other and the next open removes it. The waits are bounded.
+// profile, by its sharing and by the lock every process and computer meets: an open of the
+// profile meanwhile leaves it alone; once that process has let go, the file is a leftover like
+// any other (nobody holds its lock) and the next open removes it. The waits are bounded.
 TEST(ProfileFileTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
@@ -495,6 +515,7 @@ TEST(ProfileFileTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     EXPECT_EQ(WaitForMultipleObjects(2, waited, FALSE, 60000), WAIT_OBJECT_0)
         << "the other process holds its new file";
     EXPECT_TRUE(win32_test::FileExists(held));
+    EXPECT_TRUE(HeldByteLocked(held)) << "a live save's file is locked";
     { profile::XmlProfile(path, true).Close(); }
     EXPECT_TRUE(win32_test::FileExists(held)) << "a live save's file stays";
     SetEvent(go);
@@ -502,6 +523,7 @@ TEST(ProfileFileTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     DWORD code = 1;
     GetExitCodeProcess(child.hProcess, &code);
     EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(HeldByteLocked(held)) << "the lock ends with the save";
     { profile::XmlProfile(path, true).Close(); }
     EXPECT_FALSE(win32_test::FileExists(held)) << "once let go, it is a leftover";
     EXPECT_EQ(ReadFile(path), kOld);
