@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,9 +20,11 @@
 
 #include "platform/file_replacement.h"
 #include "platform/file_system.h"
+#include "platform/win32/save_faults.h"
 #include "platform/win32/wide_path.h"
 #include "platform/xml_document.h"
 #include "profile/xml_profile.h"
+#include "tests/reliability/save_step_faults.h"
 #include "tests/support/key_text_cases.h"
 #include "tests/support/profile_cases.h"
 #include "tests/support/xml_document_cases.h"
@@ -426,6 +430,119 @@ TEST(ProfileFileTest, ProfileReplacedRightBeforeTheReplacementIsNotOverwritten) 
         EXPECT_EQ(result.status, platform::files::FileStatus::kChangedSinceRead);
         EXPECT_EQ(ReadFile(path), theirs);
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
+    }
+}
+
+// --- Faults of a save, through the file layer's hook -------------------------------------------
+
+// The Windows file layer's save hook, set for the life of the object.
+class SaveFaults {
+  public:
+    explicit SaveFaults(std::function<std::uint32_t(platform::win32::SavePoint)> hook) {
+        platform::win32::SetSaveFaultHook(std::move(hook));
+    }
+    ~SaveFaults() { platform::win32::SetSaveFaultHook({}); }
+    SaveFaults(const SaveFaults&) = delete;
+    SaveFaults& operator=(const SaveFaults&) = delete;
+};
+
+// A store that writes key A of the plug-in's section and closes: what the close reports.
+platform::ProfileSave StoreA(const std::string& path, int value) {
+    profile::XmlProfile store(path, true);
+    store.WriteInt(kSection, "A", value);
+    return store.Close();
+}
+
+std::string Words(platform::files::FileStatus status) {
+    return platform::files::Describe(platform::files::Failure(status));
+}
+
+// A failure at each step of a save, up to the last (the table the native fault tests run): the
+// reason is told, the old profile stays byte for byte, nothing is left beside it, and the next
+// save stores the settings.
+TEST(ProfileFaultTest, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    for (const save_step_faults::Case& c : save_step_faults::kCases) {
+        SCOPED_TRACE(c.failure);
+        WriteFile(path, kOld);
+        const SaveFaults faults([&](platform::win32::SavePoint point) {
+            return point == static_cast<platform::win32::SavePoint>(c.step) ? c.error : 0u;
+        });
+        const platform::ProfileSave closed = StoreA(path, 1);
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        EXPECT_EQ(closed.reason, c.failure);
+        EXPECT_EQ(ReadFile(path), kOld);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
+    }
+    EXPECT_EQ(StoreA(path, 2).outcome, Outcome::kWritten);
+    EXPECT_EQ(ReadFile(path), "<profile><Old>1</Old><ZdlVrk420><A>2</A></ZdlVrk420></profile>");
+}
+
+// ReplaceFileW failing as Windows lets it fail: before it moved anything, because the profile is
+// held, or after it had moved the profile to the backup name (the new file then could not take
+// its place). The old profile is back under its own name byte for byte, the reason is told and
+// nothing is left beside; where another program created a profile in that moment, so that the
+// old one cannot go back, theirs stays and the operator is told where the old one waits.
+TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    const std::string backup = dir.File(profile_cases::Leftover("p.xml", 0, true));
+    const std::string theirs = "<profile><Theirs/></profile>";
+    const auto movedAside = [&] { return MoveFileExA(path.c_str(), backup.c_str(), 0) != 0; };
+    struct Case {
+        const char* what;
+        DWORD error;
+        std::function<bool()> replaceFileDid;  // what ReplaceFileW did before it failed
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"refused before the move", ERROR_UNABLE_TO_MOVE_REPLACEMENT, [] { return true; },
+         Words(platform::files::FileStatus::kReplacementRefused)},
+        {"the profile held", ERROR_UNABLE_TO_REMOVE_REPLACED, [] { return true; },
+         Words(platform::files::FileStatus::kHeldOpen)},
+        {"refused after the move", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, movedAside,
+         Words(platform::files::FileStatus::kReplacementRefused)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, kOld);
+        bool called = false;
+        const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+            if (point != platform::win32::SavePoint::kReplaceFile) {
+                return 0;
+            }
+            called = true;
+            EXPECT_TRUE(c.replaceFileDid());
+            return c.error;
+        });
+        const platform::ProfileSave closed = StoreA(path, 1);
+        EXPECT_TRUE(called);
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        EXPECT_EQ(closed.reason, c.reason);
+        EXPECT_EQ(ReadFile(path), kOld) << "the old profile, byte for byte, under its own name";
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
+    }
+    {
+        SCOPED_TRACE("another program created a profile right after the move");
+        WriteFile(path, kOld);
+        const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+            if (point != platform::win32::SavePoint::kReplaceFile) {
+                return 0;
+            }
+            EXPECT_TRUE(movedAside());
+            WriteFile(path, theirs);
+            return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        });
+        const platform::ProfileSave closed = StoreA(path, 1);
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        platform::files::FileResult kept =
+            platform::files::Failure(platform::files::FileStatus::kOldKeptAsBackup);
+        kept.name = profile_cases::Leftover("p.xml", 0, true);
+        EXPECT_EQ(closed.reason, platform::files::Describe(kept));
+        EXPECT_EQ(ReadFile(path), theirs);
+        EXPECT_EQ(ReadFile(backup), kOld);
+        EXPECT_EQ(dir.Entries().size(), 2u);
     }
 }
 
