@@ -4,7 +4,9 @@
 // the ANSI code page cannot carry (given with '?' marks, or as its short name), the read-only
 // attribute, a profile another program holds open without sharing, its folder removed, another
 // writer right before the replacement, what a killed save leaves behind, a live save of a second
-// process, links, locations that are no file on a disk, and a store that changes nothing.
+// process, links, locations that are no file on a disk, and a store that changes nothing; and, by
+// the file layer's fault hook, a failure at each step of a save, ReplaceFileW's failures included,
+// and another writer at the last look.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -477,6 +479,34 @@ TEST(ProfileFaultTest, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole)
     }
     EXPECT_EQ(StoreA(path, 2).outcome, Outcome::kWritten);
     EXPECT_EQ(ReadFile(path), "<profile><Old>1</Old><ZdlVrk420><A>2</A></ZdlVrk420></profile>");
+}
+
+// The host saves its own profile (a new file with a change of its own, moved over the profile)
+// after the plug-in's new file was written and checked, right before it would take the profile's
+// place (the native fault tests' case, at the same point of the save): the last look sees it, and
+// the plug-in's keys are stored in the host's new file, with nothing else of it changed.
+TEST(ProfileFaultTest, ProfileReplacedRightBeforeTheReplacementGetsTheKeysInTheHostsFile) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, kOld);
+    const std::string theirs = "<profile><Old>1</Old><Saved>by the host</Saved></profile>";
+    bool replaced = false;
+    const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+        if (point == platform::win32::SavePoint::kRename && !replaced) {
+            replaced = true;
+            WriteFile(path + ".new", theirs);
+            EXPECT_NE(MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING),
+                      0);
+        }
+        return 0;
+    });
+    const platform::ProfileSave closed = StoreA(path, 1);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(closed.outcome, Outcome::kWritten) << closed.reason;
+    EXPECT_EQ(ReadFile(path),
+              "<profile><Old>1</Old><Saved>by the host</Saved><ZdlVrk420><A>1</A></ZdlVrk420>"
+              "</profile>");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
 }
 
 // ReplaceFileW failing as Windows lets it fail: before it moved anything, because the profile is
