@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,12 @@
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
+
+namespace pendant {
+// A reason and a doing in a failure's message: the number with its words.
+void PrintTo(Reason reason, std::ostream* os);
+void PrintTo(Did did, std::ostream* os);
+}  // namespace pendant
 
 namespace behaviour {
 
@@ -167,9 +174,10 @@ class Host {
     // so the tests ask only where it must already be gone.
     virtual bool JogTimerStillRuns() = 0;
     // The plug-in's own reading of the pendant, with what its latest Update and jog tick read and
-    // did, where this host can see it: natively on the simulated platform; nullptr under wine,
-    // where the DLL keeps it to itself.
-    virtual const pendant::DecoderState* PluginReading() const { return nullptr; }
+    // did: natively as the library publishes it to the simulated platform; under wine read in the
+    // DLL's own memory, at the place the build read from the DLL. nullptr (a failure noted) when
+    // it cannot be read, or before the library is loaded.
+    virtual const pendant::DecoderState* PluginReading() const = 0;
 
     // --- The host's side of the machine ----------------------------------------------------------
     // The host's engine idle (0), or busy in one of its four ways: its value B (1) or its value A
@@ -311,5 +319,13 @@ std::string JogFields(const Host& h);
 // The host's values in the planner record: each axis's full-scale velocity and second table
 // differ, so that a value taken from the wrong axis shows.
 tools::HostValues HostTables();
+
+// What the plug-in tells of a step, as the tables write it (tests/support/jog_cases.h).
+struct Told;
+void PrintTo(const Told& told, std::ostream* os);
+// Checks what the plug-in told of its latest Update (by kUpdate) or jog tick (kTick), which read
+// code, as far as expected looks; where names the step in a failure.
+void ExpectTold(const Host& h, pendant::ReadBy by, unsigned code, const Told& expected,
+                const std::string& where);
 
 }  // namespace behaviour
