@@ -22,14 +22,32 @@ std::string Formatted(std::int32_t value) {
 
 }  // namespace
 
-XmlProfile::XmlProfile(std::string location, bool ntFamily)
+bool LeftoverLooks::First(const std::string& location) {
+    for (const std::string& looked : looked_) {
+        if (looked == location) {
+            return false;
+        }
+    }
+    looked_.push_back(location);
+    return true;
+}
+
+XmlProfile::XmlProfile(std::string location, bool ntFamily, LeftoverLooks* looks)
     : document_(platform::CreateXmlDocument()), ntFamily_(ntFamily) {
     outcome_.path = location;
     if (ntFamily) {
         location_ = std::move(location);
     }
+    bool looked = false;
     if (!location_.empty()) {
-        platform::RemoveStaleSaveFiles(location_);
+        try {
+            looked = looks == nullptr || looks->First(location_);
+        } catch (...) {
+            looked = true;  // no room to remember it: looked for at every open
+        }
+        if (looked) {
+            platform::RemoveStaleSaveFiles(location_);
+        }
     }
     if (!document_) {
         return;
@@ -37,6 +55,11 @@ XmlProfile::XmlProfile(std::string location, bool ntFamily)
     // No file (or no location) is an empty profile that the close may create; a file that is
     // there but did not load must survive the close unchanged.
     found_ = document_->Load(location_);
+    if (found_ == platform::XmlDocument::LoadResult::kNoFile && !looked && !location_.empty()) {
+        // A profile missing beside the backup of a replacement killed half-way goes back first.
+        platform::RemoveStaleSaveFiles(location_);
+        found_ = document_->Load(location_);
+    }
     mayReplaceFile_ = found_ != platform::XmlDocument::LoadResult::kUnparseable;
     if (!mayReplaceFile_) {
         loadFailure_ = document_->LoadFailure();
