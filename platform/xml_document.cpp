@@ -190,15 +190,21 @@ class PugiDocument final : public platform::XmlDocument {
         }
     }
 
-    SaveResult Save(const std::string& location) override {
+    SaveResult Save(const std::string& location) override { return Saved(location, false); }
+
+    SaveResult SaveAndRelease(const std::string& location) override {
+        return Saved(location, true);
+    }
+
+  private:
+    SaveResult Saved(const std::string& location, bool release) {
         try {
-            return SaveFile(location);
+            return SaveFile(location, release);
         } catch (...) {
             return {SaveResult::Status::kFailed, "there was not enough memory to save it"};
         }
     }
 
-  private:
     // text without the white space around it.
     static std::string_view Trimmed(std::string_view text) {
         const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -277,6 +283,7 @@ class PugiDocument final : public platform::XmlDocument {
 
     LoadResult LoadFile(const std::string& location) {
         Clear();
+        released_ = false;
         loadedFrom_ = location;
         std::string reason;
         switch (files::ReadWholeFile(location, raw_, loadedIdentity_, reason)) {
@@ -316,7 +323,10 @@ class PugiDocument final : public platform::XmlDocument {
         return platform::xml_encoding::FromUtf8(utf8, encoding_, bytes);
     }
 
-    SaveResult SaveFile(const std::string& location) {
+    SaveResult SaveFile(const std::string& location, bool release) {
+        if (released_) {
+            return {SaveResult::Status::kFailed, "the document could not be written out"};
+        }
         std::string bytes;
         if (!Render(bytes)) {
             return {SaveResult::Status::kFailed, "the document could not be written out"};
@@ -326,6 +336,12 @@ class PugiDocument final : public platform::XmlDocument {
         const bool sameFile = location == loadedFrom_;
         files::FileIdentity written;
         const Encoding encoding = encoding_;
+        if (release) {
+            // Nothing is asked of the tree now: its memory goes back to the heap, where the check's
+            // parse of the new file finds it, rather than taking fresh pages from the system.
+            Clear();
+            released_ = true;
+        }
         const files::FileResult replaced = files::ReplaceInOneStep(
             location, sameFile ? &loadedIdentity_ : nullptr, bytes,
             [encoding](char* text, std::size_t size) {
@@ -366,6 +382,8 @@ class PugiDocument final : public platform::XmlDocument {
     // Whether the document was read from a file (and is saved as that file's text, changed).
     bool fromFile_ = false;
     platform::xml_splice::Changes changes_;
+    // Whether SaveAndRelease() gave the tree up (until the next Load()).
+    bool released_ = false;
     std::string loadFailure_;
     std::string loadedFrom_;
     files::FileIdentity loadedIdentity_;

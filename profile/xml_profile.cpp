@@ -250,7 +250,7 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
         outcome.reason = loadFailure_;
         return;
     }
-    const platform::XmlDocument::SaveResult saved = document_->Save(location_);
+    const platform::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
     using Status = platform::XmlDocument::SaveResult::Status;
     if (saved.status == Status::kSaved) {
         outcome.outcome = Outcome::kWritten;
@@ -285,7 +285,7 @@ bool XmlProfile::SaveAgainOverOtherWriter(platform::ProfileSave& outcome) {
         outcome.outcome = Outcome::kUnchanged;  // the other writer's profile holds them already
         return true;
     }
-    const platform::XmlDocument::SaveResult saved = document_->Save(location_);
+    const platform::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
     if (saved) {
         outcome.outcome = Outcome::kWritten;
         return true;
