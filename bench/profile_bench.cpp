@@ -164,10 +164,12 @@ void ConfigOkCycle(benchmark::State& state, const ProfileCase& c) {
     }
 }
 
-// Each cycle writes the other of two values into every key, so that every close saves.
+// Each cycle writes the other of two values into every key, so that every close saves. The store
+// remembers its look for leftovers as the plug-in's does (the first open of the profile looks).
 void StoreWriteCycle(benchmark::State& state, const ProfileCase& c) {
+    static profile::LeftoverLooks looks;
     for (auto _ : state) {
-        profile::XmlProfile store(c.store);
+        profile::XmlProfile store(c.store, true, &looks);
         const std::int32_t value =
             1 - store.ReadInt(pendant::kSettingsSection, pendant::kSettingKeys[0].name, 0);
         for (int i = 0; i < pendant::kSettingCount; ++i) {
