@@ -347,7 +347,7 @@ class PugiDocument final : public platform::XmlDocument {
             [encoding](char* text, std::size_t size) {
                 return platform::xml_parse::ParsesAsProfile(text, size, encoding);
             },
-            &written);
+            release ? nullptr : &written);  // a document given up saves no more: no last look
         if (replaced) {
             // The file now there is this document's: a later save from it may replace it again.
             if (sameFile && written.exists) {
