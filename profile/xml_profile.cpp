@@ -13,6 +13,9 @@ namespace profile {
 
 namespace {
 
+// Room made at the first write for the writes of a whole configuration (the settings' 42 keys).
+constexpr std::size_t kUsualWrites = 64;
+
 // A value as a key holds it: decimal, a minus sign when negative, no leading zeros or blanks.
 std::string Formatted(std::int32_t value) {
     char buffer[16];
@@ -187,6 +190,9 @@ bool XmlProfile::WriteInt(const std::string& section, const std::string& key, st
     try {
         KeyWrite write{section, key, Formatted(value)};
         const bool written = ApplyWrite(write);
+        if (writes_.empty()) {
+            writes_.reserve(kUsualWrites);
+        }
         writes_.push_back(std::move(write));
         return written;
     } catch (...) {
