@@ -87,6 +87,12 @@ class XmlDocument {
     // at the location Load read that another writer changed or created since is not replaced
     // either; one deleted since is written afresh.
     virtual SaveResult Save(const std::string& location) = 0;
+
+    // Save(), for the last use of the document: once its text is made, the tree is given up (its
+    // memory then serves the check's parse of the new file instead of fresh pages of the
+    // system), and the document is empty, every handle invalid, until the next Load(); a Save()
+    // before that fails.
+    virtual SaveResult SaveAndRelease(const std::string& location) = 0;
 };
 
 // A new, empty document, or nullptr when the XML component cannot be created.

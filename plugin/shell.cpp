@@ -27,7 +27,10 @@ ShellState& Shell() {
 // end of the call saves the profile.
 class OpenStore {
   public:
-    OpenStore() { Shell().openStore = std::make_unique<profile::XmlProfile>(Shell().profilePath); }
+    OpenStore() {
+        Shell().openStore = std::make_unique<profile::XmlProfile>(
+            Shell().profilePath, platform::IsNtFamily(), &Shell().leftoverLooks);
+    }
     ~OpenStore() { Shell().openStore.reset(); }
     OpenStore(const OpenStore&) = delete;
     OpenStore& operator=(const OpenStore&) = delete;
