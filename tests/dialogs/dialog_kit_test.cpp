@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dialog_script.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 
 namespace {
 

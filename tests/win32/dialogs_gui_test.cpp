@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "tests/support/expected_catalogue.h"
 #include "tests/support/expected_dialogs.h"
 #include "tests/support/factory_layouts.h"
