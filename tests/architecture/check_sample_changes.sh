@@ -8,7 +8,7 @@
 #   check_sample_changes.sh REPOSITORY_ROOT
 #   check_sample_changes.sh --build REPOSITORY_ROOT   also, for each, a copy of the tree's files
 #       with the patch applied builds natively and passes its native suite (ZDL_JOBS jobs, 4
-#       unless set; about three minutes a patch on four cores)
+#       unless set; about seventy seconds a patch on four cores, three and a half minutes in all)
 set -euo pipefail
 build=0
 if [ "${1:-}" = --build ]; then
@@ -59,11 +59,12 @@ builds_and_passes() {
     git apply "$patch"
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j "${ZDL_JOBS:-4}" >/dev/null
-    ctest --test-dir build -j "${ZDL_JOBS:-4}" --output-on-failure >"$copy.log" 2>&1 ||
-      {
-        grep -E '^[[:space:]]+[0-9]+ - ' "$copy.log"
-        exit 1
-      }
+    # (This check itself would find its patch applied already.)
+    ctest --test-dir build -j "${ZDL_JOBS:-4}" -E '^Architecture[.]' --output-on-failure \
+      >"$copy.log" 2>&1 || {
+      grep -E '^[[:space:]]+[0-9]+ - .*[(]Failed[)]' "$copy.log"
+      exit 1
+    }
   )
 }
 
