@@ -80,7 +80,8 @@ class DoublePrecision {
     DoublePrecision& operator=(const DoublePrecision&) = delete;
 
   private:
-    unsigned saved_ = 0;
+    // The unit's setting before; only the Windows platform keeps one.
+    [[maybe_unused]] unsigned saved_ = 0;
 };
 
 }  // namespace platform
