@@ -4,9 +4,11 @@
 # UndefinedBehaviorSanitizer, runs each fuzz target for a bounded time (FUZZ_SECONDS, default 60;
 # 0 skips them), tests the Windows DLL under wine on 32-bit and on 64-bit Windows, makes the
 # release in two clones and compares their bytes, runs the installer on both Windows, runs every
-# benchmark once, and runs the scripts the README and docs/developing.md name in a fresh copy.
+# benchmark once, runs the scripts the README and docs/developing.md name in a fresh copy, and
+# builds pendant-sim for one-line variants of the decoder to see that it follows them.
 #   scripts/test.sh            everything
-#   scripts/test.sh native     the native builds, the fuzz targets and the benchmarks (no wine)
+#   scripts/test.sh native     the native builds, the fuzz targets, the benchmarks and the
+#                              variants (no wine)
 #
 # The stages run in lanes side by side (below). One line per stage as it ends, with its result,
 # its time and the processor time it took (the sum over its processes, which a busy machine
@@ -146,8 +148,9 @@ fi
 
 # The stages run in three lanes side by side: the Windows tests (a build, then two wine runs that
 # mostly wait, beside the scripts in a fresh copy), the fuzz targets (a build, then a processor each
-# for their time), and the other builds one after another with their tests. Each lane stops at its first
-# failed stage; the run ends failed when any stage failed.
+# for their time) and then pendant-sim built for variants of the decoder, and the other builds one
+# after another with their tests. Each lane stops at its first failed stage; the run ends failed
+# when any stage failed.
 windows_lane() {
   stage "win32 build" bash -c "cmake --preset win32 && cmake --build --preset win32 -j $jobs" ||
     return 1
@@ -158,8 +161,13 @@ windows_lane() {
 }
 
 fuzz_lane() {
-  [ "$fuzz_seconds" != 0 ] || return 0
-  stage "fuzz" env FUZZ_SECONDS="$fuzz_seconds" bash scripts/fuzz.sh
+  if [ "$fuzz_seconds" != 0 ]; then
+    stage "fuzz" env FUZZ_SECONDS="$fuzz_seconds" bash scripts/fuzz.sh || return 1
+  fi
+  # pendant-sim rebuilt in a copy for one-line variants of the decoder's rules: its explanations
+  # follow the plug-in. A build of its own, in the lane with the most time to spare.
+  stage "simulator variants" bash tests/tools/pendant-sim/check_simulator_follows_product.sh \
+    build/simulator-variants
 }
 
 build_lane() {

@@ -167,9 +167,10 @@ class Host {
     // so the tests ask only where it must already be gone.
     virtual bool JogTimerStillRuns() = 0;
     // The plug-in's own reading of the pendant, with what its latest Update and jog tick read and
-    // did, where this host can see it: natively on the simulated platform; nullptr under wine,
-    // where the DLL keeps it to itself.
-    virtual const pendant::DecoderState* PluginReading() const { return nullptr; }
+    // did: natively as the library publishes it to the simulated platform; under wine read in the
+    // DLL's own memory, at the place the build read from the DLL. nullptr (a failure noted) when
+    // it cannot be read, or before the library is loaded.
+    virtual const pendant::DecoderState* PluginReading() const = 0;
 
     // --- The host's side of the machine ----------------------------------------------------------
     // The host's engine idle (0), or busy in one of its four ways: its value B (1) or its value A

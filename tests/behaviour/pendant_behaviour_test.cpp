@@ -11,13 +11,28 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "pendant/outcome_words.h"
 #include "tests/behaviour/host.h"
 #include "tests/support/code_space_cases.h"
 #include "tests/support/jog_cases.h"
 #include "tests/support/macro_cases.h"
+
+namespace pendant {
+// A reason and a doing in a failure's message: the number with its words.
+void PrintTo(Reason reason, std::ostream* os) {
+    *os << static_cast<int>(reason);
+    if (const char* keyword = WordsOf(reason).keyword) {
+        *os << " (" << keyword << ")";
+    }
+}
+void PrintTo(Did did, std::ostream* os) {
+    *os << static_cast<int>(did) << " (" << WordsOf(did) << ")";
+}
+}  // namespace pendant
 
 namespace behaviour {
 namespace {
@@ -68,9 +83,7 @@ void RunStep(Host& h, const JogStep& step, const std::string& where) {
 // other an own function; the flag codes wrote the flag, a step that sent its line stepped.
 void ExpectOutcomeOfTheTable(const Host& h, unsigned code, const CodeCase& expected) {
     const pendant::DecoderState* reading = h.PluginReading();
-    if (reading == nullptr) {
-        return;
-    }
+    ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << h.Name();
     using pendant::Did;
     using pendant::Reason;
     const pendant::Outcome& o = reading->outcomes.update;
@@ -414,11 +427,10 @@ void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheL
             h->Present(k.code);
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            if (const pendant::DecoderState* reading = h->PluginReading()) {
-                EXPECT_EQ(reading->outcomes.update.why, overTheLimit
-                                                            ? pendant::Reason::kHeldAfterPause
-                                                            : pendant::Reason::kStickOwned);
-            }
+            const pendant::DecoderState* reading = h->PluginReading();
+            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
+            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
+                                                                 : pendant::Reason::kStickOwned);
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
@@ -492,11 +504,10 @@ void ExpectPushWhileNothingIsDispatched(const SelectionBlock& selections, bool o
             h->Update();
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            if (const pendant::DecoderState* reading = h->PluginReading()) {
-                EXPECT_EQ(reading->outcomes.update.why, overTheLimit
-                                                            ? pendant::Reason::kHeldAfterPause
-                                                            : pendant::Reason::kStickOwned);
-            }
+            const pendant::DecoderState* reading = h->PluginReading();
+            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
+            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
+                                                                 : pendant::Reason::kStickOwned);
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");

@@ -2,15 +2,21 @@
 // program, as the host finds its plug-ins, its records name a main window of the host's that
 // takes the posted key messages, and the plug-in's jog timer (a thread timer) ticks only while
 // the host's own loop dispatches messages. A sample of the jog timer is the dispatch of its next
-// timer message, waited for with a bound; nothing is timed.
+// timer message, waited for with a bound; nothing is timed. The plug-in's own reading of the
+// pendant is read in the DLL's memory, which is this process's.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
+// Made by the build from this build's zdl_pendant.dll (tests/win32/CMakeLists.txt): where the DLL
+// keeps its pendant state, and checks that the types read there have the DLL's layout.
+#include "dll_layout.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
 #include "tests/win32/dialog_gui_user.h"
@@ -160,6 +166,41 @@ class WineHost final : public Host {
         for (DWORD waited = 0; waited < ms; waited = GetTickCount() - start) {
             Sleep(ms - waited);
         }
+    }
+
+    // The DLL's pendant state, in its module state at the place the linker gave it. The module
+    // that holds the export Update is the library this host loaded; one whose section table
+    // differs from that of the DLL the place was read from is another build's, where that place
+    // means nothing.
+    const pendant::DecoderState* PluginReading() const override {
+        const void* update = Symbol("Update");
+        HMODULE module = nullptr;
+        if (update == nullptr ||
+            GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                   GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               static_cast<const char*>(update), &module) == FALSE) {
+            ADD_FAILURE() << "the plug-in library is not loaded";
+            return nullptr;
+        }
+        const auto* base = reinterpret_cast<const std::uint8_t*>(module);
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+        const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+        bool same = nt->OptionalHeader.SizeOfImage == dll_layout::kImageSize &&
+                    nt->FileHeader.NumberOfSections == std::size(dll_layout::kSections);
+        for (std::size_t i = 0; same && i < std::size(dll_layout::kSections); ++i) {
+            same = sections[i].VirtualAddress == dll_layout::kSections[i].place &&
+                   sections[i].Misc.VirtualSize == dll_layout::kSections[i].size;
+        }
+        if (!same) {
+            ADD_FAILURE() << "the loaded zdl_pendant.dll is not the one its state's place was read "
+                             "from: its sections differ";
+            return nullptr;
+        }
+        constexpr std::uint32_t kAt = dll_layout::kModuleState + dll_layout::kDecoderInModule;
+        static_assert(kAt % alignof(pendant::DecoderState) == 0 &&
+                      kAt + sizeof(pendant::DecoderState) <= dll_layout::kImageSize);
+        return reinterpret_cast<const pendant::DecoderState*>(base + kAt);
     }
 
     // The system ends a thread timer only if it still exists.

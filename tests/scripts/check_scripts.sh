@@ -23,9 +23,10 @@ declare -A by_stage=(
   [scripts/fuzz.sh]="scripts/fuzz.sh"
   [scripts/bench.sh]="scripts/bench.sh --brief"
   [scripts/release.sh]="tests/release/check_release.sh"
-  [tests/tools/check_ci_recipe.sh]="the native tests"
-  [tests/tools/check_report.sh]="the native tests"
-  [tests/win32/check_live_save_across_builds.sh]="the Windows tests"
+  [tests/tools/pendant-sim/check_ci_recipe.sh]="the native tests"
+  [tests/tools/pendant-sim/check_report.sh]="the native tests"
+  [tests/tools/pendant-sim/check_simulator_follows_product.sh]="tests/tools/pendant-sim/check_simulator_follows_product.sh"
+  [tests/platform/win32/check_live_save_across_builds.sh]="the Windows tests"
   [tests/scripts/check_scripts.sh]="tests/scripts/check_scripts.sh"
 )
 # The scripts run here, in the fresh copy: the ones whose stage would find them prepared (the
@@ -55,7 +56,8 @@ covered() {
   grep -qF 'fetch-pugixml-source.sh"' "$repo/scripts/install-deps.sh" ||
     { echo "scripts/install-deps.sh no longer runs scripts/fetch-pugixml-source.sh"; return 1; }
   for script in scripts/install-deps.sh scripts/fuzz.sh scripts/bench.sh \
-    tests/release/check_release.sh tests/scripts/check_scripts.sh; do
+    tests/release/check_release.sh tests/scripts/check_scripts.sh \
+    tests/tools/pendant-sim/check_simulator_follows_product.sh; do
     grep -qF "${by_stage[$script]:-$script}" "$repo/scripts/test.sh" ||
       { echo "scripts/test.sh no longer runs ${by_stage[$script]:-$script}"; return 1; }
   done

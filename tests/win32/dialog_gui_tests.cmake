@@ -14,13 +14,14 @@ endfunction()
 
 # The dialog kit's Windows backend on its own: the dialog classes of the portable core in a test
 # program that carries the dialog resources itself.
-zdl_dialog_gui_test(zdl_win32_dialog_kit_tests dialog_gui_kit_test.cpp
+zdl_dialog_gui_test(zdl_win32_dialog_kit_tests ${ZDL_TESTS_DIR}/platform/win32/dialog_win32_test.cpp
                     ${PROJECT_SOURCE_DIR}/plugin/win32/zdl_dialogs.rc)
 target_link_libraries(zdl_win32_dialog_kit_tests PRIVATE zdl_core)
 
 # The dialogs of zdl_pendant.dll, opened through its Config export in the test host, against the
 # layouts, catalogue and factory layouts written out in tests/support.
-zdl_dialog_gui_test(zdl_win32_dialogs_gui_tests dialogs_gui_test.cpp win32_host.cpp)
+zdl_dialog_gui_test(zdl_win32_dialogs_gui_tests ${ZDL_TESTS_DIR}/dialogs/win32/dialogs_gui_test.cpp
+                    win32_host.cpp)
 add_dependencies(zdl_win32_dialogs_gui_tests zdl_pendant)
 # The version a diagnostics file names.
 target_compile_definitions(zdl_win32_dialogs_gui_tests PRIVATE ZDL_VERSION="${PROJECT_VERSION}")

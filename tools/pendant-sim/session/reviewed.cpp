@@ -135,6 +135,27 @@ std::string Diff(const std::vector<std::string>& want, const std::vector<std::st
     return diff;
 }
 
+// Where the run and the reviewed timeline agree up to the end of one of them (the first `same`
+// events of both), a line saying which one ends first: a run cut short and a run that goes on
+// are differences, however well the events they share agree. "" when an event differs.
+std::string RunLength(std::size_t reviewed, std::size_t run, std::size_t same) {
+    const char* ends = same == run && run < reviewed
+                           ? "the run ends before the reviewed timeline does"
+                       : same == reviewed && reviewed < run
+                           ? "the run goes on past the end of the reviewed timeline"
+                           : nullptr;
+    if (ends == nullptr) {
+        return "";
+    }
+    return std::string("  ")
+        .append(ends)
+        .append(": it has ")
+        .append(std::to_string(run))
+        .append(" events, the reviewed timeline ")
+        .append(std::to_string(reviewed))
+        .append("\n");
+}
+
 // The value of a field of a JSON line as it stands there: a number, true or false, or a string
 // without its quotes and escapes; nullopt where the line has no such field.
 std::optional<std::string> FieldText(const std::string& line, const std::string& key) {
@@ -340,7 +361,8 @@ Review CompareWithReviewed(const std::string& path, std::string_view run, const 
         return Review::kSame;
     }
     report = earlier + path + ":" + std::to_string(i + 1 + shift) +
-             ": the run differs from the reviewed timeline\n" + "  the first difference comes " +
+             ": the run differs from the reviewed timeline\n" +
+             RunLength(want.size(), got.size(), i) + "  the first difference comes " +
              ScriptLineBefore(raw, i, lineText) + "\n" + Diff(want, got, i) + "  (--update " +
              path + " takes the run as reviewed)";
     return Review::kDiffers;
