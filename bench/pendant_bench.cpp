@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bench/bench_support.h"
+#include "host/interface.h"
 #include "host/records.h"
 #include "pendant/controller.h"
 #include "pendant/history.h"
@@ -127,7 +128,7 @@ pendant::PendantController& StickPushed(BenchHost& h) {
     h.Present(32);
     plugin::UpdatePendant();
     pendant::PendantController& c = *plugin::Controller();
-    pendant::JogTick(c.settings, plugin::Module().decoder);
+    pendant::JogTick(c.settings, plugin::Module().decoder, host::ReadPendantCode());
     return c;
 }
 
@@ -135,7 +136,7 @@ void JogTickHeld(benchmark::State& state) {
     BenchHost& h = Host();
     pendant::PendantController& c = StickPushed(h);
     for (auto _ : state) {
-        pendant::JogTick(c.settings, plugin::Module().decoder);
+        pendant::JogTick(c.settings, plugin::Module().decoder, host::ReadPendantCode());
         benchmark::ClobberMemory();
     }
 }
@@ -147,7 +148,7 @@ void JogTickDeflection(benchmark::State& state) {
     for (auto _ : state) {
         code ^= 1u;  // 17, 16, 17, ...: a new velocity at every tick
         h.Present(code);
-        pendant::JogTick(c.settings, plugin::Module().decoder);
+        pendant::JogTick(c.settings, plugin::Module().decoder, host::ReadPendantCode());
         benchmark::ClobberMemory();
     }
     if (rec::Load(h.Engine().data(), rec::engine::JogVelocity(0)) == 0) {

@@ -10,7 +10,6 @@
 #include "pendant/decoder_state.h"
 #include "pendant/outcome.h"
 #include "pendant/own_functions.h"
-#include "platform/platform.h"
 
 namespace pendant {
 namespace {
@@ -52,13 +51,24 @@ constexpr CodeRange kCodeSpace[] = {
     {codes::kReset, codes::kReset, CodeAction::kReset},
 };
 
-CodeAction ActionOf(std::uint16_t code) {
-    for (const CodeRange& range : kCodeSpace) {
-        if (code >= range.first && code <= range.last) {
-            return range.action;
+// The same for each code 0 to 63 in turn, made from the ranges when the plug-in is built: taking
+// up a code looks its action up once, not range by range.
+constexpr auto kActionOfCode = [] {
+    std::array<CodeAction, codes::kHighest + 1> actions{};
+    for (std::size_t code = 0; code < actions.size(); ++code) {
+        actions[code] = CodeAction::kNothing;
+        for (const CodeRange& range : kCodeSpace) {
+            if (code >= range.first && code <= range.last) {
+                actions[code] = range.action;
+                break;
+            }
         }
     }
-    return CodeAction::kNothing;
+    return actions;
+}();
+
+CodeAction ActionOf(std::uint16_t code) {
+    return code < kActionOfCode.size() ? kActionOfCode[code] : CodeAction::kNothing;
 }
 
 // What the pendant may ask for while its stick is off centre: another selection, or its reset.
@@ -95,6 +105,7 @@ void EnterStickMode(DecoderState& d, CodeAction selection) {
         d.slowStick = true;
     }
     d.stickMode = true;
+    d.axisChosen = false;
     d.currentCode = 0;
 }
 
@@ -110,8 +121,41 @@ constexpr OwnHandler kOwnHandlers[] = {
 #undef ZDL_OWN_HANDLER
 };
 
+// The smallest and the largest own value: a host button code outside them is none of them, without
+// a look at each.
+constexpr std::int32_t kOwnFirst = [] {
+    std::int32_t first = kOwnHandlers[0].value;
+    for (const OwnHandler& own : kOwnHandlers) {
+        first = own.value < first ? own.value : first;
+    }
+    return first;
+}();
+constexpr std::int32_t kOwnLast = [] {
+    std::int32_t last = kOwnHandlers[0].value;
+    for (const OwnHandler& own : kOwnHandlers) {
+        last = own.value > last ? own.value : last;
+    }
+    return last;
+}();
+
+// The own function of a button-map value; nullptr for a host button code.
+const OwnHandler* OwnHandlerOf(std::int32_t value) {
+    if (value < kOwnFirst || value > kOwnLast) {
+        return nullptr;
+    }
+    for (const OwnHandler& own : kOwnHandlers) {
+        if (own.value == value) {
+            return &own;
+        }
+    }
+    return nullptr;
+}
+
 // Runs a button-map value: its own function, or the host button of its code; says which.
 void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o);
+
+// A code taken up acts once.
+void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o);
 
 // What the code itself gives an outcome before anything is done: a key's page and its button-map
 // value, the flag a flag code writes.
@@ -142,13 +186,13 @@ void SetupInputLines(const Settings& settings) {
     }
 }
 
-void decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
+void decoder::TakeUp(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o,
+                     ClockOnce& clock) {
     // A code that would act, first read after the jog timer's watch of the lines lapsed (the
     // host's thread dispatched nothing, no tick, for longer than the idle limit), may be a
     // deflection: it is not acted on, and the pendant is ignored until the lines show 0. Only this
     // path reads the clock; the idle and held paths never get here.
-    if (code != codes::kNone && !RuledOutOffCentre(d, code) &&
-        d.LinesWentUnwatched(platform::ClockMs())) {
+    if (code != codes::kNone && !RuledOutOffCentre(d, code) && d.LinesWentUnwatched(clock())) {
         d.linesUnseen = true;
         Put(o, ReadBy::kUpdate, code, Reason::kHeldAfterPause);
         return;
@@ -169,7 +213,64 @@ void decoder::TakeUpSelection(DecoderState& d, std::uint16_t code) {
     }
 }
 
-void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
+Outcome decoder::MeaningOf(const Settings& settings, const DecoderState& d, std::uint16_t code) {
+    const CodeAction action = ActionOf(code);
+    Outcome o = Read(ReadBy::kNone, code, Reason::kActed);
+    if (code == codes::kNone) {
+        o.why = Reason::kNothingPressed;
+        return o;
+    }
+    if (RuledOutOffCentre(d, code)) {
+        o.why = Reason::kOffCentre;
+        if (code <= codes::kFullDeflection) {
+            o.did = Did::kVelocity;
+            o.value = code;
+            o.slow = d.slowStick;
+        }
+        return o;
+    }
+    PutCodeFields(settings, code, action, o);
+    switch (action) {
+        case CodeAction::kNothing:
+            o.why = Reason::kNoMeaning;
+            break;
+        case CodeAction::kButton:
+            if (o.value == 0) {
+                o.why = Reason::kMapNone;
+                break;
+            }
+            o.did = OwnHandlerOf(o.value) != nullptr ? Did::kOwnFunction : Did::kHostButton;
+            break;
+        case CodeAction::kClearFlag:
+        case CodeAction::kSetFlag:
+            o.did = Did::kFlag;
+            break;
+        case CodeAction::kStick:
+        case CodeAction::kSlowStick:
+        case CodeAction::kStep:
+            o.did = action == CodeAction::kStep ? Did::kStep : Did::kStickMode;
+            o.slow = action == CodeAction::kSlowStick;
+            o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
+            o.direction = static_cast<std::int8_t>(DirectionOfCode(settings, code));
+            if (const std::int32_t axis = AxisOfCode(settings, code); axis != kNoAxis) {
+                o.axis = static_cast<std::int8_t>(axis);
+            } else {
+                o.why = Reason::kNoAxis;
+            }
+            break;
+        case CodeAction::kRun:
+            o.did = Did::kRun;
+            break;
+        case CodeAction::kReset:
+            o.did = Did::kReset;
+            break;
+    }
+    return o;
+}
+
+namespace {
+
+void ActOnCode(PendantController& c, DecoderState& d, std::uint16_t code, Outcome& o) {
     const CodeAction action = ActionOf(code);
     Put(o, ReadBy::kUpdate, code, Reason::kActed);
     PutCodeFields(c.settings, code, action, o);
@@ -214,79 +315,15 @@ void decoder::ActOnCode(PendantController& c, DecoderState& d, std::uint16_t cod
     }
 }
 
-Outcome decoder::MeaningOf(const Settings& settings, const DecoderState& d, std::uint16_t code) {
-    const CodeAction action = ActionOf(code);
-    Outcome o = Read(ReadBy::kNone, code, Reason::kActed);
-    if (code == codes::kNone) {
-        o.why = Reason::kNothingPressed;
-        return o;
-    }
-    if (RuledOutOffCentre(d, code)) {
-        o.why = Reason::kOffCentre;
-        if (code <= codes::kFullDeflection) {
-            o.did = Did::kVelocity;
-            o.value = code;
-            o.slow = d.slowStick;
-        }
-        return o;
-    }
-    PutCodeFields(settings, code, action, o);
-    switch (action) {
-        case CodeAction::kNothing:
-            o.why = Reason::kNoMeaning;
-            break;
-        case CodeAction::kButton:
-            if (o.value == 0) {
-                o.why = Reason::kMapNone;
-                break;
-            }
-            o.did = Did::kHostButton;
-            for (const OwnHandler& own : kOwnHandlers) {
-                if (own.value == o.value) {
-                    o.did = Did::kOwnFunction;
-                }
-            }
-            break;
-        case CodeAction::kClearFlag:
-        case CodeAction::kSetFlag:
-            o.did = Did::kFlag;
-            break;
-        case CodeAction::kStick:
-        case CodeAction::kSlowStick:
-        case CodeAction::kStep:
-            o.did = action == CodeAction::kStep ? Did::kStep : Did::kStickMode;
-            o.slow = action == CodeAction::kSlowStick;
-            o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
-            o.direction = static_cast<std::int8_t>(DirectionOfCode(settings, code));
-            if (const std::int32_t axis = AxisOfCode(settings, code); axis != kNoAxis) {
-                o.axis = static_cast<std::int8_t>(axis);
-            } else {
-                o.why = Reason::kNoAxis;
-            }
-            break;
-        case CodeAction::kRun:
-            o.did = Did::kRun;
-            break;
-        case CodeAction::kReset:
-            o.did = Did::kReset;
-            break;
-    }
-    return o;
-}
-
-namespace {
-
 void RunButtonValue(PendantController& c, std::int32_t value, Outcome& o) {
     if (value == 0) {
         o.why = Reason::kMapNone;
         return;
     }
-    for (const OwnHandler& own : kOwnHandlers) {
-        if (own.value == value) {
-            own.run(c);
-            o.did = Did::kOwnFunction;
-            return;
-        }
+    if (const OwnHandler* own = OwnHandlerOf(value)) {
+        own->run(c);
+        o.did = Did::kOwnFunction;
+        return;
     }
     // Any other value is a host button code, even one the host may not know.
     host::DoButton(value);

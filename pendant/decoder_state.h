@@ -3,11 +3,33 @@
 // library is loaded, and the fields keep their values across StopPlug and a new InitControl.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "pendant/outcome.h"
 
 namespace pendant {
+
+// The part of the decoder's state that decides what an Update makes of the code on the lines
+// (the fields from currentCode to linesUnseen below, which lie together at its start), as two
+// words, so that an Update can tell in two compares whether it is as an earlier Update left it.
+struct ReadingWords {
+    std::uint64_t codes = 0;  // currentCode, lastCode, repeatCount
+    std::uint64_t flags = 0;  // inputSetupDone, stickMode, slowStick, stickPushed, linesUnseen
+    bool operator==(const ReadingWords&) const = default;
+};
+
+// What the latest Update that found nothing to do (a button still held, the pendant idle: the
+// repeat rule's "same code") left behind: the code it read and the decoder's state after it.
+// While both are unchanged, the next such Update would do exactly what it did, down to its
+// outcome: nothing. Every other Update clears it.
+struct QuietUpdate {
+    // No code: the latest Update was not a quiet one.
+    static constexpr std::uint16_t kNoCode = 0xFFFF;
+    ReadingWords state;
+    std::uint16_t code = kNoCode;
+};
 
 struct DecoderState {
     // The code most recently taken up; a step move takes it as its code.
@@ -46,6 +68,10 @@ struct DecoderState {
     // and sent at the first jog tick that finds the engine idle (or at the pendant's reset, or
     // when the plug-in stops watching the stick).
     bool stopOwed = false;
+    // A stick selection has acted since stick mode began, and none since was kept from acting by
+    // the busy engine: the deflections drive jogAxis. Until then a deflection drives nothing,
+    // neither the axis of an earlier stick session nor the one the operator just moved away from.
+    bool axisChosen = false;
     // The axis of the latest stick selection, which deflections drive (100: no axis).
     std::int32_t jogAxis = 0;
     // The axis of the selection before; it keeps jogging at the next selection.
@@ -53,6 +79,22 @@ struct DecoderState {
     // What the latest Update and the latest jog tick read and did, as the plug-in keeps them for
     // the pendant test, the diagnostics and our own hosts.
     Outcomes outcomes;
+    // The latest Update, when it was a quiet one (see QuietUpdate).
+    QuietUpdate quiet;
 };
+
+// The reading fields' words. The three bytes after linesUnseen are padding: they can only make
+// two equal states look different, and the Update then takes its full path.
+inline ReadingWords ReadingOf(const DecoderState& d) {
+    static_assert(
+        offsetof(DecoderState, currentCode) == 0 && offsetof(DecoderState, repeatCount) == 4 &&
+        offsetof(DecoderState, inputSetupDone) == 8 && offsetof(DecoderState, linesUnseen) == 12 &&
+        offsetof(DecoderState, linesWatchedUntilMs) == 16);
+    ReadingWords w;
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(&d);
+    std::memcpy(&w.codes, bytes, sizeof w.codes);
+    std::memcpy(&w.flags, bytes + sizeof w.codes, sizeof w.flags);
+    return w;
+}
 
 }  // namespace pendant

@@ -38,17 +38,14 @@ class History {
     template <class Clock>
     void Note(const Outcome& o, Clock now) noexcept {
         if (!Matters(o)) {
-            std::uint16_t& between = o.by == ReadBy::kTick ? ticksBetween_ : updatesBetween_;
-            if (between != UINT16_MAX) {
-                ++between;
-            }
+            Count(o.by);
             return;
         }
         HistoryEvent& e = events_[next_];
         e.atMs = now();
         e.outcome = o;
-        e.updatesBetween = updatesBetween_;
-        e.ticksBetween = ticksBetween_;
+        e.updatesBetween = Saturated(updatesBetween_);
+        e.ticksBetween = Saturated(ticksBetween_);
         updatesBetween_ = 0;
         ticksBetween_ = 0;
         last_ = o;
@@ -59,6 +56,16 @@ class History {
     }
     void Note(std::uint64_t atMs, const Outcome& o) noexcept {
         Note(o, [atMs] { return atMs; });
+    }
+    // For a read that did nothing and whose reason the history counts (a button held, an idle
+    // pendant, the stick held still: see Matters), with the code read: counts it, as Note would,
+    // when the event kept last has the same code; otherwise false, and nothing is noted.
+    bool CountRepeat(ReadBy by, std::uint16_t code) noexcept {
+        if (code != last_.code) {
+            return false;
+        }
+        Count(by);
+        return true;
     }
 
     // The events kept, oldest first: At(0) to At(Size() - 1).
@@ -71,8 +78,12 @@ class History {
     bool Wrapped() const noexcept { return size_ == kCapacity; }
 
   private:
+    // No code on the lines: the code of the event kept last before any is.
+    static constexpr std::uint8_t kNoCode = 0xFF;
+
+    // Every outcome matters while nothing is kept (last_ holds no code then).
     bool Matters(const Outcome& o) const noexcept {
-        if (o.did != Did::kNothing || o.code != last_.code || size_ == 0) {
+        if (o.did != Did::kNothing || o.code != last_.code) {
             return true;
         }
         switch (o.why) {
@@ -89,12 +100,18 @@ class History {
         }
     }
 
+    // A count of 64 bits never wraps; an event takes it saturated at its field's largest value.
+    void Count(ReadBy by) noexcept { ++(by == ReadBy::kTick ? ticksBetween_ : updatesBetween_); }
+    static std::uint16_t Saturated(std::uint64_t n) noexcept {
+        return n < UINT16_MAX ? static_cast<std::uint16_t>(n) : std::uint16_t{UINT16_MAX};
+    }
+
     std::array<HistoryEvent, kCapacity> events_{};
     std::size_t next_ = 0;
     std::size_t size_ = 0;
-    std::uint16_t updatesBetween_ = 0;
-    std::uint16_t ticksBetween_ = 0;
-    Outcome last_;
+    std::uint64_t updatesBetween_ = 0;
+    std::uint64_t ticksBetween_ = 0;
+    Outcome last_{.code = kNoCode};
 };
 
 }  // namespace pendant

@@ -26,6 +26,32 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code);
 
 namespace {
 
+// Whether the jog loop samples a tick's code (kActed), or why not. In stick mode it owns the
+// pendant, unless the lines went unseen. Outside stick mode the tick watches the lines for the
+// stick, so that the host's timing does not decide what the stick means: a push that no Update saw
+// hands the pendant to the jog loop just as the decoder would have (the repeat rule included), and
+// this very sample then starts the jog. Keypad buttons, steps, Run and Reset are left to the
+// decoder.
+Reason ToTheJogLoop(const DecoderState& d, std::uint16_t code) {
+    if (d.stickMode) {
+        return d.linesUnseen ? Reason::kHeldAfterPause : Reason::kActed;
+    }
+    if (!codes::IsSelection(code)) {
+        return Reason::kWatching;
+    }
+    // Until the next Update has routed the lines afresh, the code on them is only followed.
+    if (!d.inputSetupDone) {
+        return Reason::kNotRouted;
+    }
+    if (d.linesUnseen) {
+        return Reason::kHeldAfterPause;
+    }
+    if (decoder::Repeats(d, code)) {
+        return Reason::kHeld;
+    }
+    return Reason::kActed;
+}
+
 // Every tick but the few that find the stick held still in stick mode, with no stop owed.
 void Tick(const Settings& settings, DecoderState& d, std::uint16_t code, Outcome& o) {
     using namespace decoder;
@@ -37,28 +63,14 @@ void Tick(const Settings& settings, DecoderState& d, std::uint16_t code, Outcome
         owed = kAllAxes;
     }
     FollowLines(d, code);
-    if (d.stickMode) {
-        if (d.linesUnseen) {
-            Put(o, ReadBy::kTick, code, Reason::kHeldAfterPause);
-        } else {
-            JogSample(settings, d, code);
-        }
-    } else if (!codes::IsSelection(code)) {
-        // Outside stick mode the tick watches the lines for the stick, so that the host's timing
-        // does not decide what the stick means: a push that no Update saw hands the pendant to the
-        // jog loop just as the decoder would have (the repeat rule included), and this very sample
-        // then starts the jog. Keypad buttons, steps, Run and Reset are left to the decoder.
-        Put(o, ReadBy::kTick, code, Reason::kWatching);
-    } else if (!d.inputSetupDone) {
-        // Until the next Update has routed the lines afresh, the code on them is only followed.
-        Put(o, ReadBy::kTick, code, Reason::kNotRouted);
-    } else if (d.linesUnseen) {
-        Put(o, ReadBy::kTick, code, Reason::kHeldAfterPause);
-    } else if (Repeats(d, code)) {
-        Put(o, ReadBy::kTick, code, Reason::kHeld);
+    if (const Reason why = ToTheJogLoop(d, code); why != Reason::kActed) {
+        Put(o, ReadBy::kTick, code, why);
     } else {
-        d.currentCode = code;
-        TakeUpSelection(d, code);
+        // A push that no Update saw is taken up here; the sample then starts its jog.
+        if (!d.stickMode) {
+            d.currentCode = code;
+            TakeUpSelection(d, code);
+        }
         JogSample(settings, d, code);
     }
     if (owed != 0) {
@@ -71,17 +83,11 @@ void Tick(const Settings& settings, DecoderState& d, std::uint16_t code, Outcome
 
 }  // namespace
 
-const Outcome& JogTick(const Settings& settings, DecoderState& d) {
-    Outcome& o = d.outcomes.tick;
-    // Most ticks find the stick held still: in stick mode, no stop owed, the lines seen, the code
-    // as at the tick before (0 and the reset are never "held": they end stick mode).
-    const std::uint16_t code = host::ReadPendantCode();
-    if (d.stickMode && !d.stopOwed && !d.linesUnseen && code == d.currentCode &&
-        code != codes::kNone && code != codes::kReset) {
-        decoder::FollowLines(d, code);
-        Put(o, ReadBy::kTick, code, Reason::kSameCode);
-        return o;
+const Outcome& JogTick(const Settings& settings, DecoderState& d, std::uint16_t code) {
+    if (decoder::StickHeldStill(d, code)) {
+        return decoder::HoldStill(d, code);
     }
+    Outcome& o = d.outcomes.tick;
     Tick(settings, d, code, o);
     return o;
 }
@@ -145,6 +151,7 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
         // follow: they must not drive the axis the operator has just moved away from.
         if (selections.Holds(code)) {
             d.jogAxis = kNoAxis;
+            d.axisChosen = false;
         }
         o.why = Reason::kEngineBusy;
         return;
@@ -152,6 +159,10 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
 
     // Deflection: the latest selected axis's velocity follows the stick.
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
+        if (!d.axisChosen) {
+            o.why = Reason::kNoSelection;
+            return;
+        }
         if (!host::IsMachineAxis(d.jogAxis)) {
             o.why = Reason::kNoAxis;
             return;
@@ -174,6 +185,7 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     }
     o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
     d.jogAxis = AxisOfCode(settings, code);
+    d.axisChosen = true;
     const std::int32_t dir = DirectionOfCode(settings, code);
     o.direction = static_cast<std::int8_t>(dir);
     if (host::IsMachineAxis(d.jogAxis)) {

@@ -6,9 +6,24 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 #include "dialogs/control_ids.h"
+#include "pendant/outcome_words.h"
 #include "tests/support/behaviour_values.h"
+#include "tests/support/jog_cases.h"
+
+namespace pendant {
+void PrintTo(Reason reason, std::ostream* os) {
+    *os << static_cast<int>(reason);
+    if (const char* keyword = WordsOf(reason).keyword) {
+        *os << " (" << keyword << ")";
+    }
+}
+void PrintTo(Did did, std::ostream* os) {
+    *os << static_cast<int>(did) << " (" << WordsOf(did) << ")";
+}
+}  // namespace pendant
 
 namespace behaviour {
 
@@ -439,6 +454,44 @@ std::string JogFields(const Host& h) {
         }
     }
     return out;
+}
+
+void PrintTo(const Told& t, std::ostream* os) {
+    *os << "did ";
+    pendant::PrintTo(t.did, os);
+    *os << ", why ";
+    pendant::PrintTo(t.why, os);
+    *os << ", axis " << t.axis << ", stopped 0x" << std::hex << int{t.stopped} << std::dec;
+    if (t.slot) {
+        *os << ", slot " << *t.slot;
+    }
+    if (t.direction) {
+        *os << ", direction " << *t.direction;
+    }
+    if (t.value) {
+        *os << ", value " << *t.value;
+    }
+}
+
+void ExpectTold(const Host& h, pendant::ReadBy by, unsigned code, const Told& expected,
+                const std::string& where) {
+    const pendant::DecoderState* reading = h.PluginReading();
+    ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << where;
+    const pendant::Outcome& o =
+        by == pendant::ReadBy::kUpdate ? reading->outcomes.update : reading->outcomes.tick;
+    EXPECT_EQ(o.by, by) << where;
+    EXPECT_EQ(unsigned{o.code}, code) << where;
+    Told told{o.did, o.why, o.axis, o.stopped};
+    if (expected.slot) {
+        told.slot = o.slot;
+    }
+    if (expected.direction) {
+        told.direction = o.direction;
+    }
+    if (expected.value) {
+        told.value = o.value;
+    }
+    EXPECT_EQ(told, expected) << where;
 }
 
 }  // namespace behaviour

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,12 @@
 #include "tools/common/heap_string_manager.h"
 #include "tools/common/host_records.h"
 #include "tools/common/plugin_library.h"
+
+namespace pendant {
+// A reason and a doing in a failure's message: the number with its words.
+void PrintTo(Reason reason, std::ostream* os);
+void PrintTo(Did did, std::ostream* os);
+}  // namespace pendant
 
 namespace behaviour {
 
@@ -312,5 +319,13 @@ std::string JogFields(const Host& h);
 // The host's values in the planner record: each axis's full-scale velocity and second table
 // differ, so that a value taken from the wrong axis shows.
 tools::HostValues HostTables();
+
+// What the plug-in tells of a step, as the tables write it (tests/support/jog_cases.h).
+struct Told;
+void PrintTo(const Told& told, std::ostream* os);
+// Checks what the plug-in told of its latest Update (by kUpdate) or jog tick (kTick), which read
+// code, as far as expected looks; where names the step in a failure.
+void ExpectTold(const Host& h, pendant::ReadBy by, unsigned code, const Told& expected,
+                const std::string& where);
 
 }  // namespace behaviour

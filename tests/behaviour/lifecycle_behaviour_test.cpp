@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/behaviour/host.h"
+#include "tests/support/jog_cases.h"
 
 #if defined(_WIN32)
 #define ZDL_COM_CALL __stdcall
@@ -66,15 +68,24 @@ TEST(Exports, StubsAndComEntryPointsAnswerAsDocumented) {
 TEST(Lifecycle, FirstUpdateSetsUpTheLinesAndLaterOnesDecodeOncePerPress) {
     const auto h = Initialised();
     ASSERT_NE(h, nullptr);
+    using namespace jog;
+    using enum pendant::Reason;
+    constexpr auto kUpdate = pendant::ReadBy::kUpdate;
     h->UpdateWith(5);  // input setup only: nothing is decoded in this call
+    ExpectTold(*h, kUpdate, 0, Told{pendant::Did::kRoutedLines}, h->Name());
     EXPECT_EQ(Host::TakeCalls(), Calls{});
     EXPECT_EQ(InputLine(*h, 0), (std::pair<int, int>{2, 13}));
     for (int i = 0; i < 10; ++i) {
         h->UpdateWith(5);
+        ExpectTold(*h, kUpdate, 5, i == 0 ? Button(1022) : Nothing(kHeld),
+                   "held, Update " + std::to_string(i + 1));
     }
     h->UpdateWith(0);
+    ExpectTold(*h, kUpdate, 0, Nothing(kNothingPressed), "released");
     for (int i = 0; i < 3; ++i) {
         h->UpdateWith(5);
+        ExpectTold(*h, kUpdate, 5, i == 0 ? Button(1022) : Nothing(kHeld),
+                   "pressed again, Update " + std::to_string(i + 1));
     }
     EXPECT_EQ(Host::TakeCalls(), (Calls{"DoButton 1022", "DoButton 1022"}));
 }
@@ -135,7 +146,10 @@ TEST(Lifecycle, PostInitControlKeepsOrRenewsTheController) {
     h->StopPlug();
     h->PostInitControl();  // a fresh controller with the factory map
     h->UpdateWith(0);      // nobody read the lines since StopPlug: a press counts from 0
+    ExpectTold(*h, pendant::ReadBy::kUpdate, 0, jog::Nothing(pendant::Reason::kNothingPressed),
+               "the first Update after PostInitControl");
     h->UpdateWith(5);
+    ExpectTold(*h, pendant::ReadBy::kUpdate, 5, jog::Button(1022), "the press after it");
     EXPECT_EQ(Host::TakeCalls(), (Calls{"DoButton 1003", "DoButton 1022"}));
 }
 

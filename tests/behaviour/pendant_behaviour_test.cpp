@@ -15,26 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "pendant/outcome_words.h"
 #include "tests/behaviour/host.h"
 #include "tests/support/code_space_cases.h"
 #include "tests/support/jog_cases.h"
 #include "tests/support/macro_cases.h"
 
-namespace pendant {
-// A reason and a doing in a failure's message: the number with its words.
-void PrintTo(Reason reason, std::ostream* os) {
-    *os << static_cast<int>(reason);
-    if (const char* keyword = WordsOf(reason).keyword) {
-        *os << " (" << keyword << ")";
-    }
-}
-void PrintTo(Did did, std::ostream* os) {
-    *os << static_cast<int>(did) << " (" << WordsOf(did) << ")";
-}
-}  // namespace pendant
-
 namespace behaviour {
+
 namespace {
 
 namespace e = rec::engine;
@@ -71,6 +58,10 @@ void RunStep(Host& h, const JogStep& step, const std::string& where) {
     }
     EXPECT_EQ(h.TakeWriteSetViolation(), "") << where;
     EXPECT_EQ(Host::TakeCalls(), step.calls) << where;
+    if (step.told) {
+        ExpectTold(h, step.act == Act::kUpdate ? pendant::ReadBy::kUpdate : pendant::ReadBy::kTick,
+                   static_cast<unsigned>(step.value), *step.told, where);
+    }
     if (step.jogs != nullptr) {
         EXPECT_EQ(JogFields(h), step.jogs) << where;
     }
@@ -140,6 +131,8 @@ TEST(PendantBehaviour, EachCodeOfThePendantActsAsItsTableSays) {
             const StickSelection& s = expected.selection;
             const auto axis = static_cast<std::size_t>(s.axis);
             ASSERT_TRUE(h->Sample(code));
+            ExpectTold(*h, pendant::ReadBy::kTick, code,
+                       jog::Start(static_cast<jog::Axis>(s.axis), s.direction), "the first sample");
             for (std::size_t i = 0; i < e::kAxisCount; ++i) {
                 EXPECT_EQ(h->Engine(e::JogActive(i)), i == axis ? 1 : 0) << "axis " << i;
             }
@@ -151,6 +144,7 @@ TEST(PendantBehaviour, EachCodeOfThePendantActsAsItsTableSays) {
             EXPECT_EQ(h->Engine(e::JogVelocity(axis)), s.velocityAt16);
             ASSERT_TRUE(h->Sample(0));
             ASSERT_TRUE(h->Sample(0));
+            ExpectTold(*h, pendant::ReadBy::kTick, 0, jog::Released(), "centred twice");
             for (std::size_t i = 0; i < e::kAxisCount; ++i) {
                 EXPECT_EQ(h->Engine(e::JogStopRequest(i)), 1) << "released: axis " << i;
             }
@@ -167,8 +161,13 @@ TEST(PendantBehaviour, HeldButtonActsOnceAndReleaseRearmsIt) {
     for (const RepeatCase& k : RepeatCases()) {
         const auto h = Started();
         ASSERT_NE(h, nullptr);
-        for (const unsigned code : k.codes) {
-            h->UpdateWith(code);
+        ASSERT_EQ(k.whys.size(), k.codes.size()) << k.name;
+        for (std::size_t i = 0; i < k.codes.size(); ++i) {
+            h->UpdateWith(k.codes[i]);
+            const pendant::DecoderState* reading = h->PluginReading();
+            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << h->Name();
+            EXPECT_EQ(reading->outcomes.update.why, k.whys[i])
+                << k.name << ", Update " << i + 1 << ", " << h->Name();
         }
         EXPECT_EQ(Host::TakeCalls(), k.calls) << k.name << ", " << h->Name();
     }
@@ -188,8 +187,15 @@ TEST(PendantBehaviour, SameSelectionIsTakenUpAgainOnceTheCountReachesFour) {
         ASSERT_TRUE(h->Sample(0));  // centred at the first sample: released at once
         ASSERT_EQ(JogFields(*h), jog::kAllStop);
         h->EngineStopsRequestedAxes();
+        // Not yet: the Update and the tick both hold the push back by the repeat rule.
+        using enum pendant::Reason;
         h->UpdateWith(32);
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 32,
+                   k.selectedAgain ? jog::Stick(1, jog::kFwd) : jog::Nothing(kHeld), h->Name());
         ASSERT_TRUE(h->Sample(32));
+        ExpectTold(*h, pendant::ReadBy::kTick, 32,
+                   k.selectedAgain ? jog::Start(jog::X, jog::kFwd) : jog::Nothing(kHeld),
+                   h->Name());
         EXPECT_EQ(JogFields(*h), k.selectedAgain ? "X: jog a=1000 b=11" : "") << h->Name();
         EXPECT_EQ(h->TakeWriteSetViolation(), "");
     }
@@ -202,6 +208,13 @@ TEST(PendantBehaviour, MapValuesRunOwnFunctionsOrGoToTheHost) {
         const auto h = Started("<BUTTON5>" + std::to_string(value) + "</BUTTON5>");
         ASSERT_NE(h, nullptr);
         h->UpdateWith(5);
+        // The plug-in names the value it ran: None, its own function or the host's button.
+        Told told = value == 0 ? jog::Nothing(pendant::Reason::kMapNone)
+                    : value >= pendant::kFirstOwnFunction && value < pendant::kPastOwnFunctions
+                        ? jog::Own()
+                        : jog::Button();
+        told.value = value;
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 5, told, "value " + std::to_string(value));
         h->UpdateWith(0);
         EXPECT_EQ(Host::TakeCalls(), calls) << "value " << value << ", " << h->Name();
         const std::vector<KeyPost> keys = h->TakeKeys();
@@ -220,6 +233,9 @@ TEST(PendantBehaviour, SpindleCodesIgnoreTheirMapEntries) {
     h->EngineStore(e::kPendantFlag, 1);
     for (const unsigned code : {12u, 0u, 28u}) {
         h->UpdateWith(code);
+        ExpectTold(*h, pendant::ReadBy::kUpdate, code,
+                   code == 0 ? jog::Nothing(pendant::Reason::kNothingPressed) : jog::Flag(0),
+                   "code " + std::to_string(code));
     }
     EXPECT_EQ(Host::TakeCalls(), Calls{});
     EXPECT_EQ(h->Engine(e::kPendantFlag), 0);
@@ -249,6 +265,7 @@ TEST(PendantBehaviour, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
         h->Start(ProfileWith("<HARDWARE_CONNECTION>" + std::to_string(k.connection) +
                              "</HARDWARE_CONNECTION>"));
         h->UpdateWith(5);
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 0, Told{pendant::Did::kRoutedLines}, h->Name());
         for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
             EXPECT_EQ(h->Engine(e::InputInUse(entry)), 1) << "entry " << entry;
             EXPECT_EQ(h->Engine(e::InputPort(entry)), k.portPin[entry][0]) << "entry " << entry;
@@ -262,6 +279,7 @@ TEST(PendantBehaviour, FirstUpdateRoutesTheLinesOfTheConnectionAndDecodesNothing
         EXPECT_EQ(h->TakeWriteSetViolation(), "");
         h->UpdateWith(5);
         EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"}) << h->Name();
+        ExpectTold(*h, pendant::ReadBy::kUpdate, 5, jog::Button(1022), h->Name());
     }
 }
 
@@ -271,6 +289,7 @@ TEST(PendantBehaviour, UnknownConnectionOnlyClearsThe104ByteEntries) {
     HostUsesTheEntries(*h);
     h->Start(ProfileWith("<HARDWARE_CONNECTION>5</HARDWARE_CONNECTION>"));
     h->UpdateWith(0);
+    ExpectTold(*h, pendant::ReadBy::kUpdate, 0, Told{pendant::Did::kRoutedLines}, h->Name());
     for (std::size_t entry = 0; entry < e::kInputEntryCount; ++entry) {
         for (std::size_t b = 0; b < 4; ++b) {
             EXPECT_EQ(h->Engine(e::InputByte(entry, b)), 0xEE) << entry << "." << b;
@@ -296,12 +315,15 @@ TEST(PendantBehaviour, VelocityIsDeflectionTimesFullScaleOver31OrOver124) {
         ASSERT_TRUE(h->Sample(selection));
         ASSERT_TRUE(h->Sample(k.deflection));
         EXPECT_EQ(h->Engine(e::JogVelocity(0)), k.velocity) << h->Name();
+        ExpectTold(*h, pendant::ReadBy::kTick, k.deflection, jog::Velocity(jog::X, k.velocity),
+                   h->Name());
         EXPECT_EQ(h->TakeWriteSetViolation(), "");
     }
 }
 
 // Each sequence from a fresh start: the pendant's codes at Updates and jog samples, and what the
-// host's engine does meanwhile, with the jog fields and the host's calls checked after each step.
+// host's engine does meanwhile, with what the plug-in told of the step, the jog fields and the
+// host's calls checked after each step.
 void RunSequences(const std::vector<JogSequence>& sequences) {
     for (const JogSequence& sequence : sequences) {
         const auto h = Started(sequence.settings);
@@ -363,6 +385,8 @@ void ExpectMissedSelectionsJog(const SelectionBlock& selections) {
                 ASSERT_TRUE(h->Tick()) << "tick " << tick;
             }
             h->UpdateWith(k.code);
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code,
+                       jog::Nothing(pendant::Reason::kStickOwned), "the late Update");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
@@ -398,6 +422,22 @@ TEST(PendantBehaviour, ADeflectionAfterASlowSelectionNoUpdateSawIsNoKeypadButton
     ExpectMissedSelectionsJog(kSlowSelections);
 }
 
+// What the plug-in tells of the Update that finds the deflection after a stall, and of the tick
+// after it: over the idle limit the lines went unread, so the Update holds the code back and the
+// stick, never taken up, is only watched; under it the jog loop owns the pendant and the
+// deflection drives the selection's axis.
+Told UpdateAfterAStall(bool overTheLimit) {
+    return jog::Nothing(overTheLimit ? pendant::Reason::kHeldAfterPause
+                                     : pendant::Reason::kStickOwned);
+}
+Told TickAfterAStall(unsigned selection, bool overTheLimit) {
+    if (overTheLimit) {
+        return jog::Nothing(pendant::Reason::kWatching);
+    }
+    return {pendant::Did::kVelocity, pendant::Reason::kActed,
+            CodeSpace().at(selection).selection.axis};
+}
+
 // The host stalls and the operator pushes the stick during the stall; the next Update finds the
 // deflection on the lines. Just under the timer's idle limit the timer sees the selection and the
 // stick jogs as at a quick host; just over it nothing read the lines, and whatever the deflection
@@ -427,14 +467,14 @@ void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheL
             h->Present(k.code);
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            const pendant::DecoderState* reading = h->PluginReading();
-            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
-            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
-                                                                 : pendant::Reason::kStickOwned);
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code, UpdateAfterAStall(overTheLimit),
+                       "the Update after the stall");
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
             ASSERT_TRUE(h->Sample(k.code));
+            ExpectTold(*h, pendant::ReadBy::kTick, k.code, TickAfterAStall(selection, overTheLimit),
+                       "the tick after the stall");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_EQ(JogFields(*h),
                       overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
@@ -504,14 +544,14 @@ void ExpectPushWhileNothingIsDispatched(const SelectionBlock& selections, bool o
             h->Update();
             h->Update();
             EXPECT_EQ(Host::TakeCalls(), Calls{});
-            const pendant::DecoderState* reading = h->PluginReading();
-            ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome";
-            EXPECT_EQ(reading->outcomes.update.why, overTheLimit ? pendant::Reason::kHeldAfterPause
-                                                                 : pendant::Reason::kStickOwned);
+            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code, UpdateAfterAStall(overTheLimit),
+                       "the Update after the stall");
             EXPECT_TRUE(h->TakeKeys().empty());
             EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
             EXPECT_EQ(h->ScriptText(), "");
             ASSERT_TRUE(h->Sample(k.code));
+            ExpectTold(*h, pendant::ReadBy::kTick, k.code, TickAfterAStall(selection, overTheLimit),
+                       "the tick after the stall");
             EXPECT_EQ(Host::TakeCalls(), Calls{});
             EXPECT_EQ(JogFields(*h),
                       overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
@@ -558,6 +598,8 @@ TEST(PendantBehaviour, JogTimerStopsAfterTwentyTicksWithoutAnUpdate) {
         ASSERT_TRUE(h->Tick()) << "idle tick " << idle << " (" << h->Name() << ")";
     }
     ASSERT_TRUE(h->Tick()) << "the 21st idle tick, which stops the timer";
+    ExpectTold(*h, pendant::ReadBy::kTick, 0, jog::Nothing(pendant::Reason::kTimerStopped),
+               h->Name());
     EXPECT_FALSE(h->JogTimerStillRuns()) << h->Name();
     // An Update starts it again, and once the lines have shown 0 (nobody read them meanwhile) the
     // jog loop samples the stick.
@@ -683,6 +725,12 @@ TEST(PendantBehaviour, StepMovesTheSlotAxisByTheIncrementWithFourDecimals) {
         EXPECT_EQ(Host::TakeCalls(),
                   k.line == nullptr ? Calls{} : Calls{std::string("Code ") + k.line})
             << h->Name();
+        const pendant::DecoderState* reading = h->PluginReading();
+        ASSERT_NE(reading, nullptr) << "no reading of the plug-in's outcome, " << h->Name();
+        const pendant::Outcome& o = reading->outcomes.update;
+        EXPECT_EQ(o.why, k.why) << h->Name();
+        EXPECT_EQ(o.did,
+                  k.why == pendant::Reason::kActed ? pendant::Did::kStep : pendant::Did::kNothing);
     }
 }
 

@@ -4,6 +4,7 @@
 // own dialog, which a user thread closes with OK (a display is needed).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/behaviour/host.h"
 #include "tests/support/behaviour_values.h"
 #include "tests/support/factory_layouts.h"
+#include "tests/support/jog_cases.h"
 #include "tests/support/setting_keys.h"
 
 namespace behaviour {
@@ -81,27 +83,39 @@ std::vector<std::pair<std::string, int>> StoredKeys(const std::string& file) {
 // What the settings make the machine do: the buttons' host codes, the connection's lines and the
 // stick's axes and directions.
 void ExpectTheSettingsAct(Host& h) {
+    using namespace jog;
+    constexpr auto kUpdate = pendant::ReadBy::kUpdate;
+    constexpr auto kTick = pendant::ReadBy::kTick;
     for (const unsigned code : {4u, 5u, 11u, 13u, 20u, 27u}) {
+        const std::string where = "code " + std::to_string(code) + ", " + h.Name();
         h.UpdateWith(code);
+        ExpectTold(h, kUpdate, code, Button(static_cast<std::int32_t>(2000 + code)), where);
         h.UpdateWith(0);
-        EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton " + std::to_string(2000 + code)})
-            << "code " << code << ", " << h.Name();
+        EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton " + std::to_string(2000 + code)}) << where;
     }
     EXPECT_EQ(h.Engine(e::InputPort(0)), 1) << "connection 0 routes entry 0 to port 1, pin 11";
     EXPECT_EQ(h.Engine(e::InputPin(0)), 11);
+    // The Update takes up the slot's selection, and the first sample starts its axis.
     const struct {
         unsigned code;
+        int slot;
+        Axis axis;
+        int direction;
         const char* jogs;
     } sticks[] = {
-        {32, "Z: jog dir- a=3000 b=33"},  // slot 1 forward: Z, reversed
-        {35, "X: jog dir- a=1000 b=11"},  // slot 2 backward: X
-        {36, "A: jog a=4000 b=44"},       // slot 3 forward: A
-        {38, "Y: jog dir- a=2000 b=22"},  // slot 4 forward: Y, reversed
+        {32, 1, Z, kBack, "Z: jog dir- a=3000 b=33"},  // slot 1 forward: Z, reversed
+        {35, 2, X, kBack, "X: jog dir- a=1000 b=11"},  // slot 2 backward: X
+        {36, 3, A, kFwd, "A: jog a=4000 b=44"},        // slot 3 forward: A
+        {38, 4, Y, kBack, "Y: jog dir- a=2000 b=22"},  // slot 4 forward: Y, reversed
     };
     for (const auto& stick : sticks) {
+        const std::string where = "code " + std::to_string(stick.code) + ", " + h.Name();
         h.UpdateWith(stick.code);
+        ExpectTold(h, kUpdate, stick.code, Stick(stick.slot, stick.direction), where);
         ASSERT_TRUE(h.Sample(stick.code));
-        EXPECT_EQ(JogFields(h), stick.jogs) << "code " << stick.code << ", " << h.Name();
+        ExpectTold(h, kTick, stick.code,
+                   Start(stick.axis, stick.direction).In(stick.slot, stick.direction), where);
+        EXPECT_EQ(JogFields(h), stick.jogs) << where;
         ASSERT_TRUE(h.Sample(0));
         ASSERT_TRUE(h.Sample(0));
         h.EngineStopsRequestedAxes();
@@ -482,6 +496,27 @@ TEST(SettingsBehaviour, ARouterMillLayoutSavedComesBackAfterARestart) {
         EXPECT_EQ(Press(*h, press.code), press.calls) << "code " << press.code << ", " << h->Name();
     }
     EXPECT_EQ(h->TakeWriteSetViolation(), "");
+}
+
+// Reset Defaults with the Router/Mill layout and OK, then OK again without a change and without a
+// restart: the plug-in holds on to the layout chosen as it does to the buttons, so the second OK
+// stores it again, not the layout the profile was loaded with.
+TEST(SettingsBehaviour, TheLayoutChosenStaysChosenAtTheNextOk) {
+    const auto h = Started();
+    ASSERT_NE(h, nullptr);
+    h->ConfigResetDefaultsOk(true);
+    h->ConfigOk();
+    if (HasFatalFailure()) {
+        return;
+    }
+    const auto stored = StoredKeys(h->ReadProfile());
+    ASSERT_EQ(stored.size(), testsupport::SettingKeysInOrder().size()) << h->ReadProfile();
+    EXPECT_EQ(stored.at(testsupport::SettingKeyIndex("DEFAULT_LAYOUT")),
+              (std::pair<std::string, int>{"DEFAULT_LAYOUT", 0}))
+        << h->Name();
+    for (std::size_t n = 0; n < testsupport::kRouterMillButtons.size(); ++n) {
+        EXPECT_EQ(stored[n].second, testsupport::kRouterMillButtons[n]) << "BUTTON" << n;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The configuration dialog driven as a user would: captions on both pages, picks, the factory
-// layouts, the connection, the stick's axes and reverse flags, and every way of closing it.
+// layouts, the connection, the stick's axes and reverse flags, and every way of closing it. The
+// cases that hold on the real controls too are the steps of tests/dialogs/config_dialog_cases.h,
+// played here on the headless dialogs; the ones written out here only the headless dialogs can
+// show (values no profile load keeps, a control enabled by the program, a user who walks away).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -123,6 +123,47 @@ TEST_F(DecoderTest, SameCodeIsTakenUpAgainOnceTheCountReachesFour) {
     EXPECT_EQ(plugin::Module().decoder.repeatCount, 7);
 }
 
+// A button held through many Updates, and a change of the decoder's state between two of them
+// while the code stays the same: the next Update does what that state asks, not what the Update
+// before did (most Updates of a held button only count it).
+TEST_F(DecoderTest, AHeldButtonsUpdateSeesWhatChangedSinceTheOneBefore) {
+    struct Case {
+        const char* change;
+        void (*make)(pendant::DecoderState&);
+        Calls calls;
+        pendant::Did did;
+        pendant::Reason why;
+    };
+    const Case cases[] = {
+        {"a configuration's OK: the lines to be routed again",
+         [](pendant::DecoderState& d) { d.inputSetupDone = false; }, Calls{},
+         pendant::Did::kRoutedLines, pendant::Reason::kActed},
+        {"the repeat count at its threshold",
+         [](pendant::DecoderState& d) { d.repeatCount = pendant::decoder::kRepeatThreshold; },
+         Calls{"DoButton 1022"}, pendant::Did::kHostButton, pendant::Reason::kActed},
+        {"the lines unseen (the jog timer stopped)",
+         [](pendant::DecoderState& d) { d.linesUnseen = true; }, Calls{}, pendant::Did::kNothing,
+         pendant::Reason::kHeldAfterPause},
+        {"stick mode", [](pendant::DecoderState& d) { d.stickMode = true; }, Calls{},
+         pendant::Did::kNothing, pendant::Reason::kStickOwned},
+    };
+    for (const Case& k : cases) {
+        plugin::Module().decoder = pendant::DecoderState{};
+        plugin::Module().decoder.inputSetupDone = true;
+        Present(5);
+        for (int i = 0; i < 4; ++i) {
+            Update();
+        }
+        ASSERT_EQ(TakeCalls(), Calls{"DoButton 1022"}) << k.change;
+        ASSERT_EQ(plugin::Module().decoder.outcomes.update.why, pendant::Reason::kHeld) << k.change;
+        k.make(plugin::Module().decoder);
+        Update();
+        EXPECT_EQ(TakeCalls(), k.calls) << k.change;
+        EXPECT_EQ(plugin::Module().decoder.outcomes.update.did, k.did) << k.change;
+        EXPECT_EQ(plugin::Module().decoder.outcomes.update.why, k.why) << k.change;
+    }
+}
+
 TEST_F(DecoderTest, StickModeLeavesThePendantToTheJogLoop) {
     Present(34);
     Update();

@@ -74,6 +74,27 @@ TEST_F(HistoryTest, KeepsWhatMatteredAndCountsTheRest) {
                         }));
 }
 
+// The lines change and change back between two Updates of a held button: the tick that saw the
+// other code is kept, and so is the Update after it, though it found what the Update before found.
+TEST_F(HistoryTest, AHeldButtonIsKeptAgainAfterATickSawAnotherCode) {
+    RouteLines();  // at 0 ms
+    Present(5);
+    Update();  // the press at 0 ms
+    Update();
+    Update();  // held
+    Present(6);
+    sim::AdvanceClock(20);  // the tick watches 6
+    Present(5);
+    Update();  // held, at 20 ms
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"DoButton 1022"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            Event(0, ReadBy::kUpdate, 0, Did::kRoutedLines, Reason::kActed, 0, 0),
+                            Event(0, ReadBy::kUpdate, 5, Did::kHostButton, Reason::kActed, 0, 0),
+                            Event(20, ReadBy::kTick, 6, Did::kNothing, Reason::kWatching, 2, 0),
+                            Event(20, ReadBy::kUpdate, 5, Did::kNothing, Reason::kHeld, 0, 0),
+                        }));
+}
+
 // The buffer keeps the newest events once it is full, oldest first.
 TEST(History, KeepsTheNewestOnceFull) {
     pendant::History h;

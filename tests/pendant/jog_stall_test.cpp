@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/pendant/host_fixture.h"
@@ -202,6 +203,35 @@ TEST_F(JogStallTest, ATickLongAfterTheOneBeforeFindsTheLinesUnseen) {
         UpdateAndTick(4);
         EXPECT_EQ(TakeCalls().size(), 3u) << "from 0, Ref XY acts";
         UpdateAndTick(0);
+    }
+}
+
+// The timer's callback is handed a time, which the system takes from the timer's message: it may
+// be the time before a pause (a loop that dispatches the message late), none at all, or one that
+// wrapped. The watch of the lines goes by the clock alone, so whatever time the tick after a pause
+// is handed, it finds the pause and asks every axis the stick jogs to stop.
+TEST_F(JogStallTest, ATickFindsThePauseWhateverTimeItIsHanded) {
+    for (const char* handed :
+         {"the time of the tick before", "no time", "a time that wrapped", "the time now"}) {
+        SCOPED_TRACE(handed);
+        JogX(16);
+        ASSERT_EQ(StopRequests(), 0);
+        const auto before = static_cast<unsigned long>(platform::ClockMs());
+        sim::StallThread(plugin::kUnwatchedGapMs + 1);
+        const auto now = static_cast<unsigned long>(platform::ClockMs());
+        const std::string_view h = handed;
+        const unsigned long timeMs = h == "no time"               ? 0ul
+                                     : h == "a time that wrapped" ? 0xFFFFFFF0ul
+                                     : h == "the time now"        ? now
+                                                                  : before;
+        plugin::JogTimerProc(nullptr, platform::kWmTimer, plugin::Module().timer.timerId, timeMs);
+        EXPECT_EQ(StopRequests(), 6);
+        // Centred: stick mode ends, and the next push jogs again.
+        HostStopsAxes();
+        UpdateAndTick(0);
+        UpdateAndTick(0);
+        HostStopsAxes();
+        ASSERT_FALSE(plugin::Module().decoder.stickMode);
     }
 }
 

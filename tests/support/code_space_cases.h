@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "pendant/outcome.h"
 #include "pendant/own_functions.h"
 #include "tests/support/behaviour_values.h"
 #include "tests/support/expected_connections.h"
@@ -115,28 +116,42 @@ inline const std::vector<std::pair<std::int32_t, Calls>>& MapValueCases() {
 
 // --- The repeat rule ---------------------------------------------------------------------------
 
-// Codes presented at successive Updates of a decoder that has just routed the lines, and what the
-// host received for them.
+// Codes presented at successive Updates of a decoder that has just routed the lines, why the
+// plug-in says each Update did what it did (acted, held, nothing pressed), and what the host
+// received for them.
 struct RepeatCase {
     const char* name;
     std::vector<unsigned> codes;
+    std::vector<pendant::Reason> whys;
     Calls calls;
 };
 
 inline const std::vector<RepeatCase>& RepeatCases() {
+    using enum pendant::Reason;
     static const std::vector<RepeatCase> cases = {
-        {"held ten calls", {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {"DoButton 1022"}},
+        {"held ten calls",
+         {5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+         {kActed, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld},
+         {"DoButton 1022"}},
         {"released and pressed again",
          {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 5, 5},
+         {kActed, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld, kHeld, kNothingPressed,
+          kActed, kHeld},
          {"DoButton 1022", "DoButton 1022"}},
         {"another button needs no release",
          {5, 6, 5},
+         {kActed, kActed, kActed},
          {"DoButton 1022", "DoButton 1023", "DoButton 1022"}},
-        {"run then reset", {62, 63}, {"DoButton 1000", "DoButton 1021"}},
+        {"run then reset", {62, 63}, {kActed, kActed}, {"DoButton 1000", "DoButton 1021"}},
         {"a long release re-arms once",
          {5, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5},
+         {kActed, kNothingPressed, kNothingPressed, kNothingPressed, kNothingPressed,
+          kNothingPressed, kNothingPressed, kActed, kHeld, kHeld, kHeld, kHeld},
          {"DoButton 1022", "DoButton 1022"}},
-        {"reset held", {63, 63, 63, 63, 63, 63}, {"DoButton 1021"}},
+        {"reset held",
+         {63, 63, 63, 63, 63, 63},
+         {kActed, kHeld, kHeld, kHeld, kHeld, kHeld},
+         {"DoButton 1021"}},
     };
     return cases;
 }

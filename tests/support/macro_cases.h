@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pendant/outcome.h"
 #include "tests/support/behaviour_values.h"
 
 namespace behaviour {
@@ -87,38 +88,40 @@ inline const std::vector<TipVoltsCase>& TipVoltsCases() {
 inline constexpr const char* kTipVoltsScript = "NotifyPlugins(25501)";
 
 // A step of the stick's slot axis by the host's increment, written with four decimals; nothing
-// for a target that cannot be written soundly.
+// for a target that cannot be written soundly (no number) or a slot that drives no axis.
 struct StepCase {
     const char* settings;  // the pendant's profile keys
     std::array<double, 6> positions;
     double increment;
     unsigned code;
     const char* line;  // nullptr: nothing sent
+    pendant::Reason why;
 };
 inline const std::vector<StepCase>& StepCases() {
+    using enum pendant::Reason;
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInf = std::numeric_limits<double>::infinity();
     const std::array<double, 6> tens = {0, 10, 20, 30, 40, 50};
     static const std::vector<StepCase> cases = {
-        {"", {1.0}, 0.1, 48, "X1.1000 G1"},
-        {"", {1.0}, 0.1, 49, "X0.9000 G1"},
-        {"<AXIS2>2</AXIS2><AXIS2NEG>1</AXIS2NEG>", {0, 0, 0.5}, 0.25, 50, "Z0.2500 G1"},
-        {"<AXIS2>2</AXIS2><AXIS2NEG>1</AXIS2NEG>", {0, 0, 0.5}, 0.25, 51, "Z0.7500 G1"},
-        {"<AXIS2>2</AXIS2><AXIS2NEG>1</AXIS2NEG>", {0, 0, -2.5}, 0.25, 50, "Z-2.7500 G1"},
-        {"<AXIS1>3</AXIS1>", tens, 0.0001, 48, "A30.0001 G1"},
-        {"<AXIS2>4</AXIS2>", tens, 0.0001, 50, "B40.0001 G1"},
-        {"<AXIS3>5</AXIS3>", tens, 0.0001, 52, "C50.0001 G1"},
-        {"<AXIS4>1</AXIS4>", tens, 0.0001, 55, "Y9.9999 G1"},
-        {"", {kNaN}, 1.0, 48, nullptr},
-        {"", {kInf}, 1.0, 48, nullptr},
-        {"", {-kInf}, 1.0, 49, nullptr},
-        {"", {1.0}, kNaN, 48, nullptr},
-        {"", {0.0}, -kInf, 49, nullptr},
-        {"", {1.7e308}, 1.7e308, 48, nullptr},
-        {"", {-1.7e308}, 1.7e308, 49, nullptr},
-        {"<AXIS1>-1</AXIS1>", {1.0}, 1.0, 48, nullptr},
-        {"<AXIS1>6</AXIS1>", {1.0}, 1.0, 48, nullptr},
-        {"<AXIS1>100</AXIS1>", {1.0}, 1.0, 48, nullptr},
+        {"", {1.0}, 0.1, 48, "X1.1000 G1", kActed},
+        {"", {1.0}, 0.1, 49, "X0.9000 G1", kActed},
+        {"<AXIS2>2</AXIS2><AXIS2NEG>1</AXIS2NEG>", {0, 0, 0.5}, 0.25, 50, "Z0.2500 G1", kActed},
+        {"<AXIS2>2</AXIS2><AXIS2NEG>1</AXIS2NEG>", {0, 0, 0.5}, 0.25, 51, "Z0.7500 G1", kActed},
+        {"<AXIS2>2</AXIS2><AXIS2NEG>1</AXIS2NEG>", {0, 0, -2.5}, 0.25, 50, "Z-2.7500 G1", kActed},
+        {"<AXIS1>3</AXIS1>", tens, 0.0001, 48, "A30.0001 G1", kActed},
+        {"<AXIS2>4</AXIS2>", tens, 0.0001, 50, "B40.0001 G1", kActed},
+        {"<AXIS3>5</AXIS3>", tens, 0.0001, 52, "C50.0001 G1", kActed},
+        {"<AXIS4>1</AXIS4>", tens, 0.0001, 55, "Y9.9999 G1", kActed},
+        {"", {kNaN}, 1.0, 48, nullptr, kNoNumber},
+        {"", {kInf}, 1.0, 48, nullptr, kNoNumber},
+        {"", {-kInf}, 1.0, 49, nullptr, kNoNumber},
+        {"", {1.0}, kNaN, 48, nullptr, kNoNumber},
+        {"", {0.0}, -kInf, 49, nullptr, kNoNumber},
+        {"", {1.7e308}, 1.7e308, 48, nullptr, kNoNumber},
+        {"", {-1.7e308}, 1.7e308, 49, nullptr, kNoNumber},
+        {"<AXIS1>-1</AXIS1>", {1.0}, 1.0, 48, nullptr, kNoAxis},
+        {"<AXIS1>6</AXIS1>", {1.0}, 1.0, 48, nullptr, kNoAxis},
+        {"<AXIS1>100</AXIS1>", {1.0}, 1.0, 48, nullptr, kNoAxis},
     };
     return cases;
 }
