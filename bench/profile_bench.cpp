@@ -19,14 +19,14 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
-#include "platform/xml_parse.h"
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "profile/xml_profile.h"
 #include "tests/fixtures/host_profiles.h"
+#include "xml/xml_parse.h"
 
 namespace bench {
 namespace {

@@ -37,15 +37,15 @@
 #include "fuzz/fuzz_input.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
-#include "platform/xml_document.h"
 #include "plugin/lifecycle.h"
 #include "plugin/module_state.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/xml_tree.h"
+#include "xml/xml_document.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The few file primitives of each backend under the one profile-file algorithm
 // (platform/file_replacement.cpp): open, read, write, flush, look at a file, move one into
 // place, remove one, and the points at which a test program may make a save fail.
-// platform/sim/posix_file.cpp implements them on POSIX, platform/win32/win32_file.cpp on the
+// platform/sim/file_system.cpp implements them on POSIX, platform/win32/file_system.cpp on the
 // wide-character Windows API; nothing but the algorithm calls them.
 #pragma once
 

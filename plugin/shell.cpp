@@ -9,7 +9,7 @@
 #include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/pendant_settings.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "platform/platform.h"
 #include "plugin/lifecycle.h"
 #include "plugin/module_state.h"

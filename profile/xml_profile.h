@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/xml_document.h"
+#include "platform/profile_file.h"
+#include "xml/xml_document.h"
 
 namespace profile {
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "dialogs/control_ids.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
 #include "tests/support/files.h"

@@ -21,10 +21,10 @@
 #include <string_view>
 
 #include "platform/sim/sim_control.h"
-#include "platform/xml_document.h"
 #include "tests/support/files.h"
 #include "tests/support/profile_cases.h"
 #include "tests/support/xml_document_cases.h"
+#include "xml/xml_document.h"
 
 namespace {
 

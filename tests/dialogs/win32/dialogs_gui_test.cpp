@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "tests/dialogs/config_dialog_cases.h"
 #include "tests/dialogs/win32/wine_steps.h"
 #include "tests/support/expected_catalogue.h"

@@ -24,13 +24,13 @@
 #include "platform/file_system.h"
 #include "platform/win32/save_faults.h"
 #include "platform/win32/wide_path.h"
-#include "platform/xml_document.h"
 #include "profile/xml_profile.h"
 #include "tests/reliability/save_step_faults.h"
 #include "tests/support/key_text_cases.h"
 #include "tests/support/profile_cases.h"
 #include "tests/support/xml_document_cases.h"
 #include "tests/win32/win32_test_support.h"
+#include "xml/xml_document.h"
 
 namespace {
 

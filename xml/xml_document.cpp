@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "platform/file_replacement.h"
-#include "platform/pugi_document.h"
-#include "platform/xml_encoding.h"
-#include "platform/xml_entity_text.h"
-#include "platform/xml_parse.h"
-#include "platform/xml_splice.h"
+#include "xml/pugi_document.h"
+#include "xml/xml_encoding.h"
+#include "xml/xml_entity_text.h"
+#include "xml/xml_parse.h"
+#include "xml/xml_splice.h"
 
 namespace {
 
