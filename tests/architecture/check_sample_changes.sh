@@ -56,7 +56,7 @@ builds_and_passes() {
   git ls-files -z | xargs -0 cp --parents -t "$copy"
   (
     cd "$copy"
-    git apply "$patch"
+    git apply -C1 "$patch"
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j "${ZDL_JOBS:-4}" >/dev/null
     # (This check itself would find its patch applied already.)
@@ -73,7 +73,9 @@ patches=("$here"/*.patch)
 [ -e "${patches[0]}" ] || fail "no sample change in $here"
 for patch in "${patches[@]}"; do
   name="$(basename "$patch" .patch)"
-  check "$name applies to the tree" git apply --check "$patch"
+  # One line of context each side is enough to place a hunk: an edit near a sample change does
+  # not make it stale.
+  check "$name applies to the tree" git apply --check -C1 "$patch"
   check "$name: its row names every file it touches ($(git apply --numstat "$patch" | wc -l))" \
     named_in_row "$patch"
   [ "$build" = 0 ] || check "$name builds and passes the native suite" builds_and_passes "$patch"
