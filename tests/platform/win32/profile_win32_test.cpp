@@ -557,7 +557,8 @@ TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
     {
         SCOPED_TRACE("another program created a profile right after the move");
         WriteFile(path, kOld);
-        const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+        std::optional<SaveFaults> faults;
+        faults.emplace([&](platform::win32::SavePoint point) -> std::uint32_t {
             if (point != platform::win32::SavePoint::kReplaceFile) {
                 return 0;
             }
@@ -566,6 +567,7 @@ TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
             return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
         });
         const platform::ProfileSave closed = StoreA(path, 1);
+        faults.reset();
         EXPECT_EQ(closed.outcome, Outcome::kFailed);
         platform::files::FileResult kept =
             platform::files::Failure(platform::files::FileStatus::kOldKeptAsBackup);
