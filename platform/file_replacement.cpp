@@ -2,6 +2,7 @@
 // (platform/file_system.h), so that the simulated backend's faults run the code the DLL runs.
 #include "platform/file_replacement.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -137,6 +138,12 @@ os::Path SaveFile(const os::Target& target, int slot, std::string_view suffix) {
     return os::Beside(target.folder, save_files::Name(target.name, slot, suffix));
 }
 
+// Whether anything is at path (or it cannot be told).
+bool Present(const os::Path& path) {
+    os::Look there;
+    return !os::LookAt(path, there) || there.kind != os::Kind::kMissing;
+}
+
 // Creates the new file beside the profile in a slot that no other save has (whose backup name
 // is free too).
 FileResult CreateBeside(const os::Target& target, NewFile& created) {
@@ -257,6 +264,11 @@ FileResult ReplaceInOneStep(const std::string& location, const FileIdentity* exp
     }
     if (!(result =
               os::MoveIntoPlace(created.path, target, current.identity.exists, created.backup))) {
+        // The old profile the operator is told of waits under the backup name: the new file stays
+        // beside it, the sign that this replacement did not finish (RemoveStaleSaveFiles).
+        if (result.status == FileStatus::kOldKeptAsBackup) {
+            created.path.clear();
+        }
         return result;
     }
     created.path.clear();
@@ -274,16 +286,28 @@ void RemoveStaleSaveFiles(const std::string& location) {
         return;
     }
     bool missing = profile.kind == os::Kind::kMissing;
+    // The slots whose backup stays, and with it the new file of its slot.
+    std::array<bool, save_files::kSlots> kept{};
     for (int slot = 0; slot < save_files::kSlots; ++slot) {
         const os::Path backup = SaveFile(target, slot, save_files::kBackupSuffix);
         os::File taken;
         if (os::TakeLeftover(backup, taken)) {
             // A profile missing beside its backup went missing inside a killed replacement: its
-            // old text goes back in its place. With the profile there, the backup is an old copy.
-            if (!missing) {
+            // old text goes back in its place. With the profile there, the backup is an old copy
+            // once its replacement finished (its new file became the profile). A backup whose new
+            // file is still beside it is of a replacement that did not finish while another
+            // program put a profile in its place, and one beside a folder or anything else that
+            // is no profile file may be the only copy of the profile: such a backup stays until
+            // the operator deals with it.
+            if (missing) {
+                if (os::PutBack(taken, backup, target)) {
+                    missing = false;
+                }
+            } else if (profile.kind == os::Kind::kRegular &&
+                       !Present(SaveFile(target, slot, save_files::kTempSuffix))) {
                 os::RemoveTaken(taken, backup);
-            } else if (os::PutBack(taken, backup, target)) {
-                missing = false;
+            } else {
+                kept[slot] = true;
             }
         }
     }
@@ -291,7 +315,7 @@ void RemoveStaleSaveFiles(const std::string& location) {
     for (int slot = 0; slot < save_files::kSlots && !missing; ++slot) {
         const os::Path temp = SaveFile(target, slot, save_files::kTempSuffix);
         os::File taken;
-        if (os::TakeLeftover(temp, taken)) {
+        if (!kept[slot] && os::TakeLeftover(temp, taken)) {
             os::RemoveTaken(taken, temp);
         }
     }

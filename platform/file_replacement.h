@@ -192,7 +192,10 @@ bool ReadsBackAs(std::string_view expected, Read read) {
 // live save holds (os::CreateNew), read-only ones too, and never anything but a regular file of
 // ours. A backup whose profile is missing is put back in the profile's place (the old profile of
 // a replacement killed half-way), and while the profile is missing its new files stay (one may
-// hold the only text of it). Other profiles' files are never touched.
+// hold the only text of it). A backup stays, with the new file of its slot, where that new file
+// is beside it (a replacement that did not finish while another program put a profile in its
+// place: the old profile the operator was told of) or where the location holds a folder or
+// anything else that is no profile file. Other profiles' files are never touched.
 void RemoveStaleSaveFiles(const std::string& location);
 
 }  // namespace platform::files

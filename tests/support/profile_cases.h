@@ -25,6 +25,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/save_file_names.h"
@@ -499,19 +500,53 @@ inline void RunLeftoverCases(const std::string& folder) {
         EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"Mill.xml"});
         EXPECT_TRUE(ReadAll(below(dir, "Mill.xml")) == kOldMill);
     }
-    {
-        SCOPED_TRACE("the profile there: every slot's leftovers removed, read-only ones too");
+    for (const bool backups : {false, true}) {
+        SCOPED_TRACE(backups ? "the profile there: every slot's backup removed, read-only ones too"
+                             : "the profile there: every slot's new file removed, read-only ones "
+                               "too");
         const std::string dir = fresh();
         WriteAll(below(dir, "Mill.xml"), kMill);
         for (int slot = 0; slot < platform::save_files::kSlots; ++slot) {
-            WriteAll(below(dir, Leftover("Mill.xml", slot)), kHalf);
-            WriteAll(below(dir, Leftover("Mill.xml", slot, true)), kOldMill);
+            WriteAll(below(dir, Leftover("Mill.xml", slot, backups)), backups ? kOldMill : kHalf);
         }
-        MakeReadOnly(below(dir, Leftover("Mill.xml", 1)));
-        MakeReadOnly(below(dir, Leftover("Mill.xml", 5, true)));
+        MakeReadOnly(below(dir, Leftover("Mill.xml", backups ? 5 : 1, backups)));
         profile::XmlProfile(below(dir, "Mill.xml"), true).Close();
         EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"Mill.xml"});
         EXPECT_TRUE(ReadAll(below(dir, "Mill.xml")) == kMill);
+    }
+    {
+        SCOPED_TRACE(
+            "a replacement that did not finish (its new file beside its backup) while "
+            "another program put a profile in its place: both stay until the old "
+            "profile is dealt with");
+        const std::string dir = fresh();
+        WriteAll(below(dir, "Mill.xml"), kMill);
+        WriteAll(below(dir, Leftover("Mill.xml", 3, true)), kOldMill);
+        WriteAll(below(dir, Leftover("Mill.xml", 3)), kHalf);
+        open(dir);
+        open(dir);
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 3, true))) == kOldMill);
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 3))) == kHalf);
+        EXPECT_EQ(EntriesOf(dir).size(), 3u);
+        std::error_code renamed;
+        std::filesystem::rename(below(dir, Leftover("Mill.xml", 3, true)),
+                                below(dir, "Mill-old.xml"), renamed);
+        EXPECT_FALSE(renamed) << "the old profile is there for the operator to rename";
+        open(dir);
+        EXPECT_EQ(EntriesOf(dir), (std::vector<std::string>{"Mill-old.xml", "Mill.xml"}));
+    }
+    {
+        SCOPED_TRACE("the location a folder: the backups beside it stay, with their new files");
+        const std::string dir = fresh();
+        std::filesystem::create_directory(below(dir, "Mill.xml"));
+        WriteAll(below(dir, Leftover("Mill.xml", 0, true)), kOldMill);
+        WriteAll(below(dir, Leftover("Mill.xml", 0)), kHalf);
+        WriteAll(below(dir, Leftover("Mill.xml", 6, true)), kOldMill);
+        open(dir);
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 0, true))) == kOldMill);
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 0))) == kHalf);
+        EXPECT_TRUE(ReadAll(below(dir, Leftover("Mill.xml", 6, true))) == kOldMill);
+        EXPECT_EQ(EntriesOf(dir).size(), 4u);
     }
     {
         SCOPED_TRACE("the profile missing, no backup: a new file of a killed save is kept");

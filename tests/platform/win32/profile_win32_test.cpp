@@ -513,7 +513,8 @@ TEST(ProfileFaultTest, ProfileReplacedRightBeforeTheReplacementGetsTheKeysInTheH
 // held, or after it had moved the profile to the backup name (the new file then could not take
 // its place). The old profile is back under its own name byte for byte, the reason is told and
 // nothing is left beside; where another program created a profile in that moment, so that the
-// old one cannot go back, theirs stays and the operator is told where the old one waits.
+// old one cannot go back, theirs stays and the operator is told where the old one waits, and it
+// waits there through the next opens and saves of the profile until the operator has moved it.
 TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
@@ -556,7 +557,8 @@ TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
     {
         SCOPED_TRACE("another program created a profile right after the move");
         WriteFile(path, kOld);
-        const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+        std::optional<SaveFaults> faults;
+        faults.emplace([&](platform::win32::SavePoint point) -> std::uint32_t {
             if (point != platform::win32::SavePoint::kReplaceFile) {
                 return 0;
             }
@@ -565,6 +567,7 @@ TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
             return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
         });
         const platform::ProfileSave closed = StoreA(path, 1);
+        faults.reset();
         EXPECT_EQ(closed.outcome, Outcome::kFailed);
         platform::files::FileResult kept =
             platform::files::Failure(platform::files::FileStatus::kOldKeptAsBackup);
@@ -572,7 +575,23 @@ TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
         EXPECT_EQ(closed.reason, platform::files::Describe(kept));
         EXPECT_EQ(ReadFile(path), theirs);
         EXPECT_EQ(ReadFile(backup), kOld);
-        EXPECT_EQ(dir.Entries().size(), 2u);
+        const std::string temp = dir.File(profile_cases::Leftover("p.xml", 0));
+        const std::string unsaved = ReadFile(temp);
+        EXPECT_NE(unsaved.find("<A>1</A>"), std::string::npos) << "the new file stays beside";
+        EXPECT_EQ(dir.Entries().size(), 3u);
+        // The next opens of the profile (and a save) leave the old one where the operator was
+        // told it is, until the operator has dealt with it; then the new file beside it goes too.
+        profile::XmlProfile(path, true).Close();
+        EXPECT_EQ(StoreA(path, 2).outcome, Outcome::kWritten);
+        EXPECT_EQ(ReadFile(backup), kOld);
+        EXPECT_EQ(ReadFile(temp), unsaved);
+        EXPECT_EQ(dir.Entries().size(), 3u);
+        ASSERT_NE(MoveFileExA(backup.c_str(), dir.File("p-old.xml").c_str(), 0), 0);
+        profile::XmlProfile(path, true).Close();
+        std::vector<std::string> left = dir.Entries();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"p-old.xml", "p.xml"}));
+        EXPECT_EQ(ReadFile(dir.File("p-old.xml")), kOld);
     }
 }
 

@@ -504,15 +504,15 @@ TEST(PluginDllTest, TheProfileTheHostNamesIsTheOneReadAndWritten) {
 }
 
 // A save killed half-way leaves its temporary file, and, killed right after the replacement, the
-// old profile under its backup name (read-only, if the profile was hidden away so); when the host
-// names its profile again, both are removed, and a file named as earlier versions named them
-// stays.
+// old profile under its backup name (read-only, if the profile was hidden away so; a later save
+// takes the next slot, as the backup holds the first); when the host names its profile again,
+// both are removed, and a file named as earlier versions named them stays.
 TEST(PluginDllTest, WhatAKilledSaveLeftIsRemovedWhenTheHostNamesItsProfile) {
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
     const std::string original = Profile("<ZdlVrk420><BUTTON9>1001</BUTTON9></ZdlVrk420>");
     WriteFile(path, original);
-    WriteFile(dir.File(".profile.xml.zdl-0.tmp"), "<half");
+    WriteFile(dir.File(".profile.xml.zdl-1.tmp"), "<half");
     WriteFile(dir.File(".profile.xml.zdl-0.old"), original);
     SetFileAttributesA(dir.File(".profile.xml.zdl-0.old").c_str(), FILE_ATTRIBUTE_READONLY);
     // An earlier version's name says nothing of its profile: it stays for the user.
