@@ -244,12 +244,15 @@ class WineHost final : public Host {
   private:
     HWND Window() const { return reinterpret_cast<HWND>(std::uintptr_t{MainWindow()}); }
 
-    // The steps from the configuration dialog on, played by the dialog tests' driver.
+    // The steps from the configuration dialog on, played by the dialog tests' driver. A message
+    // box the last close shows (a save refused) is closed once the steps are done, as natively
+    // the headless platform answers it.
     static void Play(dialog_gui::User& user, const DialogScript& script) {
         const std::string title(dialog_steps::TemplateOf(ZDL_IDD_CONFIG)->title);
         const dialog_gui::Window config = user.WaitFor(title.c_str());
         ASSERT_TRUE(config.IsOpen()) << "the configuration dialog did not open";
-        dialog_steps::PlayOnTheRealControls(user, config, script);
+        dialog_steps::PlayOnTheRealControls(user, config, script, ZDL_IDD_CONFIG,
+                                            dialog_steps::AfterTheLastClose::kABoxMayShow);
     }
 
     std::unique_ptr<win32_test::ScratchDir> folder_;
