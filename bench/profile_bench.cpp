@@ -19,14 +19,14 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
-#include "platform/xml_parse.h"
 #include "plugin/lifecycle.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "profile/xml_profile.h"
 #include "tests/fixtures/host_profiles.h"
+#include "xml/xml_parse.h"
 
 namespace bench {
 namespace {
@@ -164,10 +164,17 @@ void ConfigOkCycle(benchmark::State& state, const ProfileCase& c) {
     }
 }
 
+// The store's profiles whose leftovers were looked for, as the plug-in keeps them: the look is
+// made at the set-up's first open, not in the figure.
+profile::LeftoverLooks& StoreLooks() {
+    static profile::LeftoverLooks looks;
+    return looks;
+}
+
 // Each cycle writes the other of two values into every key, so that every close saves.
 void StoreWriteCycle(benchmark::State& state, const ProfileCase& c) {
     for (auto _ : state) {
-        profile::XmlProfile store(c.store);
+        profile::XmlProfile store(c.store, true, &StoreLooks());
         const std::int32_t value =
             1 - store.ReadInt(pendant::kSettingsSection, pendant::kSettingKeys[0].name, 0);
         for (int i = 0; i < pendant::kSettingCount; ++i) {
@@ -202,6 +209,7 @@ void Register(const std::string& name, const std::string& bytes, const std::stri
     plugin::RunConfig();
     sim::SetDialogDriver({});
     fs::copy_file(c.profile, c.store, fs::copy_options::overwrite_existing);
+    profile::XmlProfile(c.store, true, &StoreLooks()).Discard();
     fs::copy_file(c.profile, c.copy, fs::copy_options::overwrite_existing);
 
     const std::string tail = "/" + name + "/" + where;

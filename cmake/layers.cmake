@@ -2,6 +2,10 @@
 #
 #   zdl_platform  <  zdl_layer_host  <  zdl_layer_pendant  <  zdl_layer_profile, zdl_layer_dialogs
 #                 <  zdl_layer_plugin
+#   zdl_platform  <  zdl_layer_xml  <  zdl_layer_profile
+#
+# (zdl_platform, the platform's services and its dialog kit over one backend, is built by
+# platform/: a shared library on the simulated platform, whose state a host and the plug-in share.)
 #
 # so that the linker holds the code to the layer order: each layer's objects are linked once more
 # on their own, with the layers below and nothing else, into a shared library that may leave no

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "dialogs/command_catalog.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 
 namespace dialogs {
 

@@ -11,7 +11,7 @@
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
 #include "pendant/connections.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 
 namespace dialogs {
 

@@ -6,7 +6,7 @@
  * does not look. A number is unique within its dialog only: the picker's list and the keypad's
  * Ref XY button share one, as do the connection dialog's choices and two keypad buttons. OK,
  * Cancel and the controls that no code addresses carry the platform's ZDL_ID_OK, ZDL_ID_CANCEL
- * and ZDL_ID_NONE (platform/dialog_styles.h).
+ * and ZDL_ID_NONE (platform/dialog_kit/dialog_styles.h).
  */
 #ifndef ZDL_DIALOGS_CONTROL_IDS_H
 #define ZDL_DIALOGS_CONTROL_IDS_H

@@ -6,7 +6,7 @@
 
 #include "dialogs/control_ids.h"
 #include "pendant/connections.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 
 namespace dialogs {
 

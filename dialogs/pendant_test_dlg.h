@@ -14,7 +14,7 @@
 #include "dialogs/command_catalog.h"
 #include "dialogs/pendant_access.h"
 #include "pendant/pendant_settings.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 
 namespace dialogs {
 

@@ -15,7 +15,7 @@
 #include "dialogs/pendant_access.h"
 #include "pendant/code_space.h"
 #include "pendant/pendant_settings.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 
 namespace dialogs {
 

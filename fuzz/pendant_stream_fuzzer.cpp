@@ -36,11 +36,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/control_ids.h"
@@ -52,8 +54,8 @@
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
 #include "pendant/own_functions.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 #include "plugin/lifecycle.h"
 #include "plugin/module_state.h"
 #include "plugin/shell.h"
@@ -148,6 +150,8 @@ struct Host {
     std::vector<std::uint8_t> engine;
     std::vector<std::uint8_t> engineBase;
     testsupport::GuardedRecord planner;
+    // A copy of the planner record's bytes, for the host's writes of its tables.
+    std::vector<std::uint8_t> plannerImage = std::vector<std::uint8_t>(rec::planner::kMinSize);
     std::vector<std::uint8_t> view;
     std::vector<testsupport::WritableField> writable;
     std::vector<std::pair<std::size_t, std::size_t>> protectedRanges;
@@ -614,7 +618,20 @@ void HostTables(Host& h, FuzzInput& in) {
         values.position[i] = HostDouble(in);
     }
     values.stepIncrement = HostDouble(in);
-    tools::StorePlannerValues(h.planner, values);
+    // Stored into a copy of the record first, then written to it a span at a time: the record's
+    // pages are opened for the host twice, not once for each of the 19 fields.
+    namespace p = rec::planner;
+    const std::array<std::pair<std::size_t, std::size_t>, 2> spans = {{
+        {p::VelocityTable(0).offset, rec::EndOf(p::kStepIncrement)},
+        {p::AxisPosition(0).offset, rec::EndOf(p::AxisPosition(p::kAxisCount - 1))},
+    }};
+    for (const auto& [first, end] : spans) {
+        std::memcpy(h.plannerImage.data() + first, h.planner.data() + first, end - first);
+    }
+    tools::StorePlannerValues(tools::PlainRecord{h.plannerImage.data()}, values);
+    for (const auto& [first, end] : spans) {
+        h.planner.HostWrite(first, h.plannerImage.data() + first, end - first);
+    }
     for (double& value : h.droValues) {
         value = HostDouble(in);
     }

@@ -16,6 +16,10 @@
 //    after each call), and stays a loadable profile;
 //  - after an OK the first section's keys hold exactly the settings the controller now has,
 //    and naming the profile again loads those same settings.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -33,15 +37,15 @@
 #include "fuzz/fuzz_input.h"
 #include "pendant/controller.h"
 #include "pendant/decoder_state.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
-#include "platform/xml_document.h"
 #include "plugin/lifecycle.h"
 #include "plugin/module_state.h"
 #include "plugin/shell.h"
 #include "profile/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/xml_tree.h"
+#include "xml/xml_document.h"
 
 namespace {
 
@@ -62,7 +66,37 @@ const std::string& ScratchProfile() {
     return path;
 }
 
-using testsupport::ReadFile;
+// The file's bytes, read in one go into a string of its size; nothing when there is no regular
+// file at path. (The large profiles are read after every call.)
+std::optional<std::string> ReadFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.emplace(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        std::size_t got = 0;
+        for (;;) {
+            if (got == bytes->size()) {
+                bytes->resize(bytes->size() * 2);
+            }
+            const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+            if (n < 0) {
+                bytes.reset();
+                break;
+            }
+            if (n == 0) {
+                bytes->resize(got);
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
 
 // --- The profile file ------------------------------------------------------------------------
 
@@ -141,7 +175,9 @@ std::string HostLikeProfile(FuzzInput& in) {
     const bool large = in.Byte() % 32 == 0;
     xml += "<" + root + ">";
     if (large) {
-        xml += LargeHostContent(in);
+        const std::string& content = LargeHostContent(in);
+        xml.reserve(content.size() + 16 * 1024);
+        xml += content;
     } else {
         xml += HostPieces(in);
     }
@@ -340,12 +376,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     const std::uint8_t fileMode = in.Byte() % 4;
-    if (fileMode == 0) {
-        std::ofstream(path, std::ios::binary) << in.Rest();
-    } else if (fileMode != 3) {
-        std::ofstream(path, std::ios::binary) << HostLikeProfile(in);
+    // The file as written: its bytes are known, not read back.
+    std::optional<std::string> original;
+    if (fileMode != 3) {
+        original = fileMode == 0 ? std::string(in.Rest()) : HostLikeProfile(in);
+        std::ofstream out(path, std::ios::binary);
+        out.write(original->data(), static_cast<std::streamsize>(original->size()));
+        if (!out.flush()) {
+            Violation("the scratch profile could not be written");
+        }
     }
-    const std::optional<std::string> original = ReadFile(path);
 
     platform::XmlDocument::LoadResult loaded = platform::XmlDocument::LoadResult::kNoFile;
     if (const auto doc = platform::CreateXmlDocument()) {

@@ -105,6 +105,7 @@ void EnterStickMode(DecoderState& d, CodeAction selection) {
         d.slowStick = true;
     }
     d.stickMode = true;
+    d.axisChosen = false;
     d.currentCode = 0;
 }
 

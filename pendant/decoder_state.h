@@ -68,6 +68,10 @@ struct DecoderState {
     // and sent at the first jog tick that finds the engine idle (or at the pendant's reset, or
     // when the plug-in stops watching the stick).
     bool stopOwed = false;
+    // A stick selection has acted since stick mode began, and none since was kept from acting by
+    // the busy engine: the deflections drive jogAxis. Until then a deflection drives nothing,
+    // neither the axis of an earlier stick session nor the one the operator just moved away from.
+    bool axisChosen = false;
     // The axis of the latest stick selection, which deflections drive (100: no axis).
     std::int32_t jogAxis = 0;
     // The axis of the selection before; it keeps jogging at the next selection.

@@ -151,6 +151,7 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
         // follow: they must not drive the axis the operator has just moved away from.
         if (selections.Holds(code)) {
             d.jogAxis = kNoAxis;
+            d.axisChosen = false;
         }
         o.why = Reason::kEngineBusy;
         return;
@@ -158,6 +159,10 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
 
     // Deflection: the latest selected axis's velocity follows the stick.
     if (code >= codes::kFirstDeflection && code <= codes::kFullDeflection) {
+        if (!d.axisChosen) {
+            o.why = Reason::kNoSelection;
+            return;
+        }
         if (!host::IsMachineAxis(d.jogAxis)) {
             o.why = Reason::kNoAxis;
             return;
@@ -180,6 +185,7 @@ void JogSample(const Settings& settings, DecoderState& d, std::uint16_t code) {
     }
     o.slot = static_cast<std::int8_t>(codes::SlotOf(code));
     d.jogAxis = AxisOfCode(settings, code);
+    d.axisChosen = true;
     const std::int32_t dir = DirectionOfCode(settings, code);
     o.direction = static_cast<std::int8_t>(dir);
     if (host::IsMachineAxis(d.jogAxis)) {

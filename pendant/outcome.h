@@ -49,6 +49,7 @@ enum class Reason : std::uint8_t {
     kStopOwed,        // released while the engine is busy: the stop waits for it to be idle
     kMapNone,         // the button's map entry is 0, None
     kNoAxis,          // the stick slot drives no axis
+    kNoSelection,     // a deflection before any selection chose its axis: it drives nothing
     kNoMeaning,       // a code that means nothing to the plug-in
     kNoNumber,        // a step whose position or increment is not a number: no line
     kOtherBlock,      // in stick mode: a selection of the other speed, or a step code

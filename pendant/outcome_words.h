@@ -61,6 +61,9 @@ inline constexpr ReasonWords kReasonWords[] = {
     {Reason::kMapNone, "map-none", "its map entry {key} is 0, None", nullptr},
     {Reason::kNoAxis, "no-axis", "its stick slot drives no axis (AXIS setting)",
      "its stick slot drives no axis (AXIS setting)"},
+    {Reason::kNoSelection, "no-selection", nullptr,
+     "no stick selection has chosen an axis since stick mode began or since the busy engine kept "
+     "one from acting; the deflection drives nothing until the stick is centred and pushed again"},
     {Reason::kNoMeaning, "no-meaning", "the code means nothing to the plug-in", nullptr},
     {Reason::kNoNumber, "no-number",
      "the axis position or the step increment is not a number, so no line is sent", nullptr},

@@ -4,8 +4,8 @@
 // of what a save of ours left behind when its process died. Nothing here knows XML.
 //
 // The algorithm is written once (platform/file_replacement.cpp) over a few small primitives of
-// each backend (platform/file_system.h): platform/sim/posix_file.cpp on POSIX, and
-// platform/win32/win32_file.cpp on the wide-character Windows API, where the host's ANSI path is
+// each backend (platform/file_system.h): platform/sim/file_system.cpp on POSIX, and
+// platform/win32/file_system.cpp on the wide-character Windows API, where the host's ANSI path is
 // turned into an extended-length path (\\?\...), so that long paths work and no character of the
 // path means anything but itself.
 #pragma once

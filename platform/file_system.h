@@ -1,8 +1,8 @@
 // The few file primitives of each backend under the one profile-file algorithm
 // (platform/file_replacement.cpp): open, read, write, flush, look at a file, move one into
-// place, remove one, and the points at which the simulated backend lets a test make a save
-// fail. platform/sim/posix_file.cpp implements them on POSIX, platform/win32/win32_file.cpp on
-// the wide-character Windows API; nothing but the algorithm calls them.
+// place, remove one, and the points at which a test program may make a save fail.
+// platform/sim/file_system.cpp implements them on POSIX, platform/win32/file_system.cpp on the
+// wide-character Windows API; nothing but the algorithm calls them.
 #pragma once
 
 #include <cstddef>
@@ -153,12 +153,13 @@ bool Remove(const Path& path);
 // The path of a file named name (in Target::name's terms) in folder.
 Path Beside(const Path& folder, std::string_view name);
 
-// The steps of a save at which the simulated backend lets a test make it fail: the new text
-// written, the file flushed, the file read back and compared, and the file moved over the profile
-// (called before the last look at the profile, so that a test may change it there).
+// The steps of a save at which a test program may make it fail (the simulated platform's hook,
+// and the Windows file layer's of platform/win32/save_faults.h): the new text written, the file
+// flushed, the file read back and compared, and the file moved over the profile (called before
+// the last look at the profile, so that a test may change it there).
 enum class SaveStep { kWrite, kFlush, kVerify, kRename };
 
-// 0, or the system error number with which the step fails (always 0 on Windows).
+// 0, or the system error number with which the step fails (always 0 unless a test set a hook).
 std::uint32_t FaultAt(SaveStep step);
 
 }  // namespace platform::files::os

@@ -1,4 +1,5 @@
-// The operating-system services the plug-in uses, as one small interface.
+// The operating-system services the plug-in uses, as one small interface (with profile_file.h
+// and file_replacement.h; the dialog kit is platform/dialog_kit/).
 //
 // Two backends implement it: platform/win32/ on the real Windows API, and platform/sim/ as a
 // deterministic simulation (virtual clock, posted-message queue, recorded message boxes) for the
@@ -79,7 +80,8 @@ class DoublePrecision {
     DoublePrecision& operator=(const DoublePrecision&) = delete;
 
   private:
-    unsigned saved_ = 0;
+    // The unit's setting before; only the Windows platform keeps one.
+    [[maybe_unused]] unsigned saved_ = 0;
 };
 
 }  // namespace platform

@@ -34,10 +34,12 @@ struct TimerState {
 enum class PendantHold { kNone, kConfiguration, kTest };
 
 // The shell's records: where the host's profile is, the store while one of the profile calls
-// runs, and the display name reported to the host.
+// runs, the profiles whose leftovers have been looked for, and the display name reported to the
+// host.
 struct ShellState {
     std::string profilePath;
     std::unique_ptr<profile::XmlProfile> openStore;
+    profile::LeftoverLooks leftoverLooks;
     std::string banner;
     std::string displayName;
     PendantHold hold = PendantHold::kNone;

@@ -9,7 +9,7 @@
 #include "host/interface.h"
 #include "pendant/controller.h"
 #include "pendant/pendant_settings.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "platform/platform.h"
 #include "plugin/lifecycle.h"
 #include "plugin/module_state.h"
@@ -27,7 +27,10 @@ ShellState& Shell() {
 // end of the call saves the profile.
 class OpenStore {
   public:
-    OpenStore() { Shell().openStore = std::make_unique<profile::XmlProfile>(Shell().profilePath); }
+    OpenStore() {
+        Shell().openStore = std::make_unique<profile::XmlProfile>(
+            Shell().profilePath, platform::IsNtFamily(), &Shell().leftoverLooks);
+    }
     ~OpenStore() { Shell().openStore.reset(); }
     OpenStore(const OpenStore&) = delete;
     OpenStore& operator=(const OpenStore&) = delete;

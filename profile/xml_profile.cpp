@@ -13,6 +13,9 @@ namespace profile {
 
 namespace {
 
+// Room made at the first write for the writes of a whole configuration (the settings' 42 keys).
+constexpr std::size_t kUsualWrites = 64;
+
 // A value as a key holds it: decimal, a minus sign when negative, no leading zeros or blanks.
 std::string Formatted(std::int32_t value) {
     char buffer[16];
@@ -22,14 +25,32 @@ std::string Formatted(std::int32_t value) {
 
 }  // namespace
 
-XmlProfile::XmlProfile(std::string location, bool ntFamily)
+bool LeftoverLooks::First(const std::string& location) {
+    for (const std::string& looked : looked_) {
+        if (looked == location) {
+            return false;
+        }
+    }
+    looked_.push_back(location);
+    return true;
+}
+
+XmlProfile::XmlProfile(std::string location, bool ntFamily, LeftoverLooks* looks)
     : document_(platform::CreateXmlDocument()), ntFamily_(ntFamily) {
     outcome_.path = location;
     if (ntFamily) {
         location_ = std::move(location);
     }
+    bool looked = false;
     if (!location_.empty()) {
-        platform::RemoveStaleSaveFiles(location_);
+        try {
+            looked = looks == nullptr || looks->First(location_);
+        } catch (...) {
+            looked = true;  // no room to remember it: looked for at every open
+        }
+        if (looked) {
+            platform::RemoveStaleSaveFiles(location_);
+        }
     }
     if (!document_) {
         return;
@@ -37,6 +58,11 @@ XmlProfile::XmlProfile(std::string location, bool ntFamily)
     // No file (or no location) is an empty profile that the close may create; a file that is
     // there but did not load must survive the close unchanged.
     found_ = document_->Load(location_);
+    if (found_ == platform::XmlDocument::LoadResult::kNoFile && !looked && !location_.empty()) {
+        // A profile missing beside the backup of a replacement killed half-way goes back first.
+        platform::RemoveStaleSaveFiles(location_);
+        found_ = document_->Load(location_);
+    }
     mayReplaceFile_ = found_ != platform::XmlDocument::LoadResult::kUnparseable;
     if (!mayReplaceFile_) {
         loadFailure_ = document_->LoadFailure();
@@ -164,6 +190,9 @@ bool XmlProfile::WriteInt(const std::string& section, const std::string& key, st
     try {
         KeyWrite write{section, key, Formatted(value)};
         const bool written = ApplyWrite(write);
+        if (writes_.empty()) {
+            writes_.reserve(kUsualWrites);
+        }
         writes_.push_back(std::move(write));
         return written;
     } catch (...) {
@@ -227,7 +256,7 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
         outcome.reason = loadFailure_;
         return;
     }
-    const platform::XmlDocument::SaveResult saved = document_->Save(location_);
+    const platform::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
     using Status = platform::XmlDocument::SaveResult::Status;
     if (saved.status == Status::kSaved) {
         outcome.outcome = Outcome::kWritten;
@@ -262,7 +291,7 @@ bool XmlProfile::SaveAgainOverOtherWriter(platform::ProfileSave& outcome) {
         outcome.outcome = Outcome::kUnchanged;  // the other writer's profile holds them already
         return true;
     }
-    const platform::XmlDocument::SaveResult saved = document_->Save(location_);
+    const platform::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
     if (saved) {
         outcome.outcome = Outcome::kWritten;
         return true;

@@ -18,18 +18,36 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/xml_document.h"
+#include "platform/profile_file.h"
+#include "xml/xml_document.h"
 
 namespace profile {
+
+// The profiles whose leftovers (see XmlProfile's constructor) one process has looked for: the
+// plug-in keeps one for as long as it is loaded, so that the look, some twenty system calls, is
+// made at its first open of a profile, and again at any open that finds the profile missing (a
+// backup to put back). What a save killed later in another process left stays until then, or
+// until the next process opens the profile: the files of a killed save are only taken away, and
+// a missing profile is still recovered at every open.
+class LeftoverLooks {
+  public:
+    // True the first time location is given (the look is to be made), false after.
+    bool First(const std::string& location);
+
+  private:
+    std::vector<std::string> looked_;
+};
 
 class XmlProfile {
   public:
     // Opens the profile at location. The location is used only on a Windows NT-family system;
     // elsewhere the store starts empty and saves nothing. What earlier saves of this profile
     // left beside it when their process died is removed first (a backup of a profile that went
-    // missing put back in its place). A new, empty document (no file yet) gets the root
-    // "profile".
-    explicit XmlProfile(std::string location, bool ntFamily = platform::IsNtFamily());
+    // missing put back in its place): at every open, or, given looks, at the first open of the
+    // location and at any open that finds no profile there. A new, empty document (no file yet)
+    // gets the root "profile".
+    explicit XmlProfile(std::string location, bool ntFamily = platform::IsNtFamily(),
+                        LeftoverLooks* looks = nullptr);
 
     // Closes the store if Close() was not called.
     ~XmlProfile();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/xml_document.h"
+#include "platform/profile_file.h"
 
 namespace sim {
 

@@ -43,7 +43,7 @@ target_sources(zdl_pendant PRIVATE
 )
 # The four dialog resources, expanded from the one template file: rebuilt when it changes.
 set_source_files_properties(${ZDL_WIN32_PLUGIN_DIR}/zdl_dialogs.rc PROPERTIES OBJECT_DEPENDS
-  "${PROJECT_SOURCE_DIR}/dialogs/dialog_templates.inc;${PROJECT_SOURCE_DIR}/dialogs/control_ids.h;${PROJECT_SOURCE_DIR}/pendant/connections.h;${PROJECT_SOURCE_DIR}/platform/dialog_styles.h")
+  "${PROJECT_SOURCE_DIR}/dialogs/dialog_templates.inc;${PROJECT_SOURCE_DIR}/dialogs/control_ids.h;${PROJECT_SOURCE_DIR}/pendant/connections.h;${PROJECT_SOURCE_DIR}/platform/dialog_kit/dialog_styles.h")
 add_dependencies(zdl_pendant zdl_pendant_typelib)
 target_include_directories(zdl_pendant PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_compile_definitions(zdl_pendant PRIVATE

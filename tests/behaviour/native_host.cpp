@@ -8,8 +8,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
 #include "tests/dialogs/headless_steps.h"

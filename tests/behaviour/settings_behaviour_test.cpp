@@ -496,5 +496,26 @@ TEST(SettingsBehaviour, ARouterMillLayoutSavedComesBackAfterARestart) {
     EXPECT_EQ(h->TakeWriteSetViolation(), "");
 }
 
+// Reset Defaults with the Router/Mill layout and OK, then OK again without a change and without a
+// restart: the plug-in holds on to the layout chosen as it does to the buttons, so the second OK
+// stores it again, not the layout the profile was loaded with.
+TEST(SettingsBehaviour, TheLayoutChosenStaysChosenAtTheNextOk) {
+    const auto h = Started();
+    ASSERT_NE(h, nullptr);
+    h->ConfigResetDefaultsOk(true);
+    h->ConfigOk();
+    if (HasFatalFailure()) {
+        return;
+    }
+    const auto stored = StoredKeys(h->ReadProfile());
+    ASSERT_EQ(stored.size(), testsupport::SettingKeysInOrder().size()) << h->ReadProfile();
+    EXPECT_EQ(stored.at(testsupport::SettingKeyIndex("DEFAULT_LAYOUT")),
+              (std::pair<std::string, int>{"DEFAULT_LAYOUT", 0}))
+        << h->Name();
+    for (std::size_t n = 0; n < testsupport::kRouterMillButtons.size(); ++n) {
+        EXPECT_EQ(stored[n].second, testsupport::kRouterMillButtons[n]) << "BUTTON" << n;
+    }
+}
+
 }  // namespace
 }  // namespace behaviour

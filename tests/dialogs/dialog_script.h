@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 
 namespace dialogs_test {
 

@@ -20,7 +20,7 @@
 
 #include "dialogs/control_ids.h"
 #include "dialogs/dialog_templates.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 
 namespace dialog_steps {
 

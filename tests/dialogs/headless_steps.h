@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/sim/sim_dialogs.h"
+#include "platform/dialog_kit/dialog.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "tests/dialogs/dialog_script.h"
 #include "tests/dialogs/dialog_steps.h"
 

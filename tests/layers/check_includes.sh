@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The layers of the product, bottom to top: platform, host, pendant, then profile and dialogs
-# (which do not include each other), then plugin. A file includes only from its own layer and the
-# layers below; the product includes nothing of tools, tests, bench or fuzz; only the backends
-# themselves (and the DLL's own Windows start-up code) include a platform backend's headers.
-# Prints each include against that order and fails if there is one.
+# The layers of the product, bottom to top: platform; xml and host (which do not include each
+# other); pendant; then profile (on pendant and xml) and dialogs (on pendant), which do not include
+# each other; then plugin. A file includes only from its own layer and the layers it is built on;
+# the product includes nothing of tools, tests, bench or fuzz; only a backend itself (sim/ or
+# win32/, of the platform's services or of its dialog kit, and the DLL's own Windows start-up code)
+# includes a backend's headers; and the platform's services do not include its dialog kit, which
+# is built on them. Prints each include against that order and fails if there is one.
 #   check_includes.sh [REPOSITORY_ROOT]
 #   check_includes.sh --edges [REPOSITORY_ROOT]   the layers' picture: who includes whom, how often
 #   check_includes.sh --marks [REPOSITORY_ROOT]   the same picture with a mark for "includes"
@@ -18,16 +20,21 @@ fi
 root="${1:-$(dirname "$0")/../..}"
 cd "$root"
 
-rank() {
+# The layers a layer is built on, all the way down (cmake/layers.cmake links the same).
+layers=(platform xml host pendant profile dialogs plugin)
+below() {
   case "$1" in
-    platform) echo 0 ;;
-    host) echo 1 ;;
-    pendant) echo 2 ;;
-    profile | dialogs) echo 3 ;;
-    plugin) echo 4 ;;
-    *) echo 9 ;;
+    platform) echo "" ;;
+    xml | host) echo "platform" ;;
+    pendant) echo "platform host" ;;
+    profile) echo "platform xml host pendant" ;;
+    dialogs) echo "platform host pendant" ;;
+    plugin) echo "platform xml host pendant profile dialogs" ;;
+    *) echo "-" ;;
   esac
 }
+is_layer() { [ "$(below "$1")" != "-" ]; }
+builds_on() { [[ " $(below "$1") " == *" $2 "* ]]; }
 
 bad=0
 seen=()
@@ -38,39 +45,47 @@ complain() {
 
 while IFS= read -r file; do
   layer="${file%%/*}"
-  mine=$(rank "$layer")
   while IFS= read -r included; do
     target="${included%%/*}"
     [ "$target" != "$included" ] || continue  # a system header or a file beside it
-    theirs=$(rank "$target")
-    [ "$theirs" = 9 ] || [ "$target" = "$layer" ] || seen+=("$layer -> $target")
+    ! is_layer "$target" || [ "$target" = "$layer" ] || seen+=("$layer -> $target")
     case "$included" in
-      platform/sim/* | platform/win32/*)
+      platform/sim/* | platform/win32/* | platform/dialog_kit/sim/* | platform/dialog_kit/win32/*)
         backend="${included#platform/}"
+        backend="${backend#dialog_kit/}"
         backend="${backend%%/*}"
         case "$file" in
-          platform/"$backend"/* | plugin/"$backend"/*) ;;
+          platform/"$backend"/* | platform/dialog_kit/"$backend"/* | plugin/"$backend"/*) ;;
           *) complain "$file" "$included" "a platform backend is reached only through platform/" ;;
         esac
         continue
         ;;
+      platform/dialog_kit/*)
+        case "$file" in
+          platform/*/*) ;;
+          platform/*)
+            complain "$file" "$included" "the platform's services do not include its dialog kit"
+            ;;
+        esac
+        ;;
     esac
-    if [ "$theirs" = 9 ]; then
+    if ! is_layer "$target"; then
       [ -d "$target" ] || continue  # not a folder of the repository
       complain "$file" "$included" "the product does not include $target/"
-    elif [ "$theirs" -gt "$mine" ]; then
+    elif [ "$target" = "$layer" ] || builds_on "$layer" "$target"; then
+      :
+    elif builds_on "$target" "$layer"; then
       complain "$file" "$included" "$target/ lies above $layer/"
-    elif [ "$theirs" = "$mine" ] && [ "$target" != "$layer" ]; then
+    else
       complain "$file" "$included" "$layer/ and $target/ do not include each other"
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find platform host pendant profile dialogs plugin -type f \
+done < <(find "${layers[@]}" -type f \
            \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' -o -name '*.rc' -o -name '*.in' \) | sort)
 
 if [ "$edges" = 1 ]; then
   # One row a layer, from the bottom; a number is how many includes that row makes into the
   # layer of its column. All of them lie left of the diagonal when the layers hold.
-  layers=(platform host pendant profile dialogs plugin)
   printf '%-10s' "includes"
   printf '%9s' "${layers[@]}"
   printf '\n'

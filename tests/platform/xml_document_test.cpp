@@ -21,10 +21,10 @@
 #include <string_view>
 
 #include "platform/sim/sim_control.h"
-#include "platform/xml_document.h"
 #include "tests/support/files.h"
 #include "tests/support/profile_cases.h"
 #include "tests/support/xml_document_cases.h"
+#include "xml/xml_document.h"
 
 namespace {
 
@@ -88,6 +88,25 @@ TEST(XmlDocumentTest, SaveReplacesTheProfileAndLeavesNoTemporaryFile) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The last save gives the document up: it saves as Save() does, a save after it writes nothing
+// (not an empty document over the profile), and a load makes the document usable again.
+TEST(XmlDocumentTest, SaveAndReleaseSavesOnceAndLeavesNothingToSaveOver) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, kOld);
+    std::unique_ptr<XmlDocument> doc = Loaded(path, LoadResult::kLoaded);
+    doc->SetText(doc->FirstChildElement(doc->Root(), "Old"), "2");
+    ASSERT_TRUE(doc->SaveAndRelease(path));
+    EXPECT_EQ(doc->Root(), nullptr);
+    EXPECT_FALSE(doc->Save(path));
+    EXPECT_EQ(ReadFile(path), "<profile><Old>2</Old></profile>");
+    ASSERT_EQ(doc->Load(path), LoadResult::kLoaded);
+    doc->SetText(doc->FirstChildElement(doc->Root(), "Old"), "3");
+    ASSERT_TRUE(doc->Save(path));
+    EXPECT_EQ(ReadFile(path), "<profile><Old>3</Old></profile>");
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 // A symbolic link stays, and the file it points to (through a chain of links, or one that does

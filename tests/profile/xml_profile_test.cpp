@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/save_file_names.h"
 #include "platform/sim/sim_control.h"
 #include "tests/fixtures/host_profiles.h"
 #include "tests/support/files.h"
@@ -351,6 +352,27 @@ TEST(XmlProfileTest, ProfileDeletedWhileOpenIsWrittenAfresh) {
         store.WriteInt(kSection, "A", 1);
     }
     EXPECT_EQ(ReadFile(path), "<profile><Host>1</Host><ZdlVrk420><A>1</A></ZdlVrk420></profile>");
+}
+
+// The plug-in's store looks for what killed saves left at its first open of a profile only; a
+// profile that went missing since (its replacement killed after the old one moved aside) is put
+// back before it is read all the same.
+TEST(XmlProfileTest, MissingProfileIsPutBackAtALaterOpenOfTheSameProcess) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    const std::string original = "<profile><Host>1</Host></profile>";
+    WriteFile(path, original);
+    profile::LeftoverLooks looks;
+    { XmlProfile(path, true, &looks).Close(); }
+    std::filesystem::rename(path, dir.File(platform::save_files::Name("p.xml", 3, ".old")));
+    WriteFile(dir.File(platform::save_files::Name("p.xml", 3)), "<profile><Ho");
+    {
+        XmlProfile store(path, true, &looks);
+        EXPECT_EQ(store.Found(), platform::XmlDocument::LoadResult::kLoaded);
+        EXPECT_EQ(store.ReadInt(kSection, "A", 5), 5);
+    }
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(dir.EntryCount(), 1u) << "the backup put back, the new file of the killed save gone";
 }
 
 // Another writer saved the profile while the store was open: their profile stays, and the

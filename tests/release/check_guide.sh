@@ -3,9 +3,9 @@
 #   check_guide.sh REPO messages   every message box the plug-in can show (dialogs/messages.h) is
 #                                  in the guide's Messages, and every message there is one of
 #                                  them; the same for the reasons a profile could not be written:
-#                                  the lower-case sentences of the DLL's platform/ and profile/
-#                                  sources (a number put into one, as Windows' error, is *n*)
-#                                  against the quoted reasons of the guide's table of reasons; a
+#                                  the lower-case sentences of the DLL's platform/, xml/ and
+#                                  profile/ sources (a number put into one, as Windows' error, is
+#                                  *n*) against the quoted reasons of the guide's table of reasons; a
 #                                  text the operator does not see is in the guide only in quotes,
 #                                  with why; and every message box of plugin/, dialogs/, profile/
 #                                  shows a text of dialogs/messages.h
@@ -64,6 +64,7 @@ case "$what" in
     product_reasons=$(
       cd "$repo"
       for file in platform/*.h platform/*.cpp platform/win32/*.h platform/win32/*.cpp \
+        platform/dialog_kit/*.h platform/dialog_kit/win32/*.cpp xml/*.h xml/*.cpp \
         profile/*.h profile/*.cpp; do
         sed 's@^\([^"]*\)//.*$@\1@' "$file" | tr '\n' ' ' |
           sed -E 's/" *\+ *[^"+]+ *\+ *"/*n*/g; s/" +"//g' | grep -oE '"([^"\\]|\\.)*"' |

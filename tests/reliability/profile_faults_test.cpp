@@ -21,6 +21,7 @@
 #include "dialogs/control_ids.h"
 #include "tests/fixtures/host_profiles.h"
 #include "tests/reliability/reliability_support.h"
+#include "tests/reliability/save_step_faults.h"
 
 namespace reliability {
 namespace {
@@ -340,26 +341,17 @@ TEST_F(ProfileFaults, SmallFileSystemThatFillsUpLeavesTheOldProfileWhole) {
     EXPECT_EQ(EntriesIn(folder), 1u);
 }
 
-// A failure at any step of the save after OK, up to the last: the operator is told, the old
-// profile stays whole, nothing is left beside it, and the next OK stores the settings.
+// A failure at any step of the save after OK, up to the last (the table the Windows suite runs
+// too): the operator is told, the old profile stays whole, nothing is left beside it, and the next
+// OK stores the settings.
 TEST_F(ProfileFaults, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) {
-    struct StepCase {
-        sim::ProfileSaveStep step;
-        int error;
-        const char* failure;
-    };
-    const StepCase cases[] = {
-        {sim::ProfileSaveStep::kWrite, ENOSPC, "the disk is full"},
-        {sim::ProfileSaveStep::kFlush, EIO, "the disk reported an error"},
-        {sim::ProfileSaveStep::kVerify, EIO,
-         "the new file did not read back as the profile that was written"},
-        {sim::ProfileSaveStep::kRename, EACCES, "the profile's folder may not be written"},
-    };
-    for (const StepCase& c : cases) {
+    for (const save_step_faults::Case& c : save_step_faults::kCases) {
         SCOPED_TRACE(c.failure);
         WriteFile(path, original);
-        sim::SetProfileSaveHook(
-            [&](sim::ProfileSaveStep step) { return step == c.step ? c.error : 0; });
+        sim::SetProfileSaveHook([&](sim::ProfileSaveStep step) {
+            return step == static_cast<sim::ProfileSaveStep>(c.step) ? static_cast<int>(c.error)
+                                                                     : 0;
+        });
         Session({}, c.failure);
         sim::SetProfileSaveHook({});
         EXPECT_EQ(FileText(path), original);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 #include "tests/behaviour/host.h"
 #include "tests/support/files.h"
 

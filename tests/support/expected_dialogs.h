@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "tests/support/dialog_styles.h"
 
 namespace testsupport {

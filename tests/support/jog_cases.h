@@ -304,10 +304,23 @@ inline const std::vector<JogSequence>& JogSequences() {
           S(0, Nothing(kEngineBusy)), S(0, Nothing(kStopOwed)), U(0, Nothing(kNothingPressed)),
           U(34, Stick(2, kFwd)), S(34, Nothing(kEngineBusy), "X: jog v=516 a=1000 b=11"), Busy(0),
           // The deflection has no axis to drive; the owed stop goes with the tick.
-          S(8, Stops(kNoAxis, kAll),
+          S(8, Stops(kNoSelection, kAll),
             "X: jog stop v=516 a=1000 b=11; Y: stop; Z: stop; A: stop; B: stop; "
             "C: stop"),
           EngineStops("X: v=516 a=1000 b=11"),
+          S(34, Start(Y, kFwd), "X: v=516 a=1000 b=11; Y: jog a=2000 b=22"),
+          S(8, Velocity(Y, 516), "X: v=516 a=1000 b=11; Y: jog v=516 a=2000 b=22")}},
+        {"a deflection before the stick session's first selection drives nothing, not the axis "
+         "of the session before",
+         "",
+         {U(32, Stick(1, kFwd), ""), S(32, Start(X, kFwd), "X: jog a=1000 b=11"),
+          S(16, Velocity(X, 516), "X: jog v=516 a=1000 b=11"),
+          S(0, Nothing(kNothingPressed), "X: jog v=516 a=1000 b=11"),
+          S(0, Released(),
+            "X: jog stop v=516 a=1000 b=11; Y: stop; Z: stop; A: stop; B: stop; C: stop"),
+          EngineStops("X: v=516 a=1000 b=11"), U(34, Stick(2, kFwd)),
+          // The tick missed the selection the Update saw: its deflection chose no axis.
+          S(8, Nothing(kNoSelection), "X: v=516 a=1000 b=11"),
           S(34, Start(Y, kFwd), "X: v=516 a=1000 b=11; Y: jog a=2000 b=22"),
           S(8, Velocity(Y, 516), "X: v=516 a=1000 b=11; Y: jog v=516 a=2000 b=22")}},
         {"busy by value A",

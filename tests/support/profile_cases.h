@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "platform/save_file_names.h"
-#include "platform/xml_document.h"
 #include "profile/xml_profile.h"
 #include "tests/support/setting_keys.h"
+#include "xml/xml_document.h"
 
 namespace profile_cases {
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/xml_document.h"
+#include "xml/xml_document.h"
 
 namespace xml_document_cases {
 

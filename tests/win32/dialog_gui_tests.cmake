@@ -28,4 +28,4 @@ target_compile_definitions(zdl_win32_dialogs_gui_tests PRIVATE ZDL_VERSION="${PR
 
 set_source_files_properties(${PROJECT_SOURCE_DIR}/plugin/win32/zdl_dialogs.rc PROPERTIES
   OBJECT_DEPENDS
-  "${PROJECT_SOURCE_DIR}/dialogs/dialog_templates.inc;${PROJECT_SOURCE_DIR}/dialogs/control_ids.h;${PROJECT_SOURCE_DIR}/pendant/connections.h;${PROJECT_SOURCE_DIR}/platform/dialog_styles.h")
+  "${PROJECT_SOURCE_DIR}/dialogs/dialog_templates.inc;${PROJECT_SOURCE_DIR}/dialogs/control_ids.h;${PROJECT_SOURCE_DIR}/pendant/connections.h;${PROJECT_SOURCE_DIR}/platform/dialog_kit/dialog_styles.h")

@@ -14,7 +14,7 @@
 #include "dialogs/dialog_templates.h"
 #include "dialogs/vrk420_config_dlg.h"
 #include "pendant/code_space.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "tools/pendant-sim/axes.h"
 #include "tools/pendant-sim/text.h"
 

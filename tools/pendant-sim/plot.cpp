@@ -1,6 +1,6 @@
 #include "tools/pendant-sim/plot.h"
 
-#include "platform/xml_entity_text.h"
+#include "xml/xml_entity_text.h"
 
 #include <algorithm>
 #include <array>

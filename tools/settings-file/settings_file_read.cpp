@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/xml_encoding.h"
 #include "tools/settings-file/settings_text.h"
+#include "xml/xml_encoding.h"
 
 namespace settings_file {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "tests/dialogs/config_dialog_cases.h"
 #include "tests/dialogs/win32/wine_steps.h"
 #include "tests/support/expected_catalogue.h"
@@ -673,6 +673,62 @@ TEST_F(ConfigDialogs, JogTimerTicksInTheDialogWithTheSettingsBeforeConfig) {
     EXPECT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(5)) == 1; }));
     EXPECT_EQ(host.Read(engine::JogDirection(5)), 0);
     EXPECT_EQ(host.Read(engine::JogActive(2)), 0);
+}
+
+// Dispatches this thread's messages until the plug-in's jog timer has ticked ticks times (the
+// host's own timer stopped, every thread timer with a callback is the plug-in's); false when it
+// ticks no more (it stopped itself).
+bool JogTicks(int ticks) {
+    int seen = 0;
+    win32_test::PumpUntil(
+        [&] {
+            MSG msg;
+            while (seen < ticks && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                seen += msg.message == WM_TIMER && msg.hwnd == nullptr && msg.lParam != 0;
+                DispatchMessageA(&msg);
+            }
+            return seen >= ticks;
+        },
+        2000);
+    return seen >= ticks;
+}
+
+// The host goes on calling Update while the configuration dialog is open, so the jog timer
+// outlives the dialog. After OK the lines are routed afresh only at the next Update: a stick push
+// the timer samples before that starts no jog (the lines may still be routed to the connection of
+// before); once routed, the stick pushed after a release jogs as ever.
+TEST_F(ConfigDialogs, AStickPushBeforeTheLinesAreRoutedAgainStartsNoJog) {
+    Start();
+    host.StartUpdating();
+    int updates = 0;
+    User::Run(
+        [&] {
+            host.Config();
+            // Right after OK, before this thread dispatches anything: the host calls Update no
+            // more, and the stick is pushed on slot 1 (X).
+            host.StopUpdating();
+            updates = host.Updates();
+            host.Present(32);
+        },
+        [&](User& user) {
+            const Window config = user.WaitFor(kConfigTitle);
+            ASSERT_TRUE(config.IsOpen()) << "the configuration dialog did not open";
+            ASSERT_TRUE(config.Click(IDOK));
+            EXPECT_TRUE(config.WaitClosed());
+        });
+    if (!JogTicks(3)) {
+        GTEST_SKIP() << "the jog timer stopped itself before the first tick after OK";
+    }
+    EXPECT_EQ(host.Updates(), updates);
+    for (std::size_t axis = 0; axis < engine::kAxisCount; ++axis) {
+        EXPECT_EQ(host.Read(engine::JogActive(axis)), 0) << "axis " << axis;
+    }
+    host.UpdateWith(32);  // routes the lines
+    host.UpdateWith(0, 2);
+    host.StartUpdating();
+    host.Present(32);
+    EXPECT_TRUE(host.RunUntil([&] { return host.Read(engine::JogActive(0)) == 1; }));
+    host.StopUpdating();
 }
 
 // Config while the stick jogs: the host is inside the call and calls no Update, the dialog's

@@ -1,15 +1,20 @@
 // The host's profile on the Windows build, under wine: the document checks and the tables of host
 // profiles and locations shared with the native tests, with the same outcome for each; and the
 // file layer on the wide-character API: extended-length paths from the host's ANSI text, a name
-// the ANSI code page cannot carry, the read-only attribute, a profile another program holds open
-// without sharing, its folder removed, another writer right before the replacement, what a killed
-// save leaves behind, a live save of a second process, links, locations that are no file on a
-// disk, and a store that changes nothing.
+// the ANSI code page cannot carry (given with '?' marks, or as its short name), the read-only
+// attribute, a profile another program holds open without sharing, its folder removed, another
+// writer right before the replacement, what a killed save leaves behind, a live save of a second
+// process, links, locations that are no file on a disk, and a store that changes nothing; and, by
+// the file layer's fault hook, a failure at each step of a save, ReplaceFileW's failures included,
+// and another writer at the last look.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,13 +22,15 @@
 
 #include "platform/file_replacement.h"
 #include "platform/file_system.h"
+#include "platform/win32/save_faults.h"
 #include "platform/win32/wide_path.h"
-#include "platform/xml_document.h"
 #include "profile/xml_profile.h"
+#include "tests/reliability/save_step_faults.h"
 #include "tests/support/key_text_cases.h"
 #include "tests/support/profile_cases.h"
 #include "tests/support/xml_document_cases.h"
 #include "tests/win32/win32_test_support.h"
+#include "xml/xml_document.h"
 
 namespace {
 
@@ -167,6 +174,114 @@ TEST(WidePathTest, NameTheAnsiCodePageCannotCarryFailsClearlyAndCreatesNothing) 
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Fr1se.xml"});
         EXPECT_EQ(ReadFile(dir.File("Fr1se.xml")), kOld);
     }
+}
+
+std::wstring WideOf(const std::string& ansi) {
+    std::wstring wide(ansi.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
+    return wide;
+}
+
+std::wstring FolderEntry(const std::wstring& folder, const std::wstring& name) {
+    return L"\\\\?\\" + folder + L"\\" + name;
+}
+
+void WriteWide(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadWide(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    std::string bytes(1 << 16, '\0');
+    DWORD read = 0;
+    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+// The entries of folder by their own (wide) names, sorted.
+std::vector<std::wstring> WideEntries(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &found);
+    for (bool more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &found) != 0) {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(name);
+        }
+    }
+    if (find != INVALID_HANDLE_VALUE) {
+        FindClose(find);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A profile whose name the ANSI code page cannot carry ("Łódź.xml" on the Western European code
+// page) reaches an ANSI host only by its short name. That file is the one read and replaced, and
+// its save's files carry its own name, never what an ANSI conversion makes of it: the files of
+// the profile of that name (here the old text of a killed replacement, waiting for its own
+// profile's next open) are not touched, and nothing is left beside.
+TEST(WidePathTest, ProfileTheAnsiCodePageCannotNameIsSavedUnderItsOwnName) {
+    const std::wstring name = L"\u0141\u00F3d\u017A.xml";
+    char fitted[64] = {};
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, fitted, sizeof fitted,
+                        nullptr, &lossy);
+    if (!lossy) {
+        GTEST_SKIP() << "the ANSI code page carries the name";
+    }
+    // What a conversion through the ANSI code page gives: the best fit, or '?' marks.
+    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, fitted, sizeof fitted, nullptr, nullptr);
+    const std::wstring other = WideOf(fitted);
+    ASSERT_NE(other, name);
+
+    ScratchDir dir;
+    const std::wstring folder = WideOf(dir.Path());
+    const std::wstring path = FolderEntry(folder, name);
+    WriteWide(path, kOld);
+    wchar_t shortPath[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(path.c_str(), shortPath, MAX_PATH), 0u);
+    char ansi[MAX_PATH * 2] = {};
+    BOOL unmapped = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortPath + 4, -1, ansi, sizeof ansi, nullptr,
+                        &unmapped);
+    ASSERT_FALSE(unmapped) << "the short name is ANSI text";
+
+    const std::string theirs = "<profile><Theirs>old</Theirs></profile>";
+    const std::wstring theirBackup = other.find(L'?') == std::wstring::npos
+                                         ? WideOf(profile_cases::Leftover(fitted, 0, true))
+                                         : std::wstring();
+    if (!theirBackup.empty()) {
+        WriteWide(FolderEntry(folder, theirBackup), theirs);
+    }
+    {
+        profile::XmlProfile store(ansi, true);
+        EXPECT_EQ(store.Found(), LoadResult::kLoaded) << ansi;
+        store.WriteInt(kSection, "A", 1);
+        const platform::ProfileSave closed = store.Close();
+        EXPECT_EQ(closed.outcome, Outcome::kWritten) << closed.reason;
+    }
+    EXPECT_EQ(ReadWide(path), "<profile><Old>1</Old><ZdlVrk420><A>1</A></ZdlVrk420></profile>");
+    std::vector<std::wstring> expected = {name};
+    if (!theirBackup.empty()) {
+        EXPECT_EQ(ReadWide(FolderEntry(folder, theirBackup)), theirs);
+        expected.push_back(theirBackup);
+        std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_TRUE(WideEntries(folder) == expected) << "nothing else is written beside the profile";
 }
 
 // --- Saving ----------------------------------------------------------------------------------
@@ -320,6 +435,147 @@ TEST(ProfileFileTest, ProfileReplacedRightBeforeTheReplacementIsNotOverwritten) 
     }
 }
 
+// --- Faults of a save, through the file layer's hook -------------------------------------------
+
+// The Windows file layer's save hook, set for the life of the object.
+class SaveFaults {
+  public:
+    explicit SaveFaults(std::function<std::uint32_t(platform::win32::SavePoint)> hook) {
+        platform::win32::SetSaveFaultHook(std::move(hook));
+    }
+    ~SaveFaults() { platform::win32::SetSaveFaultHook({}); }
+    SaveFaults(const SaveFaults&) = delete;
+    SaveFaults& operator=(const SaveFaults&) = delete;
+};
+
+// A store that writes key A of the plug-in's section and closes: what the close reports.
+platform::ProfileSave StoreA(const std::string& path, int value) {
+    profile::XmlProfile store(path, true);
+    store.WriteInt(kSection, "A", value);
+    return store.Close();
+}
+
+std::string Words(platform::files::FileStatus status) {
+    return platform::files::Describe(platform::files::Failure(status));
+}
+
+// A failure at each step of a save, up to the last (the table the native fault tests run): the
+// reason is told, the old profile stays byte for byte, nothing is left beside it, and the next
+// save stores the settings.
+TEST(ProfileFaultTest, FailureAtEachStepOfTheSaveIsToldAndLeavesTheProfileWhole) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    for (const save_step_faults::Case& c : save_step_faults::kCases) {
+        SCOPED_TRACE(c.failure);
+        WriteFile(path, kOld);
+        const SaveFaults faults([&](platform::win32::SavePoint point) {
+            return point == static_cast<platform::win32::SavePoint>(c.step) ? c.error : 0u;
+        });
+        const platform::ProfileSave closed = StoreA(path, 1);
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        EXPECT_EQ(closed.reason, c.failure);
+        EXPECT_EQ(ReadFile(path), kOld);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
+    }
+    EXPECT_EQ(StoreA(path, 2).outcome, Outcome::kWritten);
+    EXPECT_EQ(ReadFile(path), "<profile><Old>1</Old><ZdlVrk420><A>2</A></ZdlVrk420></profile>");
+}
+
+// The host saves its own profile (a new file with a change of its own, moved over the profile)
+// after the plug-in's new file was written and checked, right before it would take the profile's
+// place (the native fault tests' case, at the same point of the save): the last look sees it, and
+// the plug-in's keys are stored in the host's new file, with nothing else of it changed.
+TEST(ProfileFaultTest, ProfileReplacedRightBeforeTheReplacementGetsTheKeysInTheHostsFile) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    WriteFile(path, kOld);
+    const std::string theirs = "<profile><Old>1</Old><Saved>by the host</Saved></profile>";
+    bool replaced = false;
+    const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+        if (point == platform::win32::SavePoint::kRename && !replaced) {
+            replaced = true;
+            WriteFile(path + ".new", theirs);
+            EXPECT_NE(MoveFileExA((path + ".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING),
+                      0);
+        }
+        return 0;
+    });
+    const platform::ProfileSave closed = StoreA(path, 1);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(closed.outcome, Outcome::kWritten) << closed.reason;
+    EXPECT_EQ(ReadFile(path),
+              "<profile><Old>1</Old><Saved>by the host</Saved><ZdlVrk420><A>1</A></ZdlVrk420>"
+              "</profile>");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
+}
+
+// ReplaceFileW failing as Windows lets it fail: before it moved anything, because the profile is
+// held, or after it had moved the profile to the backup name (the new file then could not take
+// its place). The old profile is back under its own name byte for byte, the reason is told and
+// nothing is left beside; where another program created a profile in that moment, so that the
+// old one cannot go back, theirs stays and the operator is told where the old one waits.
+TEST(ProfileFaultTest, ReplaceFileFailingPutsTheOldProfileBack) {
+    ScratchDir dir;
+    const std::string path = dir.File("p.xml");
+    const std::string backup = dir.File(profile_cases::Leftover("p.xml", 0, true));
+    const std::string theirs = "<profile><Theirs/></profile>";
+    const auto movedAside = [&] { return MoveFileExA(path.c_str(), backup.c_str(), 0) != 0; };
+    struct Case {
+        const char* what;
+        DWORD error;
+        std::function<bool()> replaceFileDid;  // what ReplaceFileW did before it failed
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"refused before the move", ERROR_UNABLE_TO_MOVE_REPLACEMENT, [] { return true; },
+         Words(platform::files::FileStatus::kReplacementRefused)},
+        {"the profile held", ERROR_UNABLE_TO_REMOVE_REPLACED, [] { return true; },
+         Words(platform::files::FileStatus::kHeldOpen)},
+        {"refused after the move", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, movedAside,
+         Words(platform::files::FileStatus::kReplacementRefused)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, kOld);
+        bool called = false;
+        const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+            if (point != platform::win32::SavePoint::kReplaceFile) {
+                return 0;
+            }
+            called = true;
+            EXPECT_TRUE(c.replaceFileDid());
+            return c.error;
+        });
+        const platform::ProfileSave closed = StoreA(path, 1);
+        EXPECT_TRUE(called);
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        EXPECT_EQ(closed.reason, c.reason);
+        EXPECT_EQ(ReadFile(path), kOld) << "the old profile, byte for byte, under its own name";
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"p.xml"});
+    }
+    {
+        SCOPED_TRACE("another program created a profile right after the move");
+        WriteFile(path, kOld);
+        const SaveFaults faults([&](platform::win32::SavePoint point) -> std::uint32_t {
+            if (point != platform::win32::SavePoint::kReplaceFile) {
+                return 0;
+            }
+            EXPECT_TRUE(movedAside());
+            WriteFile(path, theirs);
+            return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        });
+        const platform::ProfileSave closed = StoreA(path, 1);
+        EXPECT_EQ(closed.outcome, Outcome::kFailed);
+        platform::files::FileResult kept =
+            platform::files::Failure(platform::files::FileStatus::kOldKeptAsBackup);
+        kept.name = profile_cases::Leftover("p.xml", 0, true);
+        EXPECT_EQ(closed.reason, platform::files::Describe(kept));
+        EXPECT_EQ(ReadFile(path), theirs);
+        EXPECT_EQ(ReadFile(backup), kOld);
+        EXPECT_EQ(dir.Entries().size(), 2u);
+    }
+}
+
 // What killed saves leave beside their profiles, and files of the user's that look like it: the
 // table shared with the native tests.
 TEST(ProfileFileTest, AnOpenTakesOnlyItsOwnProfilesLeftovers) {
@@ -353,9 +609,29 @@ TEST(ProfileFileTest, DISABLED_HoldsANewFileAsASaveDoes) {
     CloseHandle(goEvent);
 }
 
+// Whether the byte a live save locks in its new file is locked by someone: what a clean-up that
+// cannot see a save's sharing (the native build's, another computer's over the network) meets.
+bool HeldByteLocked(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot open " << path << " to read: " << GetLastError();
+        return false;
+    }
+    OVERLAPPED at{};
+    at.Offset = platform::files::os::kHeldByte;
+    const bool locked = LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) == 0;
+    if (!locked) {
+        UnlockFileEx(file, 0, 1, 0, &at);
+    }
+    CloseHandle(file);
+    return locked;
+}
+
 // A save of another process (a second process, not a thread) holds its new file beside the
-// profile: an open of the profile meanwhile leaves it alone; once that process has let go, the
-// file is a leftover like any other and the next open removes it. The waits are bounded.
+// profile, by its sharing and by the lock every process and computer meets: an open of the
+// profile meanwhile leaves it alone; once that process has let go, the file is a leftover like
+// any other (nobody holds its lock) and the next open removes it. The waits are bounded.
 TEST(ProfileFileTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     ScratchDir dir;
     const std::string path = dir.File("p.xml");
@@ -386,6 +662,7 @@ TEST(ProfileFileTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     EXPECT_EQ(WaitForMultipleObjects(2, waited, FALSE, 60000), WAIT_OBJECT_0)
         << "the other process holds its new file";
     EXPECT_TRUE(win32_test::FileExists(held));
+    EXPECT_TRUE(HeldByteLocked(held)) << "a live save's file is locked";
     { profile::XmlProfile(path, true).Close(); }
     EXPECT_TRUE(win32_test::FileExists(held)) << "a live save's file stays";
     SetEvent(go);
@@ -393,6 +670,7 @@ TEST(ProfileFileTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
     DWORD code = 1;
     GetExitCodeProcess(child.hProcess, &code);
     EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(HeldByteLocked(held)) << "the lock ends with the save";
     { profile::XmlProfile(path, true).Close(); }
     EXPECT_FALSE(win32_test::FileExists(held)) << "once let go, it is a leftover";
     EXPECT_EQ(ReadFile(path), kOld);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/xml_document.h"
+#include "platform/profile_file.h"
 #include "tools/pendant-sim/timeline.h"
 #include "tools/settings-file/profile_check.h"
 

@@ -7,8 +7,8 @@
 
 #include "host/records.h"
 #include "pendant/code_space.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 #include "tools/common/host_records.h"
 #include "tools/pendant-sim/dialogs.h"
 #include "tools/pendant-sim/host/profile_check.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/sim/sim_dialogs.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "tools/pendant-sim/dialogs.h"
 
 namespace pendant_sim {

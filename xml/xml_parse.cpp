@@ -1,5 +1,5 @@
 // Reading a host's profile with pugixml: the parse, and what a file must be to be kept.
-#include "platform/xml_parse.h"
+#include "xml/xml_parse.h"
 
 #include <optional>
 

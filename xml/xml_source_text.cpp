@@ -1,7 +1,7 @@
 // Reading an element's extent from the file's text: tags, with attribute values in either quote
 // (which may hold '>'), comments, CDATA sections and processing instructions (which may hold
 // anything but their own end).
-#include "platform/xml_source_text.h"
+#include "xml/xml_source_text.h"
 
 namespace platform::xml_source {
 

@@ -4,10 +4,10 @@
 //
 // The dialog classes in dialogs/ derive from Dialog and are the same code on every backend. What a
 // backend supplies is the modal run, EndDialog and the control operations (the functions marked
-// "backend" below): platform/sim/ keeps the controls in memory and lets a test or the host
-// simulator drive the run (platform/sim/sim_dialogs.h); platform/win32/ runs the real dialog
-// resource of the template's number and sends the control messages. Everything else here is
-// shared and inline.
+// "backend" below), in dialog.cpp of each backend: platform/dialog_kit/sim/ keeps the controls
+// in memory and lets a test or the host simulator drive the run (sim_dialogs.h there);
+// platform/dialog_kit/win32/ runs the real dialog resource of the template's number and sends the
+// control messages. Everything else here is shared and inline.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/dialog_styles.h"
+#include "platform/dialog_kit/dialog_styles.h"
 #include "platform/platform.h"
 
 namespace platform {

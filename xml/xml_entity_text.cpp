@@ -1,7 +1,7 @@
 // Element text between the file's form (with references) and the DOM's (the characters).
-#include "platform/xml_entity_text.h"
+#include "xml/xml_entity_text.h"
 
-#include "platform/xml_encoding.h"
+#include "xml/xml_encoding.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The simulated platform's modal dialogs, the dialog kit's side: each modal run keeps the
 // template's controls in memory and hands the open dialog to the driver that a test or the host
-// simulator has set, which plays the user's part (platform/sim/sim_dialogs.h, sim_dialogs.cpp).
+// simulator has set, which plays the user's part (platform/dialog_kit/sim/sim_dialogs.h,
+// sim_dialogs.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <map>
@@ -9,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/sim/headless_dialog_state.h"
-#include "platform/sim/sim_dialogs.h"
+#include "platform/dialog_kit/dialog.h"
+#include "platform/dialog_kit/sim/headless_dialog_state.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 
 namespace platform {
 

@@ -3,19 +3,46 @@
 // extended-length wide path, the whole-file read that shares the file with every other program,
 // a new file moved into place with ReplaceFileW onto an existing profile (which keeps its
 // attributes, access rights and streams) and MoveFileExW for a new one, a link followed to the
-// file it names, and the leftovers of a killed save taken only when no save holds them.
+// file it names, and the leftovers of a killed save taken only when no save holds them; and the
+// test programs' hook that makes a point of a save fail (save_faults.h).
 #include <windows.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/win32/save_faults.h"
 #include "platform/win32/wide_path.h"
+
+namespace platform::win32 {
+
+namespace {
+
+// The test hook called at each point of a save (SetSaveFaultHook).
+std::function<std::uint32_t(SavePoint)>& SaveFaultHook() {
+    static std::function<std::uint32_t(SavePoint)> hook;
+    return hook;
+}
+
+// 0, or the Windows error with which a test makes the point fail.
+std::uint32_t InjectedFault(SavePoint point) {
+    const std::function<std::uint32_t(SavePoint)>& hook = SaveFaultHook();
+    return hook ? hook(point) : 0;
+}
+
+}  // namespace
+
+void SetSaveFaultHook(std::function<std::uint32_t(SavePoint)> hook) {
+    SaveFaultHook() = std::move(hook);
+}
+
+}  // namespace platform::win32
 
 namespace platform::files::os {
 
@@ -439,8 +466,12 @@ FileResult MoveIntoPlace(const Path& temp, const Target& target, bool existed, c
     }
     // The old profile waits under the backup name until the new one is in place, so that no
     // failure of the replacement can lose both.
-    if (ReplaceFileW(target.path.c_str(), temp.c_str(), backup.c_str(),
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) == 0) {
+    const DWORD fault = win32::InjectedFault(win32::SavePoint::kReplaceFile);
+    if (fault != 0) {
+        SetLastError(fault);
+    }
+    if (fault != 0 || ReplaceFileW(target.path.c_str(), temp.c_str(), backup.c_str(),
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) == 0) {
         const DWORD error = GetLastError();
         // The new file could not take the profile's place after the profile had moved to the
         // backup name: the old profile goes back, and when it cannot, the operator is told where
@@ -473,8 +504,10 @@ Path Beside(const Path& folder, std::string_view name) {
     return folder + L"\\" + Wide(name);
 }
 
-std::uint32_t FaultAt(SaveStep) {
-    return 0;
+std::uint32_t FaultAt(SaveStep step) {
+    static_assert(static_cast<int>(SaveStep::kRename) ==
+                  static_cast<int>(win32::SavePoint::kRename));
+    return win32::InjectedFault(static_cast<win32::SavePoint>(step));
 }
 
 }  // namespace platform::files::os

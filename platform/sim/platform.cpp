@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_control.h"
-#include "platform/sim/sim_dialogs.h"
 
 namespace {
 

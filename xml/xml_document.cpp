@@ -12,18 +12,20 @@
 // (xml_entity_text.cpp). The file is read and replaced through platform/file_replacement.h.
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_replacement.h"
-#include "platform/pugi_document.h"
-#include "platform/xml_encoding.h"
-#include "platform/xml_entity_text.h"
-#include "platform/xml_parse.h"
-#include "platform/xml_splice.h"
+#include "xml/pugi_document.h"
+#include "xml/xml_encoding.h"
+#include "xml/xml_entity_text.h"
+#include "xml/xml_parse.h"
+#include "xml/xml_splice.h"
 
 namespace {
 
@@ -55,11 +57,13 @@ class PugiDocument final : public platform::XmlDocument {
     }
 
     Node CreateElement(const std::string& name) override {
+        index_ = ChildIndex{};
         pugi::xml_node holding = Holding();
         return ToHandle(holding ? holding.append_child(name.c_str()) : pugi::xml_node());
     }
 
     Node AppendChild(Node parent, Node child) override {
+        index_ = ChildIndex{};
         pugi::xml_node node = FromHandle(child);
         // An element of the file stays where the file has it: the saved text is the file's,
         // around the changes.
@@ -96,6 +100,20 @@ class PugiDocument final : public platform::XmlDocument {
             }
             return nullptr;
         }
+        const Node key = ToHandle(container);
+        if (index_.parent == key && (index_.ready || IndexChildren(container))) {
+            const std::uint32_t hash = NameHash(name.c_str());
+            for (const IndexedChild& child : index_.children) {
+                if (child.hash == hash && name == FromHandle(child.node).name()) {
+                    return child.node;
+                }
+            }
+            return nullptr;
+        }
+        // The second search of the same parent in a row (no change of the tree between) makes
+        // its index.
+        index_ = ChildIndex{};
+        index_.parent = key;
         // pugixml's own search of the children by name; a processing instruction has a name
         // too, and the holding element is no child of the document's content.
         for (pugi::xml_node node = container.child(name.c_str()); node;
@@ -110,6 +128,14 @@ class PugiDocument final : public platform::XmlDocument {
     std::string Text(Node element) override {
         try {
             const pugi::xml_node top = FromHandle(element);
+            // A setting's key as the store writes it: one text, no reference in it.
+            if (const pugi::xml_node only = top.first_child();
+                only && only.type() == pugi::node_pcdata && !only.next_sibling()) {
+                const std::string_view value = only.value();
+                if (value.find('&') == std::string_view::npos) {
+                    return std::string(Trimmed(value));
+                }
+            }
             std::string text;
             for (pugi::xml_node node = top.first_child(); node;
                  node = platform::xml_parse::NextInSubtree(node, top)) {
@@ -119,12 +145,7 @@ class PugiDocument final : public platform::XmlDocument {
                     text += node.value();
                 }
             }
-            const std::size_t first = text.find_first_not_of(" \t\r\n");
-            if (first == std::string::npos) {
-                return {};
-            }
-            const std::size_t last = text.find_last_not_of(" \t\r\n");
-            return text.substr(first, last - first + 1);
+            return std::string(Trimmed(text));
         } catch (...) {
             return {};
         }
@@ -135,6 +156,9 @@ class PugiDocument final : public platform::XmlDocument {
             pugi::xml_node node = FromHandle(element);
             if (!node) {
                 return;
+            }
+            if (index_.parent == element) {
+                index_ = ChildIndex{};
             }
             const std::string escaped = platform::xml_text::Escaped(text);
             while (pugi::xml_node child = node.first_child()) {
@@ -152,6 +176,7 @@ class PugiDocument final : public platform::XmlDocument {
 
     void Remove(Node element) override {
         try {
+            index_ = ChildIndex{};
             pugi::xml_node node = FromHandle(element);
             if (!node || !node.parent() || node == holding_ ||
                 !platform::xml_splice::InTree(node, holding_)) {
@@ -165,15 +190,55 @@ class PugiDocument final : public platform::XmlDocument {
         }
     }
 
-    SaveResult Save(const std::string& location) override {
+    SaveResult Save(const std::string& location) override { return Saved(location, false); }
+
+    SaveResult SaveAndRelease(const std::string& location) override {
+        return Saved(location, true);
+    }
+
+  private:
+    SaveResult Saved(const std::string& location, bool release) {
         try {
-            return SaveFile(location);
+            return SaveFile(location, release);
         } catch (...) {
             return {SaveResult::Status::kFailed, "there was not enough memory to save it"};
         }
     }
 
-  private:
+    // text without the white space around it.
+    static std::string_view Trimmed(std::string_view text) {
+        const std::size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos) {
+            return {};
+        }
+        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    }
+
+    // FNV-1a over a name's bytes.
+    static std::uint32_t NameHash(const char* name) {
+        std::uint32_t hash = 2166136261u;
+        for (; *name != 0; ++name) {
+            hash = (hash ^ static_cast<unsigned char>(*name)) * 16777619u;
+        }
+        return hash;
+    }
+
+    // The element children of parent, in document order, with their names' hashes.
+    // False when there was no memory for it (the children are then searched one by one).
+    bool IndexChildren(pugi::xml_node parent) {
+        try {
+            for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+                if (node.type() == pugi::node_element && node != holding_) {
+                    index_.children.push_back({NameHash(node.name()), ToHandle(node)});
+                }
+            }
+            index_.ready = true;
+        } catch (...) {
+            index_.children.clear();
+        }
+        return index_.ready;
+    }
+
     static Node ToHandle(pugi::xml_node node) { return node.internal_object(); }
     static pugi::xml_node FromHandle(Node node) {
         return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
@@ -184,6 +249,7 @@ class PugiDocument final : public platform::XmlDocument {
     }
 
     void Clear() {
+        index_ = ChildIndex{};
         doc_.reset();
         holding_ = pugi::xml_node();
         fromFile_ = false;
@@ -217,6 +283,7 @@ class PugiDocument final : public platform::XmlDocument {
 
     LoadResult LoadFile(const std::string& location) {
         Clear();
+        released_ = false;
         loadedFrom_ = location;
         std::string reason;
         switch (files::ReadWholeFile(location, raw_, loadedIdentity_, reason)) {
@@ -256,7 +323,10 @@ class PugiDocument final : public platform::XmlDocument {
         return platform::xml_encoding::FromUtf8(utf8, encoding_, bytes);
     }
 
-    SaveResult SaveFile(const std::string& location) {
+    SaveResult SaveFile(const std::string& location, bool release) {
+        if (released_) {
+            return {SaveResult::Status::kFailed, "the document could not be written out"};
+        }
         std::string bytes;
         if (!Render(bytes)) {
             return {SaveResult::Status::kFailed, "the document could not be written out"};
@@ -266,12 +336,18 @@ class PugiDocument final : public platform::XmlDocument {
         const bool sameFile = location == loadedFrom_;
         files::FileIdentity written;
         const Encoding encoding = encoding_;
+        if (release) {
+            // Nothing is asked of the tree now: its memory goes back to the heap, where the check's
+            // parse of the new file finds it, rather than taking fresh pages from the system.
+            Clear();
+            released_ = true;
+        }
         const files::FileResult replaced = files::ReplaceInOneStep(
             location, sameFile ? &loadedIdentity_ : nullptr, bytes,
             [encoding](char* text, std::size_t size) {
                 return platform::xml_parse::ParsesAsProfile(text, size, encoding);
             },
-            &written);
+            release ? nullptr : &written);  // a document given up saves no more: no last look
         if (replaced) {
             // The file now there is this document's: a later save from it may replace it again.
             if (sameFile && written.exists) {
@@ -287,6 +363,18 @@ class PugiDocument final : public platform::XmlDocument {
 
     pugi::xml_document doc_;
     pugi::xml_node holding_;
+    // The element children of the parent searched last, for the searches that follow (the store
+    // reads its keys in one section). Any change of the tree that could change them clears it.
+    struct IndexedChild {
+        std::uint32_t hash;
+        Node node;
+    };
+    struct ChildIndex {
+        Node parent = nullptr;
+        bool ready = false;
+        std::vector<IndexedChild> children;
+    };
+    ChildIndex index_;
     // The file as read, and its text in UTF-8 when it is in another encoding.
     files::FileBytes raw_;
     std::string converted_;
@@ -294,6 +382,8 @@ class PugiDocument final : public platform::XmlDocument {
     // Whether the document was read from a file (and is saved as that file's text, changed).
     bool fromFile_ = false;
     platform::xml_splice::Changes changes_;
+    // Whether SaveAndRelease() gave the tree up (until the next Load()).
+    bool released_ = false;
     std::string loadFailure_;
     std::string loadedFrom_;
     files::FileIdentity loadedIdentity_;

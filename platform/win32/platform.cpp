@@ -1,6 +1,5 @@
 // The platform services on the real Windows API: thread timers, posted window messages, the
-// message box, the Windows-family test, the file name of a loaded module, and the profile's XML
-// document.
+// message box, the Windows-family test and the file name of a loaded module.
 #include <float.h>
 #include <windows.h>
 
@@ -8,9 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/pugi_document.h"
 #include "platform/win32/own_module.h"
-#include "platform/xml_document.h"
 
 namespace {
 
@@ -151,15 +148,6 @@ DoublePrecision::DoublePrecision() noexcept : saved_(_controlfp(0, 0)) {
 
 DoublePrecision::~DoublePrecision() {
     _controlfp(saved_ & _MCW_PC, _MCW_PC);
-}
-
-std::unique_ptr<XmlDocument> CreateXmlDocument() {
-    return NewPugiDocument();
-}
-
-void NoteProfileSave(const ProfileSave& /*save*/) {
-    // Nobody to tell on Windows: the plug-in keeps no log, and the operator hears of a failed
-    // save after the configuration dialog from the shell.
 }
 
 }  // namespace platform

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 
 namespace sim {
 

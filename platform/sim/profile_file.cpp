@@ -1,13 +1,12 @@
-// The host's profile on the simulated platform: the XML document handed out while the test
-// control lets it, and the record of what became of the profile at each store's close, for the
-// host simulator and the tests.
-#include <memory>
+// The host's profile on the simulated platform: the XML component there while the test control
+// lets it, and the record of what became of the profile at each store's close, for the host
+// simulator and the tests.
+#include "platform/profile_file.h"
+
 #include <utility>
 #include <vector>
 
-#include "platform/pugi_document.h"
 #include "platform/sim/sim_control.h"
-#include "platform/xml_document.h"
 
 namespace {
 
@@ -53,11 +52,8 @@ void ResetProfileFiles() {
 
 namespace platform {
 
-std::unique_ptr<XmlDocument> CreateXmlDocument() {
-    if (!xmlComponentAvailable) {
-        return nullptr;
-    }
-    return NewPugiDocument();
+bool XmlComponentAvailable() {
+    return xmlComponentAvailable;
 }
 
 void NoteProfileSave(const ProfileSave& save) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/xml_encoding.h"
+#include "xml/xml_encoding.h"
 
 namespace platform::xml_parse {
 

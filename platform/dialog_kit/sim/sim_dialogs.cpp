@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/sim/headless_dialog_state.h"
-#include "platform/sim/sim_dialogs.h"
+#include "platform/dialog_kit/dialog.h"
+#include "platform/dialog_kit/sim/headless_dialog_state.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
 // Whole profile files between their own encoding and UTF-8.
-#include "platform/xml_encoding.h"
+#include "xml/xml_encoding.h"
 
 #include <cstddef>
 #include <cstdint>

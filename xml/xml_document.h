@@ -1,7 +1,7 @@
 // The XML document component behind the profile store: the few DOM operations the store needs,
 // and the save that replaces the host's profile safely. One implementation serves both builds
-// (platform/xml_document.cpp, on pugixml); the file under it is each backend's
-// (platform/file_replacement.h).
+// (xml/xml_document.cpp, on pugixml); the file under it is the platform's
+// (platform/file_replacement.h, over each backend's file primitives).
 //
 // Names and texts are UTF-8 (the store's are ASCII). A location is the platform's own narrow path:
 // the host's ANSI text on Windows, which the file layer turns into a wide path, and UTF-8 on the
@@ -87,9 +87,16 @@ class XmlDocument {
     // at the location Load read that another writer changed or created since is not replaced
     // either; one deleted since is written afresh.
     virtual SaveResult Save(const std::string& location) = 0;
+
+    // Save(), for the last use of the document: once its text is made, the tree is given up (its
+    // memory then serves the check's parse of the new file instead of fresh pages of the
+    // system), and the document is empty, every handle invalid, until the next Load(); a Save()
+    // before that fails.
+    virtual SaveResult SaveAndRelease(const std::string& location) = 0;
 };
 
-// A new, empty document, or nullptr when the XML component cannot be created.
+// A new, empty document, or nullptr when the XML component cannot be created (no memory, or a
+// simulated system without one: platform::XmlComponentAvailable()). xml/xml_component.cpp.
 std::unique_ptr<XmlDocument> CreateXmlDocument();
 
 // Removes the temporary files (and, on Windows, the old profiles under a backup name) that saves
@@ -97,22 +104,5 @@ std::unique_ptr<XmlDocument> CreateXmlDocument();
 // kill): only that profile's, found by name, and only those no live save holds (see
 // platform::files::RemoveStaleSaveFiles).
 void RemoveStaleSaveFiles(const std::string& location);
-
-// What became of the profile when a profile store closed.
-struct ProfileSave {
-    enum class Outcome {
-        kUnchanged,  // nothing in it changed: not written
-        kWritten,    // replaced with the changed document
-        kFailed,     // something changed but did not reach the file
-    };
-    std::string path;
-    Outcome outcome = Outcome::kUnchanged;
-    std::string reason;  // kFailed: why, in words for the operator
-};
-
-// Tells the platform what became of the profile at a store's close. The simulated platform keeps
-// a record of each for the host simulator and the tests; the Windows platform has nobody to tell
-// (the plug-in keeps no log).
-void NoteProfileSave(const ProfileSave& save);
 
 }  // namespace platform

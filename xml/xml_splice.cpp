@@ -1,11 +1,11 @@
 // The changed profile's text: the file's text with the changed elements' bytes spliced in.
-#include "platform/xml_splice.h"
+#include "xml/xml_splice.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/xml_parse.h"
-#include "platform/xml_source_text.h"
+#include "xml/xml_parse.h"
+#include "xml/xml_source_text.h"
 
 namespace platform::xml_splice {
 

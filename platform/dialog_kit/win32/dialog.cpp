@@ -1,4 +1,4 @@
-// The dialog layer on Windows: each modal run shows the dialog resource of the template's number
+// The dialog kit on Windows: each modal run shows the dialog resource of the template's number
 // from the plug-in's own library, and the control operations are messages to the real controls.
 //
 // The dialog procedure finds its Dialog object in the window's user slot (stored at
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dialog.h"
+#include "platform/dialog_kit/dialog.h"
 #include "platform/win32/own_module.h"
 
 namespace platform {

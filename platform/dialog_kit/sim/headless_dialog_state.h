@@ -1,6 +1,6 @@
 // The simulated platform's state of an open modal dialog: its controls as the template made them
-// and how the run ended, shared by the dialog kit's backend (dialog_headless.cpp) and the user's
-// side that a driver works (sim_dialogs.cpp). Private to the simulated platform.
+// and how the run ended, shared by the dialog kit's backend (dialog.cpp) and the user's side that
+// a driver works (sim_dialogs.cpp). Private to the simulated platform.
 #pragma once
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/sim/sim_dialogs.h"
+#include "platform/dialog_kit/dialog.h"
+#include "platform/dialog_kit/sim/sim_dialogs.h"
 
 namespace platform {
 

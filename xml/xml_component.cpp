@@ -1,0 +1,18 @@
+// The XML component the profile store asks for: the one document on pugixml, where the platform
+// has the component.
+#include <memory>
+
+#include "platform/profile_file.h"
+#include "xml/pugi_document.h"
+#include "xml/xml_document.h"
+
+namespace platform {
+
+std::unique_ptr<XmlDocument> CreateXmlDocument() {
+    if (!XmlComponentAvailable()) {
+        return nullptr;
+    }
+    return NewPugiDocument();
+}
+
+}  // namespace platform
