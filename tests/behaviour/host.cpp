@@ -296,14 +296,14 @@ std::string Host::SetProName(const std::string& path) {
 }
 
 void Host::ConfigOk() {
-    Config({DialogStep::Ok(ZDL_IDD_CONFIG)});
+    Config({dialog_steps::Ok()});
 }
 
 void Host::ConfigResetDefaultsOk(bool routerMill) {
-    using S = DialogStep;
-    Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_RESET_DEFAULTS),
-            S::Click(ZDL_IDD_LAYOUT, routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH),
-            S::Ok(ZDL_IDD_LAYOUT), S::Ok(ZDL_IDD_CONFIG)});
+    namespace steps = dialog_steps;
+    Config({steps::Open(ZDL_IDC_RESET_DEFAULTS, ZDL_IDD_LAYOUT),
+            steps::Click(routerMill ? ZDL_IDC_ROUTER_MILL : ZDL_IDC_PLASMA_TORCH), steps::Ok(),
+            steps::Ok()});
 }
 
 void Host::Restart() {

@@ -24,6 +24,7 @@
 
 #include "host/records.h"
 #include "pendant/decoder_state.h"
+#include "tests/dialogs/dialog_steps.h"
 #include "tests/support/behaviour_values.h"
 #include "tests/support/write_set.h"
 #include "tools/common/heap_string_manager.h"
@@ -40,33 +41,9 @@ namespace behaviour {
 
 namespace rec = host::records;
 
-// One step of the user in the plug-in's dialogs during a Config call: in the dialog of that
-// resource number, a click (one that opens another dialog, whose steps follow), a choice in a
-// combo box, the pick of a list item by its text, OK or Cancel.
-struct DialogStep {
-    enum class Act { kClick, kClickOpens, kSelectCombo, kPick, kOk, kCancel };
-    int dialog;
-    Act act;
-    int control = 0;
-    int index = 0;
-    std::string item;
-
-    static DialogStep Click(int dialog, int control) {
-        return {dialog, Act::kClick, control, 0, {}};
-    }
-    static DialogStep ClickOpens(int dialog, int control) {
-        return {dialog, Act::kClickOpens, control, 0, {}};
-    }
-    static DialogStep Combo(int dialog, int control, int index) {
-        return {dialog, Act::kSelectCombo, control, index, {}};
-    }
-    static DialogStep Pick(int dialog, std::string item) {
-        return {dialog, Act::kPick, 0, 0, std::move(item)};
-    }
-    static DialogStep Ok(int dialog) { return {dialog, Act::kOk, 0, 0, {}}; }
-    static DialogStep Cancel(int dialog) { return {dialog, Act::kCancel, 0, 0, {}}; }
-};
-using DialogScript = std::vector<DialogStep>;
+// The user's steps in the plug-in's dialogs during a Config call, from the configuration dialog's
+// opening until the last dialog closes: the dialog tests' list of steps.
+using DialogScript = dialog_steps::Steps;
 
 // A key message the plug-in posted to a window.
 struct KeyPost {

@@ -53,21 +53,21 @@ struct Confirmed {
 // Cycle c edits one stick slot (its axis and reverse flag) and every fifth cycle the connection;
 // two cycles in three end with OK, the third with Cancel.
 void Configure(Host& host, int c, Confirmed& confirmed) {
-    using S = DialogStep;
+    namespace steps = dialog_steps;
     const int slot = c % 4;
     const int axis = (c / 4) % 6;
     const bool ok = c % 3 != 2;
     const bool connection = c % 5 == 0;
     const int newConnection = 1 - confirmed.connection;
     DialogScript script = {
-        S::Combo(ZDL_IDD_CONFIG, dialogs::kAxisComboIds[static_cast<std::size_t>(slot)], axis),
-        S::Click(ZDL_IDD_CONFIG, dialogs::kReverseIds[static_cast<std::size_t>(slot)])};
+        steps::SelectCombo(dialogs::kAxisComboIds[static_cast<std::size_t>(slot)], axis),
+        steps::Click(dialogs::kReverseIds[static_cast<std::size_t>(slot)])};
     if (connection) {
-        script.push_back(S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_CONNECTION));
-        script.push_back(S::Click(ZDL_IDD_CONNECTION, dialogs::ConnectionChoiceId(newConnection)));
-        script.push_back(S::Ok(ZDL_IDD_CONNECTION));
+        script.push_back(steps::Open(ZDL_IDC_CONNECTION, ZDL_IDD_CONNECTION));
+        script.push_back(steps::Click(dialogs::ConnectionChoiceId(newConnection)));
+        script.push_back(steps::Ok());
     }
-    script.push_back(ok ? S::Ok(ZDL_IDD_CONFIG) : S::Cancel(ZDL_IDD_CONFIG));
+    script.push_back(ok ? steps::Ok() : steps::Cancel());
     host.Config(script);
     if (ok) {
         confirmed.axis[static_cast<std::size_t>(slot)] = axis;

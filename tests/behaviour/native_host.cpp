@@ -1,6 +1,6 @@
 // The behaviour tests' host on the native plug-in library and the simulated platform: the jog
 // timer ticks when the test moves the virtual clock on, posted messages wait in the simulated
-// queue, and the configuration dialog runs headless with a driver that presses OK.
+// queue, and the dialogs run headless, the user's steps played by the dialog tests' driver.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,13 +8,11 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <algorithm>
-
-#include "dialogs/control_ids.h"
 #include "platform/dialog_kit/sim/sim_dialogs.h"
 #include "platform/sim/sim_control.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
+#include "tests/dialogs/headless_steps.h"
 #include "tests/support/files.h"
 #include "tests/support/guarded_record.h"
 
@@ -91,20 +89,11 @@ class NativeHost final : public Host {
     // The headless dialogs call the driver for each dialog as it opens; the steps of a dialog
     // opened by a click run inside that click.
     void Config(const DialogScript& script) override {
-        std::size_t next = 0;
-        sim::SetDialogDriver([&](sim::OpenDialog& d) {
-            while (!d.Ended()) {
-                if (next >= script.size() || script[next].dialog != d.TemplateId()) {
-                    ADD_FAILURE() << "no step for dialog " << d.TemplateId();
-                    d.PressCancel();
-                    return;
-                }
-                Take(d, script[next++]);
-            }
-        });
+        dialog_steps::HeadlessSteps user(script);
+        sim::SetDialogDriver([&user](sim::OpenDialog& d) { user.Play(d); });
         Library().config();
         sim::SetDialogDriver({});
-        EXPECT_EQ(next, script.size()) << "steps left when the dialogs had closed";
+        user.ExpectAllPlayed();
     }
 
     // Exactly one period of the virtual clock: a running 20 ms timer fires exactly once.
@@ -172,34 +161,6 @@ class NativeHost final : public Host {
     }
 
   private:
-    static void Take(sim::OpenDialog& d, const DialogStep& step) {
-        using A = DialogStep::Act;
-        switch (step.act) {
-            case A::kClick:
-            case A::kClickOpens:
-                EXPECT_TRUE(d.Click(step.control)) << "click on " << step.control;
-                break;
-            case A::kSelectCombo:
-                EXPECT_TRUE(d.SelectCombo(step.control, step.index)) << "combo " << step.control;
-                break;
-            case A::kPick: {
-                const auto items = d.ListItems(ZDL_IDC_COMMAND_LIST);
-                const auto found = std::find(items.begin(), items.end(), step.item);
-                EXPECT_NE(found, items.end()) << "no item " << step.item;
-                if (found != items.end()) {
-                    d.SelectList(ZDL_IDC_COMMAND_LIST, static_cast<int>(found - items.begin()));
-                }
-                break;
-            }
-            case A::kOk:
-                d.PressOk();
-                break;
-            case A::kCancel:
-                d.PressCancel();
-                break;
-        }
-    }
-
     std::unique_ptr<testsupport::ScratchDir> folder_;
 };
 

@@ -20,6 +20,7 @@ namespace behaviour {
 namespace {
 
 namespace e = rec::engine;
+namespace steps = dialog_steps;
 
 // Every key away from the factory's where the configuration dialog can change it: button n gives
 // host button 2000 + n (a fixed button keeps its own function), the stick's slots drive Z, X, A
@@ -186,8 +187,6 @@ TEST(SettingsBehaviour, OkWithTheFactorySettingsWritesTheFactoryValues) {
 // by each test.
 class Settings : public ::testing::Test {
   protected:
-    using S = DialogStep;
-
     void SetUp() override {
         host = MakeHost();
         ASSERT_NE(host, nullptr);
@@ -261,8 +260,8 @@ TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
         "<profile><ZdlVrk420><BUTTON5>1003</BUTTON5></ZdlVrk420></profile>";
     host->WriteProfile(original);
     host->SetProName();
-    host->Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_RESET_DEFAULTS), S::Cancel(ZDL_IDD_LAYOUT),
-                  S::Cancel(ZDL_IDD_CONFIG)});
+    host->Config(
+        {steps::Open(ZDL_IDC_RESET_DEFAULTS, ZDL_IDD_LAYOUT), steps::Cancel(), steps::Cancel()});
     EXPECT_EQ(host->ReadProfile(), original);
     EXPECT_EQ(Press(5), Calls{"DoButton 1003"});
 }
@@ -304,11 +303,10 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
     host->UpdateWith(0);
     host->UpdateWith(0);
     EXPECT_EQ(InputLine(0), (std::pair<int, int>{2, 13}));
-    host->Config({S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_KEY_REF_X),
-                  S::Pick(ZDL_IDD_COMMANDS, "Torch Up"), S::Ok(ZDL_IDD_COMMANDS),
-                  S::ClickOpens(ZDL_IDD_CONFIG, ZDL_IDC_CONNECTION),
-                  S::Click(ZDL_IDD_CONNECTION, dialogs::ConnectionChoiceId(0)),  // connection 0
-                  S::Ok(ZDL_IDD_CONNECTION), S::Ok(ZDL_IDD_CONFIG)});
+    host->Config({steps::Open(ZDL_IDC_KEY_REF_X, ZDL_IDD_COMMANDS), steps::Pick("Torch Up"),
+                  steps::Ok(), steps::Open(ZDL_IDC_CONNECTION, ZDL_IDD_CONNECTION),
+                  steps::Click(dialogs::ConnectionChoiceId(0)),  // connection 0
+                  steps::Ok(), steps::Ok()});
     const std::string saved = host->ReadProfile();
     std::vector<std::string> names;
     for (const auto& key : StoredKeys(saved)) {
@@ -335,9 +333,9 @@ TEST_F(Settings, OkWritesAllKeysInOrderAndTheNextUpdateSetsUpTheNewConnection) {
 
 TEST_F(Settings, SettingsSurviveARestartOfTheHost) {
     host->SetProName();
-    host->Config({S::Combo(ZDL_IDD_CONFIG, ZDL_IDC_AXIS_1, 2),  // slot 1 drives Z
-                  S::Click(ZDL_IDD_CONFIG, ZDL_IDC_REVERSE_1),  // reversed
-                  S::Ok(ZDL_IDD_CONFIG)});
+    host->Config({steps::SelectCombo(ZDL_IDC_AXIS_1, 2),  // slot 1 drives Z
+                  steps::Click(ZDL_IDC_REVERSE_1),        // reversed
+                  steps::Ok()});
     host->Restart();
     host->UpdateWith(0);
     host->UpdateWith(0);

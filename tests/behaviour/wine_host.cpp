@@ -11,14 +11,15 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include "dialogs/control_ids.h"
-#include "dialogs/dialog_templates.h"
 // Made by the build from this build's zdl_pendant.dll (tests/win32/CMakeLists.txt): where the DLL
 // keeps its pendant state, and checks that the types read there have the DLL's layout.
 #include "dll_layout.h"
 #include "tests/behaviour/host.h"
 #include "tests/behaviour/write_trap.h"
+#include "tests/dialogs/win32/wine_steps.h"
 #include "tests/win32/dialog_gui_user.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -243,54 +244,15 @@ class WineHost final : public Host {
   private:
     HWND Window() const { return reinterpret_cast<HWND>(std::uintptr_t{MainWindow()}); }
 
-    static const char* TitleOf(int dialog) {
-        for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
-            if (t->id == dialog) {
-                return t->title.data();
-            }
-        }
-        return "";
-    }
-
-    // The script's steps in the dialog on top; a click that opens a dialog waits for it.
+    // The steps from the configuration dialog on, played by the dialog tests' driver. A message
+    // box the last close shows (a save refused) is closed once the steps are done, as natively
+    // the headless platform answers it.
     static void Play(dialog_gui::User& user, const DialogScript& script) {
-        using A = DialogStep::Act;
-        std::vector<dialog_gui::Window> open{user.WaitFor(TitleOf(ZDL_IDD_CONFIG))};
-        ASSERT_TRUE(open.back().IsOpen());
-        for (std::size_t i = 0; i < script.size(); ++i) {
-            const DialogStep& step = script[i];
-            ASSERT_FALSE(open.empty()) << "step " << i << " after the dialogs closed";
-            const dialog_gui::Window top = open.back();
-            switch (step.act) {
-                case A::kClick:
-                    ASSERT_TRUE(top.Click(step.control)) << "click on " << step.control;
-                    break;
-                case A::kClickOpens: {
-                    ASSERT_LT(i + 1, script.size()) << "no step for the dialog a click opens";
-                    const dialog_gui::Window opened =
-                        top.ClickToOpen(step.control, TitleOf(script[i + 1].dialog));
-                    ASSERT_TRUE(opened.IsOpen()) << "click on " << step.control;
-                    open.push_back(opened);
-                    break;
-                }
-                case A::kSelectCombo:
-                    ASSERT_TRUE(top.SelectCombo(step.control, step.index));
-                    break;
-                case A::kPick: {
-                    const int index = top.FindListItem(ZDL_IDC_COMMAND_LIST, step.item);
-                    ASSERT_GE(index, 0) << "no item " << step.item;
-                    ASSERT_TRUE(top.SelectList(ZDL_IDC_COMMAND_LIST, index));
-                    break;
-                }
-                case A::kOk:
-                case A::kCancel:
-                    ASSERT_TRUE(top.Click(step.act == A::kOk ? IDOK : IDCANCEL));
-                    EXPECT_TRUE(top.WaitClosed());
-                    open.pop_back();
-                    break;
-            }
-        }
-        EXPECT_TRUE(open.empty()) << "dialogs left open when the steps ran out";
+        const std::string title(dialog_steps::TemplateOf(ZDL_IDD_CONFIG)->title);
+        const dialog_gui::Window config = user.WaitFor(title.c_str());
+        ASSERT_TRUE(config.IsOpen()) << "the configuration dialog did not open";
+        dialog_steps::PlayOnTheRealControls(user, config, script, ZDL_IDD_CONFIG,
+                                            dialog_steps::AfterTheLastClose::kABoxMayShow);
     }
 
     std::unique_ptr<win32_test::ScratchDir> folder_;

@@ -19,12 +19,15 @@ namespace dialog_steps {
 
 class HeadlessSteps {
   public:
-    // The steps played in every dialog of script from now on, beginning in the dialog first.
+    // The steps played in each dialog handed to Play, beginning in the dialog first.
+    explicit HeadlessSteps(const Steps& steps, int first = ZDL_IDD_CONFIG)
+        : steps_(steps), awaited_(first) {}
+    // The steps played in every dialog of script from now on.
     HeadlessSteps(dialogs_test::DialogScript& script, const Steps& steps,
                   int first = ZDL_IDD_CONFIG)
-        : script_(script), steps_(steps), awaited_(first) {
+        : HeadlessSteps(steps, first) {
         for (const platform::DialogTemplate* t : dialogs::kAllTemplates) {
-            script_.On(t->id, [this](sim::OpenDialog& d) { Play(d); });
+            script.On(t->id, [this](sim::OpenDialog& d) { Play(d); });
         }
     }
     HeadlessSteps(const HeadlessSteps&) = delete;
@@ -35,21 +38,12 @@ class HeadlessSteps {
         EXPECT_EQ(next_, steps_.size()) << "steps left when the dialogs had closed";
     }
 
-  private:
-    static std::map<int, std::string> Texts(const sim::OpenDialog& d) {
-        std::map<int, std::string> texts;
-        for (const platform::ControlTemplate& c : TemplateOf(d.TemplateId())->controls) {
-            if (NotesTextOf(c.id)) {
-                texts[c.id] = d.Text(c.id);
-            }
-        }
-        return texts;
-    }
-
+    // The dialog d, just opened, plays the steps from where they stand until one closes it.
     void Play(sim::OpenDialog& d) {
         const platform::DialogTemplate* t = TemplateOf(d.TemplateId());
         ASSERT_NE(t, nullptr) << "a dialog of no template: " << d.TemplateId();
         EXPECT_EQ(d.Title(), t->title);
+        ++opened_[d.TemplateId()];
         EXPECT_EQ(awaited_, d.TemplateId()) << "a dialog that no step opens: " << t->title;
         awaited_ = 0;
         std::map<int, std::string> noted;
@@ -67,10 +61,10 @@ class HeadlessSteps {
                     break;
                 case A::kOpen: {
                     const int dialog = static_cast<int>(s.number);
-                    const int before = script_.Opened(dialog);
+                    const int before = opened_[dialog];
                     awaited_ = dialog;
                     EXPECT_TRUE(d.Click(s.control)) << where;
-                    EXPECT_EQ(script_.Opened(dialog), before + 1) << where << ": nothing opened";
+                    EXPECT_EQ(opened_[dialog], before + 1) << where << ": nothing opened";
                     awaited_ = 0;
                     break;
                 }
@@ -146,10 +140,21 @@ class HeadlessSteps {
         d.PressEscape();
     }
 
-    dialogs_test::DialogScript& script_;
+  private:
+    static std::map<int, std::string> Texts(const sim::OpenDialog& d) {
+        std::map<int, std::string> texts;
+        for (const platform::ControlTemplate& c : TemplateOf(d.TemplateId())->controls) {
+            if (NotesTextOf(c.id)) {
+                texts[c.id] = d.Text(c.id);
+            }
+        }
+        return texts;
+    }
+
     const Steps& steps_;
     std::size_t next_ = 0;
     int awaited_;
+    std::map<int, int> opened_;  // the openings of each template
 };
 
 }  // namespace dialog_steps

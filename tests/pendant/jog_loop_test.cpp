@@ -1,68 +1,18 @@
 // The stick's jog loop on the 20 ms timer: selection, deflection, the two-axis rule, reversal,
-// release, reset, a busy engine, and the timer's own life on the virtual clock.
+// release, reset, a busy engine.
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "tests/pendant/host_fixture.h"
+#include "tests/pendant/jog_loop_fixture.h"
 #include "tests/support/jog_cases.h"
 
 namespace pendant_test {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-constexpr std::int32_t kFullScale[6] = {1000, 2000, 3000, 4000, 5000, 6000};
-constexpr std::int32_t kSecond[6] = {11, 22, 33, 44, 55, 66};
-
-class JogLoopTest : public HostFixture {
-  protected:
-    void SetUp() override {
-        HostFixture::SetUp();
-        for (std::size_t i = 0; i < 6; ++i) {
-            HostPlannerI32(kVelocityTable + 4 * i, kFullScale[i]);
-            HostPlannerI32(kSecondTable + 4 * i, kSecond[i]);
-        }
-        RouteLines();
-    }
-
-    // The decoder sees the stick pushed and hands the pendant to the jog loop.
-    void EnterStick(unsigned code) {
-        Present(code);
-        Update();
-        ASSERT_TRUE(plugin::Module().decoder.stickMode);
-    }
-    // One 20 ms sample of the lines.
-    void Sample(unsigned code) {
-        Present(code);
-        Tick();
-    }
-
-    void ExpectJog(std::size_t axis, std::int32_t direction) {
-        EXPECT_EQ(ValueB(axis), kSecond[axis]) << "axis " << axis;
-        EXPECT_EQ(ValueA(axis), kFullScale[axis]) << "axis " << axis;
-        EXPECT_EQ(StopRequest(axis), 0) << "axis " << axis;
-        EXPECT_EQ(Jogging(axis), 1) << "axis " << axis;
-        EXPECT_EQ(Direction(axis), direction) << "axis " << axis;
-    }
-    void ExpectAllStopsRequested() {
-        for (std::size_t i = 0; i < 6; ++i) {
-            EXPECT_EQ(StopRequest(i), 1) << "axis " << i;
-        }
-    }
-    void ExpectNoJogFieldWritten() {
-        for (std::size_t i = 0; i < 6; ++i) {
-            EXPECT_EQ(Velocity(i), 0);
-            EXPECT_EQ(ValueA(i), 0);
-            EXPECT_EQ(ValueB(i), 0);
-            EXPECT_EQ(StopRequest(i), 0);
-            EXPECT_EQ(Jogging(i), 0);
-            EXPECT_EQ(Direction(i), 0);
-        }
-    }
-};
 
 TEST_F(JogLoopTest, SelectionStartsTheJogAndDeflectionSetsItsVelocity) {
     EnterStick(32);
@@ -328,90 +278,6 @@ TEST_F(JogLoopTest, UntilTheLinesAreRoutedAgainATickOnlyFollowsTheStick) {
     Present(5);
     Update();
     EXPECT_EQ(TakeCalls(), Calls{"DoButton 1022"});
-}
-
-// --- The jog timer -----------------------------------------------------------------------------
-
-class JogTimerTest : public JogLoopTest {};
-
-TEST_F(JogTimerTest, TimerStopsOnThe21stTickWithoutAnUpdateAndUpdateRestartsIt) {
-    ASSERT_EQ(sim::RunningTimerCount(), 1);  // started by the first Update
-    sim::AdvanceClock(20 * 21);              // the first tick saw the Update, then 20 idle ones
-    EXPECT_EQ(sim::RunningTimerCount(), 1);
-    EXPECT_NE(plugin::Module().timer.timerId, 0u);
-    Tick();
-    EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_EQ(plugin::Module().timer.timerId, 0u);
-
-    // Stick mode can still be entered, once the lines have shown 0 (nobody read them meanwhile);
-    // the loop resumes with the timer that Update restarts.
-    Present(0);
-    Update();
-    EnterStick(32);
-    EXPECT_EQ(sim::RunningTimerCount(), 1);
-    Sample(32);
-    ExpectJog(0, 0);
-}
-
-TEST_F(JogTimerTest, NoJogTickRunsOnceTheTimerHasStopped) {
-    EnterStick(32);
-    sim::AdvanceClock(20 * 22);
-    ASSERT_EQ(sim::RunningTimerCount(), 0);
-    Present(34);
-    sim::AdvanceClock(200);
-    EXPECT_EQ(Jogging(1), 0);
-}
-
-TEST_F(JogTimerTest, UpdatesKeepOneTimerAlive) {
-    Update();  // within the first period: still one timer
-    EXPECT_EQ(sim::RunningTimerCount(), 1);
-    for (int i = 0; i < 30; ++i) {
-        sim::AdvanceClock(i % 2 == 0 ? 400 : 7);
-        Update();
-        ASSERT_EQ(sim::RunningTimerCount(), 1) << "after " << sim::Now() << " ms";
-    }
-}
-
-TEST_F(JogTimerTest, InitControlLeavesNoSecondTimerRunning) {
-    plugin::ResetTimerState();
-    EXPECT_EQ(plugin::Module().timer.timerId, 0u);
-    EXPECT_FALSE(plugin::Module().timer.updateSeen);
-    EXPECT_EQ(sim::RunningTimerCount(), 0);
-    Update();
-    Update();
-    EXPECT_EQ(sim::RunningTimerCount(), 1);
-}
-
-TEST_F(JogTimerTest, NoTickReachesTheRecordsAfterTheControllerIsDestroyed) {
-    EnterStick(32);
-    plugin::DestroyController();
-    EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_EQ(plugin::Module().timer.timerId, 0u);
-    sim::AdvanceClock(1000);
-    ExpectNoJogFieldWritten();
-    // A new controller picks the stick up again at the next Update, once the lines have shown 0
-    // (nobody read them meanwhile).
-    Controller();
-    Present(0);
-    Update();
-    EnterStick(32);
-    Tick();
-    ExpectJog(0, 0);
-}
-
-TEST_F(JogTimerTest, UpdateWithoutControllerOrEngineDoesNothing) {
-    plugin::DestroyController();
-    Present(5);
-    Update();
-    EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_EQ(TakeCalls(), Calls{});
-
-    Controller();
-    host::SetRecords(nullptr, nullptr, planner_.data(), view_.data());
-    Update();
-    sim::AdvanceClock(100);
-    EXPECT_EQ(sim::RunningTimerCount(), 0);
-    EXPECT_EQ(TakeCalls(), Calls{});
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The driver of the dialog steps (tests/dialogs/dialog_steps.h) on the real controls under wine:
 // the user's thread plays them in the dialog on top, found by its title; a click that opens a
 // dialog waits for it, a close waits until the dialog is gone. After each step the GUI thread
-// shows exactly the dialogs the steps opened.
+// shows exactly the dialogs the steps opened (after the last close, unless the caller answers a
+// message box that close shows).
 #pragma once
 
 #include <windows.h>
@@ -31,9 +32,14 @@ inline std::map<int, std::string> TextsOf(const dialog_gui::Window& window,
     return texts;
 }
 
+// What may show once the steps have closed the last dialog: nothing (checked), or a message box
+// the close shows, which is the caller's to answer.
+enum class AfterTheLastClose { kNothingShows, kABoxMayShow };
+
 // Plays steps from the dialog first, open on the GUI thread of user, until the last has closed.
 inline void PlayOnTheRealControls(const dialog_gui::User& user, const dialog_gui::Window& first,
-                                  const Steps& steps, int firstDialog = ZDL_IDD_CONFIG) {
+                                  const Steps& steps, int firstDialog = ZDL_IDD_CONFIG,
+                                  AfterTheLastClose after = AfterTheLastClose::kNothingShows) {
     struct Open {
         dialog_gui::Window window;
         const platform::DialogTemplate* tmpl;
@@ -130,8 +136,10 @@ inline void PlayOnTheRealControls(const dialog_gui::User& user, const dialog_gui
             EXPECT_TRUE(top.WaitClosed()) << where << ": the dialog is still open";
             open.pop_back();
         }
-        EXPECT_EQ(dialog_gui::DialogsOf(user.GuiThread()).size(), open.size())
-            << where << ": the dialogs shown are not the ones the steps opened";
+        if (!open.empty() || after == AfterTheLastClose::kNothingShows) {
+            EXPECT_EQ(dialog_gui::DialogsOf(user.GuiThread()).size(), open.size())
+                << where << ": the dialogs shown are not the ones the steps opened";
+        }
     }
     EXPECT_TRUE(open.empty()) << "dialogs left open when the steps ran out";
 }
