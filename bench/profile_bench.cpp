@@ -38,8 +38,8 @@ constexpr double kGoal = 1.15;
 
 // The parse and save options of the XML document: everything the host wrote is kept and written
 // back as it was held.
-constexpr unsigned kParse = platform::xml_parse::kParseOptions;
-constexpr unsigned kSave = platform::xml_parse::kSaveOptions;
+constexpr unsigned kParse = xml::parse::kParseOptions;
+constexpr unsigned kSave = xml::parse::kSaveOptions;
 
 // Scratch folders, removed at exit.
 class Scratch {

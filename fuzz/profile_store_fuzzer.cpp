@@ -232,8 +232,8 @@ std::array<std::int32_t, pendant::kSettingCount> SettingsOf(const pendant::Penda
 // The first section's keys hold the controller's settings, in decimal, read through the same
 // document component the store uses.
 void CheckKeysReadBack(const std::string& path, const pendant::PendantController& c) {
-    const std::unique_ptr<platform::XmlDocument> doc = platform::CreateXmlDocument();
-    if (!doc || doc->Load(path) != platform::XmlDocument::LoadResult::kLoaded) {
+    const std::unique_ptr<xml::XmlDocument> doc = xml::CreateXmlDocument();
+    if (!doc || doc->Load(path) != xml::XmlDocument::LoadResult::kLoaded) {
         Violation("the profile saved after OK does not load");
     }
     const auto section = doc->FirstChildElement(doc->Root(), pendant::kSettingsSection);
@@ -387,11 +387,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    platform::XmlDocument::LoadResult loaded = platform::XmlDocument::LoadResult::kNoFile;
-    if (const auto doc = platform::CreateXmlDocument()) {
+    xml::XmlDocument::LoadResult loaded = xml::XmlDocument::LoadResult::kNoFile;
+    if (const auto doc = xml::CreateXmlDocument()) {
         loaded = doc->Load(path);
     }
-    const bool unparseable = loaded == platform::XmlDocument::LoadResult::kUnparseable;
+    const bool unparseable = loaded == xml::XmlDocument::LoadResult::kUnparseable;
 
     plugin::EnsureController();
     bool named = false;

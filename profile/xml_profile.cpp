@@ -36,7 +36,7 @@ bool LeftoverLooks::First(const std::string& location) {
 }
 
 XmlProfile::XmlProfile(std::string location, bool ntFamily, LeftoverLooks* looks)
-    : document_(platform::CreateXmlDocument()), ntFamily_(ntFamily) {
+    : document_(xml::CreateXmlDocument()), ntFamily_(ntFamily) {
     outcome_.path = location;
     if (ntFamily) {
         location_ = std::move(location);
@@ -49,7 +49,7 @@ XmlProfile::XmlProfile(std::string location, bool ntFamily, LeftoverLooks* looks
             looked = true;  // no room to remember it: looked for at every open
         }
         if (looked) {
-            platform::RemoveStaleSaveFiles(location_);
+            xml::RemoveStaleSaveFiles(location_);
         }
     }
     if (!document_) {
@@ -58,12 +58,12 @@ XmlProfile::XmlProfile(std::string location, bool ntFamily, LeftoverLooks* looks
     // No file (or no location) is an empty profile that the close may create; a file that is
     // there but did not load must survive the close unchanged.
     found_ = document_->Load(location_);
-    if (found_ == platform::XmlDocument::LoadResult::kNoFile && !looked && !location_.empty()) {
+    if (found_ == xml::XmlDocument::LoadResult::kNoFile && !looked && !location_.empty()) {
         // A profile missing beside the backup of a replacement killed half-way goes back first.
-        platform::RemoveStaleSaveFiles(location_);
+        xml::RemoveStaleSaveFiles(location_);
         found_ = document_->Load(location_);
     }
-    mayReplaceFile_ = found_ != platform::XmlDocument::LoadResult::kUnparseable;
+    mayReplaceFile_ = found_ != xml::XmlDocument::LoadResult::kUnparseable;
     if (!mayReplaceFile_) {
         loadFailure_ = document_->LoadFailure();
     }
@@ -256,8 +256,8 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
         outcome.reason = loadFailure_;
         return;
     }
-    const platform::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
-    using Status = platform::XmlDocument::SaveResult::Status;
+    const xml::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
+    using Status = xml::XmlDocument::SaveResult::Status;
     if (saved.status == Status::kSaved) {
         outcome.outcome = Outcome::kWritten;
         return;
@@ -275,9 +275,9 @@ void XmlProfile::Save(platform::ProfileSave& outcome) {
 // saved when they change it. True when that settled the outcome.
 bool XmlProfile::SaveAgainOverOtherWriter(platform::ProfileSave& outcome) {
     using Outcome = platform::ProfileSave::Outcome;
-    document_ = platform::CreateXmlDocument();
+    document_ = xml::CreateXmlDocument();
     sectionNode_ = nullptr;
-    if (!document_ || document_->Load(location_) != platform::XmlDocument::LoadResult::kLoaded) {
+    if (!document_ || document_->Load(location_) != xml::XmlDocument::LoadResult::kLoaded) {
         outcome.reason =
             "another program replaced the profile with a file that is no readable profile; it "
             "was left as it is";
@@ -291,7 +291,7 @@ bool XmlProfile::SaveAgainOverOtherWriter(platform::ProfileSave& outcome) {
         outcome.outcome = Outcome::kUnchanged;  // the other writer's profile holds them already
         return true;
     }
-    const platform::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
+    const xml::XmlDocument::SaveResult saved = document_->SaveAndRelease(location_);
     if (saved) {
         outcome.outcome = Outcome::kWritten;
         return true;

@@ -85,13 +85,13 @@ class XmlProfile {
 
     // What the open found at the location: a profile it loaded, no file, or something that did
     // not load as a profile (kUnparseable also when the XML component could not be created).
-    platform::XmlDocument::LoadResult Found() const { return found_; }
+    xml::XmlDocument::LoadResult Found() const { return found_; }
     // Why the open found no profile it could load (kUnparseable), in words for the operator;
     // empty otherwise.
     const std::string& LoadFailure() const { return loadFailure_; }
 
   private:
-    using Node = platform::XmlDocument::Node;
+    using Node = xml::XmlDocument::Node;
 
     struct KeyWrite {
         std::string section;
@@ -109,14 +109,14 @@ class XmlProfile {
     void Save(platform::ProfileSave& outcome);
     bool SaveAgainOverOtherWriter(platform::ProfileSave& outcome);
 
-    std::unique_ptr<platform::XmlDocument> document_;
+    std::unique_ptr<xml::XmlDocument> document_;
     std::string location_;
     bool ntFamily_;
     // False when a file is at the location that did not load as a document: it stays untouched,
     // and loadFailure_ says why.
     bool mayReplaceFile_ = false;
     std::string loadFailure_;
-    platform::XmlDocument::LoadResult found_ = platform::XmlDocument::LoadResult::kUnparseable;
+    xml::XmlDocument::LoadResult found_ = xml::XmlDocument::LoadResult::kUnparseable;
     // Whether the document differs from the file as loaded.
     bool changed_ = false;
     bool closed_ = false;

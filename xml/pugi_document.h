@@ -6,9 +6,9 @@
 
 #include "xml/xml_document.h"
 
-namespace platform {
+namespace xml {
 
 // A new, empty document, or nullptr when memory runs out.
 std::unique_ptr<XmlDocument> NewPugiDocument();
 
-}  // namespace platform
+}  // namespace xml

@@ -6,13 +6,13 @@
 #include "xml/pugi_document.h"
 #include "xml/xml_document.h"
 
-namespace platform {
+namespace xml {
 
 std::unique_ptr<XmlDocument> CreateXmlDocument() {
-    if (!XmlComponentAvailable()) {
+    if (!platform::XmlComponentAvailable()) {
         return nullptr;
     }
     return NewPugiDocument();
 }
 
-}  // namespace platform
+}  // namespace xml

@@ -29,11 +29,11 @@
 
 namespace {
 
-using platform::xml_encoding::Encoding;
-using platform::xml_splice::FromFile;
+using xml::encoding::Encoding;
+using xml::splice::FromFile;
 namespace files = platform::files;
 
-class PugiDocument final : public platform::XmlDocument {
+class PugiDocument final : public xml::XmlDocument {
   public:
     LoadResult Load(const std::string& location) override {
         try {
@@ -138,9 +138,9 @@ class PugiDocument final : public platform::XmlDocument {
             }
             std::string text;
             for (pugi::xml_node node = top.first_child(); node;
-                 node = platform::xml_parse::NextInSubtree(node, top)) {
+                 node = xml::parse::NextInSubtree(node, top)) {
                 if (node.type() == pugi::node_pcdata) {
-                    platform::xml_text::AppendDecoded(text, node.value());
+                    xml::text::AppendDecoded(text, node.value());
                 } else if (node.type() == pugi::node_cdata) {
                     text += node.value();
                 }
@@ -160,7 +160,7 @@ class PugiDocument final : public platform::XmlDocument {
             if (index_.parent == element) {
                 index_ = ChildIndex{};
             }
-            const std::string escaped = platform::xml_text::Escaped(text);
+            const std::string escaped = xml::text::Escaped(text);
             while (pugi::xml_node child = node.first_child()) {
                 Detach(child);
             }
@@ -179,7 +179,7 @@ class PugiDocument final : public platform::XmlDocument {
             index_ = ChildIndex{};
             pugi::xml_node node = FromHandle(element);
             if (!node || !node.parent() || node == holding_ ||
-                !platform::xml_splice::InTree(node, holding_)) {
+                !xml::splice::InTree(node, holding_)) {
                 return;
             }
             Detach(node);
@@ -297,7 +297,7 @@ class PugiDocument final : public platform::XmlDocument {
                 loadFailure_ = std::move(reason);
                 return LoadResult::kUnparseable;
         }
-        if (!platform::xml_parse::ParseProfile(raw_.view(), doc_, encoding_, converted_)) {
+        if (!xml::parse::ParseProfile(raw_.view(), doc_, encoding_, converted_)) {
             Clear();
             loadFailure_ = "the file could not be read as an XML profile, so it was left as it is";
             return LoadResult::kUnparseable;
@@ -312,15 +312,15 @@ class PugiDocument final : public platform::XmlDocument {
         std::string utf8;
         utf8.reserve(Source().size() + Source().size() / 8 + 4096);
         if (!fromFile_) {
-            platform::xml_splice::AppendNew(doc_, holding_, utf8);
-        } else if (!platform::xml_splice::AppendChanged(Source(), changes_, holding_, utf8)) {
+            xml::splice::AppendNew(doc_, holding_, utf8);
+        } else if (!xml::splice::AppendChanged(Source(), changes_, holding_, utf8)) {
             return false;
         }
         if (encoding_ == Encoding::kUtf8) {
             bytes = std::move(utf8);
             return true;
         }
-        return platform::xml_encoding::FromUtf8(utf8, encoding_, bytes);
+        return xml::encoding::FromUtf8(utf8, encoding_, bytes);
     }
 
     SaveResult SaveFile(const std::string& location, bool release) {
@@ -345,7 +345,7 @@ class PugiDocument final : public platform::XmlDocument {
         const files::FileResult replaced = files::ReplaceInOneStep(
             location, sameFile ? &loadedIdentity_ : nullptr, bytes,
             [encoding](char* text, std::size_t size) {
-                return platform::xml_parse::ParsesAsProfile(text, size, encoding);
+                return xml::parse::ParsesAsProfile(text, size, encoding);
             },
             release ? nullptr : &written);  // a document given up saves no more: no last look
         if (replaced) {
@@ -381,7 +381,7 @@ class PugiDocument final : public platform::XmlDocument {
     Encoding encoding_ = Encoding::kUtf8;
     // Whether the document was read from a file (and is saved as that file's text, changed).
     bool fromFile_ = false;
-    platform::xml_splice::Changes changes_;
+    xml::splice::Changes changes_;
     // Whether SaveAndRelease() gave the tree up (until the next Load()).
     bool released_ = false;
     std::string loadFailure_;
@@ -391,7 +391,7 @@ class PugiDocument final : public platform::XmlDocument {
 
 }  // namespace
 
-namespace platform {
+namespace xml {
 
 std::unique_ptr<XmlDocument> NewPugiDocument() {
     return std::unique_ptr<XmlDocument>(new (std::nothrow) PugiDocument());
@@ -404,4 +404,4 @@ void RemoveStaleSaveFiles(const std::string& location) {
     }
 }
 
-}  // namespace platform
+}  // namespace xml

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace xml {
 
 class XmlDocument {
   public:
@@ -105,4 +105,4 @@ std::unique_ptr<XmlDocument> CreateXmlDocument();
 // platform::files::RemoveStaleSaveFiles).
 void RemoveStaleSaveFiles(const std::string& location);
 
-}  // namespace platform
+}  // namespace xml

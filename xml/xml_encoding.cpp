@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::xml_encoding {
+namespace xml::encoding {
 
 namespace {
 
@@ -161,4 +161,4 @@ bool FromUtf8(std::string_view utf8, Encoding encoding, std::string& out) {
     return true;
 }
 
-}  // namespace platform::xml_encoding
+}  // namespace xml::encoding

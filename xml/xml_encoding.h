@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::xml_encoding {
+namespace xml::encoding {
 
 enum class Encoding { kUtf8, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be, kLatin1 };
 
@@ -24,4 +24,4 @@ bool FromUtf8(std::string_view utf8, Encoding encoding, std::string& out);
 // Appends one code point in UTF-8.
 void AppendUtf8(std::string& out, std::uint32_t cp);
 
-}  // namespace platform::xml_encoding
+}  // namespace xml::encoding

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform::xml_text {
+namespace xml::text {
 
 namespace {
 
@@ -70,7 +70,7 @@ void AppendDecoded(std::string& out, std::string_view raw) {
             if (body.front() == '#') {
                 std::uint32_t cp = 0;
                 if (DecodeCharacterReference(body, cp)) {
-                    xml_encoding::AppendUtf8(out, cp);
+                    encoding::AppendUtf8(out, cp);
                     decoded = true;
                 }
             } else {
@@ -113,4 +113,4 @@ std::string Escaped(std::string_view text, EscapeFor target) {
     return out;
 }
 
-}  // namespace platform::xml_text
+}  // namespace xml::text

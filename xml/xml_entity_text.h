@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::xml_text {
+namespace xml::text {
 
 // Appends raw, text as it stands in the file, to out with its references replaced by the
 // characters they stand for (in UTF-8). A reference that is not understood stays as written.
@@ -24,4 +24,4 @@ enum class EscapeFor {
 // Text as it will stand in the file or the page, with references where `target` needs them.
 std::string Escaped(std::string_view text, EscapeFor target = EscapeFor::kElementText);
 
-}  // namespace platform::xml_text
+}  // namespace xml::text

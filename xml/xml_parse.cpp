@@ -3,11 +3,11 @@
 
 #include <optional>
 
-namespace platform::xml_parse {
+namespace xml::parse {
 
 namespace {
 
-using xml_encoding::Encoding;
+using encoding::Encoding;
 
 std::optional<Encoding> EncodingOf(pugi::xml_encoding encoding) {
     switch (encoding) {
@@ -132,8 +132,8 @@ bool ParseProfile(std::string_view raw, pugi::xml_document& doc, Encoding& encod
     std::string_view source = raw;
     if (encoding != Encoding::kUtf8) {
         std::string back;
-        if (!xml_encoding::ToUtf8(raw, encoding, converted) ||
-            !xml_encoding::FromUtf8(converted, encoding, back) || back != raw) {
+        if (!encoding::ToUtf8(raw, encoding, converted) ||
+            !encoding::FromUtf8(converted, encoding, back) || back != raw) {
             return false;
         }
         result =
@@ -162,4 +162,4 @@ bool ParsesAsProfile(char* text, std::size_t size, Encoding encoding) {
            (!comments || CommentsWellFormed(doc));
 }
 
-}  // namespace platform::xml_parse
+}  // namespace xml::parse

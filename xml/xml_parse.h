@@ -11,7 +11,7 @@
 
 #include "xml/xml_encoding.h"
 
-namespace platform::xml_parse {
+namespace xml::parse {
 
 // Parsing keeps everything the host wrote: no end-of-line conversion, no reference decoding, no
 // attribute white-space conversion, white-space-only text kept. Fragment mode keeps the white
@@ -30,14 +30,14 @@ inline constexpr unsigned kSaveOptions =
 // are offsets in it). False when the bytes are no profile the document can keep: they do not
 // parse, hold no element or more than one, hold a comment XML does not allow, or are not exactly
 // text in their own encoding (so that they could not be written back the same).
-bool ParseProfile(std::string_view raw, pugi::xml_document& doc, xml_encoding::Encoding& encoding,
+bool ParseProfile(std::string_view raw, pugi::xml_document& doc, encoding::Encoding& encoding,
                   std::string& converted);
 
 // Whether the size bytes at text, a file just written in encoding, parse as a profile: one parse
 // (a UTF-8 file's in place, which overwrites them).
-bool ParsesAsProfile(char* text, std::size_t size, xml_encoding::Encoding encoding);
+bool ParsesAsProfile(char* text, std::size_t size, encoding::Encoding encoding);
 
 // The next node after node in document order, staying inside the subtree of top.
 pugi::xml_node NextInSubtree(pugi::xml_node node, pugi::xml_node top);
 
-}  // namespace platform::xml_parse
+}  // namespace xml::parse

@@ -3,7 +3,7 @@
 // anything but their own end).
 #include "xml/xml_source_text.h"
 
-namespace platform::xml_source {
+namespace xml::source {
 
 namespace {
 
@@ -85,4 +85,4 @@ bool FindElement(std::string_view text, std::size_t nameAt, ElementSpan& span) {
     return false;
 }
 
-}  // namespace platform::xml_source
+}  // namespace xml::source

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace platform::xml_source {
+namespace xml::source {
 
 struct ElementSpan {
     std::size_t begin = 0;        // its '<'
@@ -20,4 +20,4 @@ struct ElementSpan {
 // as XML. False when the text there is no such element.
 bool FindElement(std::string_view text, std::size_t nameAt, ElementSpan& span);
 
-}  // namespace platform::xml_source
+}  // namespace xml::source

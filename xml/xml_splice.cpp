@@ -7,11 +7,11 @@
 #include "xml/xml_parse.h"
 #include "xml/xml_source_text.h"
 
-namespace platform::xml_splice {
+namespace xml::splice {
 
 namespace {
 
-using xml_source::ElementSpan;
+using source::ElementSpan;
 
 // An edit of the file's text: the bytes from begin to end give way to what the element has now
 // (nothing, for a removed element).
@@ -43,7 +43,7 @@ bool CollectEdits(std::string_view source, const Changes& changes, pugi::xml_nod
                   std::vector<Edit>& edits) {
     const auto span = [&](pugi::xml_node node, ElementSpan& out) {
         const std::ptrdiff_t at = node.offset_debug();
-        return at > 0 && xml_source::FindElement(source, static_cast<std::size_t>(at), out);
+        return at > 0 && source::FindElement(source, static_cast<std::size_t>(at), out);
     };
     ElementSpan s;
     for (pugi::xml_node node : changes.removed) {
@@ -145,7 +145,7 @@ bool AppendChanged(std::string_view source, const Changes& changes, pugi::xml_no
         }
         for (pugi::xml_node child : children) {
             if (isNew(child)) {
-                child.print(writer, "", xml_parse::kSaveOptions, pugi::encoding_utf8);
+                child.print(writer, "", parse::kSaveOptions, pugi::encoding_utf8);
             }
         }
         if (edit.selfClosed) {
@@ -160,9 +160,9 @@ void AppendNew(const pugi::xml_document& doc, pugi::xml_node holding, std::strin
     AppendingWriter writer(out);
     for (pugi::xml_node node : doc.children()) {
         if (node != holding) {
-            node.print(writer, "", xml_parse::kSaveOptions, pugi::encoding_utf8);
+            node.print(writer, "", parse::kSaveOptions, pugi::encoding_utf8);
         }
     }
 }
 
-}  // namespace platform::xml_splice
+}  // namespace xml::splice

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::xml_splice {
+namespace xml::splice {
 
 // The elements of the file whose content was replaced, that got new children, that were removed.
 struct Changes {
@@ -43,4 +43,4 @@ bool AppendChanged(std::string_view source, const Changes& changes, pugi::xml_no
 // Appends the text of a document made from nothing (no file): its nodes, leaving out holding.
 void AppendNew(const pugi::xml_document& doc, pugi::xml_node holding, std::string& out);
 
-}  // namespace platform::xml_splice
+}  // namespace xml::splice

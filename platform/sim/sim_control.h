@@ -56,7 +56,7 @@ const std::vector<std::string>& MessageBoxes();
 std::vector<std::string> TakeMessageBoxes();
 
 // Whether the XML document component can be created (true until changed); false makes
-// platform::CreateXmlDocument return nullptr, as when the component is missing.
+// xml::CreateXmlDocument return nullptr, as when the component is missing.
 void SetXmlComponentAvailable(bool available);
 
 // What became of the profile at each close of a profile store, in order: not written because

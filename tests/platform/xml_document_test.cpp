@@ -28,15 +28,15 @@
 
 namespace {
 
-using platform::XmlDocument;
 using testsupport::FileSizeLimit;
 using testsupport::ReadFile;
 using testsupport::ScratchDir;
 using testsupport::WriteFile;
+using xml::XmlDocument;
 using LoadResult = XmlDocument::LoadResult;
 
 std::unique_ptr<XmlDocument> Loaded(const std::string& path, LoadResult expected) {
-    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+    std::unique_ptr<XmlDocument> doc = xml::CreateXmlDocument();
     EXPECT_NE(doc, nullptr);
     EXPECT_EQ(doc->Load(path), expected) << path;
     return doc;
@@ -323,7 +323,7 @@ TEST(XmlDocumentTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
         ASSERT_EQ(::pipe(go), 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+            std::unique_ptr<XmlDocument> doc = xml::CreateXmlDocument();
             doc->Load(path);
             doc->SetText(doc->FirstChildElement(doc->Root(), "Old"), "2");
             sim::SetProfileSaveHook([&](sim::ProfileSaveStep step) {
@@ -340,7 +340,7 @@ TEST(XmlDocumentTest, LiveSaveOfAnotherProcessIsNeverDisturbed) {
         pollfd waiting{ready[0], POLLIN, 0};
         ASSERT_EQ(::poll(&waiting, 1, 30000), 1) << "the other process reached the step";
         ASSERT_TRUE(std::filesystem::exists(leftover));
-        platform::RemoveStaleSaveFiles(path);
+        xml::RemoveStaleSaveFiles(path);
         EXPECT_TRUE(std::filesystem::exists(leftover)) << "its new file stays";
         char c = 'g';
         ASSERT_EQ(::write(go[1], &c, 1), 1);
@@ -376,7 +376,7 @@ TEST(XmlDocumentTest, LinkNamedLikeALeftoverIsLeftAloneWithItsTarget) {
     std::filesystem::create_symlink(dir.File("mine.txt"), temp);
     std::filesystem::create_symlink("nothing.txt", dangling);
     ::chmod(dir.File("mine.txt").c_str(), 0444);
-    platform::RemoveStaleSaveFiles(path);
+    xml::RemoveStaleSaveFiles(path);
     for (const std::string& link : {backup, temp, dangling}) {
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
     }

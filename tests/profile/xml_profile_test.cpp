@@ -280,12 +280,12 @@ struct DiscardCase {
     const char* what;
     const char* before;  // nullptr: no file
     bool write;          // write key A = 3
-    platform::XmlDocument::LoadResult found;
+    xml::XmlDocument::LoadResult found;
     bool wouldWrite;
 };
 
 TEST(XmlProfileTest, DiscardedStoreLeavesTheFileAndSaysWhetherACloseWouldWrite) {
-    using Found = platform::XmlDocument::LoadResult;
+    using Found = xml::XmlDocument::LoadResult;
     const DiscardCase cases[] = {
         {"nothing changed", "<profile><ZdlVrk420><A>3</A></ZdlVrk420></profile>", true,
          Found::kLoaded, false},
@@ -368,7 +368,7 @@ TEST(XmlProfileTest, MissingProfileIsPutBackAtALaterOpenOfTheSameProcess) {
     WriteFile(dir.File(platform::save_files::Name("p.xml", 3)), "<profile><Ho");
     {
         XmlProfile store(path, true, &looks);
-        EXPECT_EQ(store.Found(), platform::XmlDocument::LoadResult::kLoaded);
+        EXPECT_EQ(store.Found(), xml::XmlDocument::LoadResult::kLoaded);
         EXPECT_EQ(store.ReadInt(kSection, "A", 5), 5);
     }
     EXPECT_EQ(ReadFile(path), original);
@@ -595,8 +595,7 @@ TEST_P(HostProfileTest, WritingTheSettingsAddsOnlyTheSection) {
     ScratchDir dir;
     const std::string path = dir.File("profile.xml");
     WriteFile(path, *original);
-    if (platform::CreateXmlDocument()->Load(path) ==
-        platform::XmlDocument::LoadResult::kUnparseable) {
+    if (xml::CreateXmlDocument()->Load(path) == xml::XmlDocument::LoadResult::kUnparseable) {
         { XmlProfile(path, true).WriteInt(kSection, "BUTTON0", 1); }
         EXPECT_TRUE(ReadFile(path) == original);
         return;

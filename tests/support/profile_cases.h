@@ -494,7 +494,7 @@ inline void RunLeftoverCases(const std::string& folder) {
         WriteAll(below(dir, Leftover("Mill.xml", 2)), kHalf);
         {
             profile::XmlProfile store(below(dir, "Mill.xml"), true);
-            EXPECT_EQ(store.Found(), platform::XmlDocument::LoadResult::kLoaded)
+            EXPECT_EQ(store.Found(), xml::XmlDocument::LoadResult::kLoaded)
                 << "the old profile is back in its place before it is read";
         }
         EXPECT_EQ(EntriesOf(dir), std::vector<std::string>{"Mill.xml"});

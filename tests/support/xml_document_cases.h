@@ -22,7 +22,7 @@
 
 namespace xml_document_cases {
 
-using platform::XmlDocument;
+using xml::XmlDocument;
 using LoadResult = XmlDocument::LoadResult;
 
 #if defined(_WIN32)
@@ -49,7 +49,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 inline std::unique_ptr<XmlDocument> Loaded(const std::string& path, LoadResult expected) {
-    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+    std::unique_ptr<XmlDocument> doc = xml::CreateXmlDocument();
     EXPECT_NE(doc, nullptr);
     EXPECT_EQ(doc->Load(path), expected) << path;
     return doc;
@@ -250,9 +250,9 @@ inline void LoadTellsDocumentMissingFileAndUnparseableApart(const std::string& f
         std::unique_ptr<XmlDocument> doc = Loaded(path, c.expected);
         EXPECT_EQ(doc->Root() != nullptr, c.hasRoot) << c.what;
     }
-    EXPECT_EQ(platform::CreateXmlDocument()->Load(""), LoadResult::kNoFile);
+    EXPECT_EQ(xml::CreateXmlDocument()->Load(""), LoadResult::kNoFile);
     // A folder is there, but is no document: it must not be taken for a missing file.
-    EXPECT_EQ(platform::CreateXmlDocument()->Load(folder), LoadResult::kUnparseable);
+    EXPECT_EQ(xml::CreateXmlDocument()->Load(folder), LoadResult::kUnparseable);
 }
 
 struct TextCase {
@@ -300,7 +300,7 @@ inline void SetTextReplacesTheContentAndIsEscapedInTheFile(const std::string& fo
 
 inline void ElementsOutsideTheTreeAreNotSavedAndKeepTheirHandles(const std::string& folder) {
     const std::string path = File(folder, "p.xml");
-    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+    std::unique_ptr<XmlDocument> doc = xml::CreateXmlDocument();
     EXPECT_EQ(doc->Load(path), LoadResult::kNoFile);
     const XmlDocument::Node loose = doc->CreateElement("Loose");
     EXPECT_EQ(doc->Root(), nullptr);
@@ -386,7 +386,7 @@ inline void SaveDoesNotOverwriteAProfileChangedSinceItWasLoaded(const std::strin
 
 // A new document, with no file, ready to be saved over another.
 inline std::unique_ptr<XmlDocument> NewContent() {
-    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+    std::unique_ptr<XmlDocument> doc = xml::CreateXmlDocument();
     doc->Load("");
     const XmlDocument::Node root = doc->AppendChild(nullptr, doc->CreateElement("profile"));
     doc->SetText(doc->AppendChild(root, doc->CreateElement("New")), std::string(4000, '7'));

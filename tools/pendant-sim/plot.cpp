@@ -75,7 +75,7 @@ std::string LineTag(double x1, double y1, double x2, double y2, const std::strin
 }  // namespace
 
 std::string Html(std::string_view text) {
-    return platform::xml_text::Escaped(text, platform::xml_text::EscapeFor::kHtml);
+    return xml::text::Escaped(text, xml::text::EscapeFor::kHtml);
 }
 
 std::string Num(double v, int decimals) {

@@ -199,7 +199,7 @@ ProfileFile ReadProfileFile(const std::string& path) {
 }
 
 ProfileCheck CheckProfile(const std::string& path) {
-    using LoadResult = platform::XmlDocument::LoadResult;
+    using LoadResult = xml::XmlDocument::LoadResult;
     ProfileCheck check;
     profile::XmlProfile store(path);
     check.exists = store.Found() != LoadResult::kNoFile;

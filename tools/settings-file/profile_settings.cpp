@@ -13,7 +13,7 @@ namespace settings_file {
 
 namespace {
 
-using LoadResult = platform::XmlDocument::LoadResult;
+using LoadResult = xml::XmlDocument::LoadResult;
 
 // Why a profile cannot be read or written, or "" when it can.
 std::string Unusable(const profile::XmlProfile& store) {

@@ -51,7 +51,7 @@ bool ReadFileText(const std::string& path, std::size_t most, std::string& text,
 // writes), either byte order, is decoded; other text with NUL bytes is refused. Nothing when the
 // text cannot be read so; error then says why.
 std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
-    using platform::xml_encoding::Encoding;
+    using xml::encoding::Encoding;
     const bool little = text.starts_with("\xFF\xFE");
     if (!little && !text.starts_with("\xFE\xFF")) {
         if (text.find('\0') != std::string::npos) {
@@ -63,8 +63,7 @@ std::optional<std::string> AsUtf8(const std::string& text, std::string& error) {
         return text;
     }
     std::string utf8;
-    if (!platform::xml_encoding::ToUtf8(text, little ? Encoding::kUtf16Le : Encoding::kUtf16Be,
-                                        utf8) ||
+    if (!xml::encoding::ToUtf8(text, little ? Encoding::kUtf16Le : Encoding::kUtf16Be, utf8) ||
         utf8.find('\0') != std::string::npos) {
         error = "it is UTF-16 text that does not decode; save it as UTF-8";
         return std::nullopt;

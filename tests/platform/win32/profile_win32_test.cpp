@@ -34,10 +34,10 @@
 
 namespace {
 
-using platform::XmlDocument;
 using win32_test::ReadFile;
 using win32_test::ScratchDir;
 using win32_test::WriteFile;
+using xml::XmlDocument;
 using LoadResult = XmlDocument::LoadResult;
 using Outcome = platform::ProfileSave::Outcome;
 
@@ -289,7 +289,7 @@ TEST(WidePathTest, ProfileTheAnsiCodePageCannotNameIsSavedUnderItsOwnName) {
 using xml_document_cases::NewContent;
 
 std::unique_ptr<XmlDocument> Loaded(const std::string& path, LoadResult expected) {
-    std::unique_ptr<XmlDocument> doc = platform::CreateXmlDocument();
+    std::unique_ptr<XmlDocument> doc = xml::CreateXmlDocument();
     EXPECT_EQ(doc->Load(path), expected) << path;
     return doc;
 }

@@ -109,7 +109,7 @@ TEST_P(ZdlSettingsHostProfiles, RoundTrip) {
     const std::string profile = dir.File("profile.xml");
     WriteFile(profile, original);
     const bool parses =
-        platform::CreateXmlDocument()->Load(profile) == platform::XmlDocument::LoadResult::kLoaded;
+        xml::CreateXmlDocument()->Load(profile) == xml::XmlDocument::LoadResult::kLoaded;
     RoundTrip(profile, original, parses, dir);
 }
 
