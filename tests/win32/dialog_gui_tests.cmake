@@ -14,7 +14,7 @@ endfunction()
 
 # The dialog kit's Windows backend on its own: the dialog classes of the portable core in a test
 # program that carries the dialog resources itself.
-zdl_dialog_gui_test(zdl_win32_dialog_kit_tests ${ZDL_TESTS_DIR}/platform/win32/dialog_win32_test.cpp
+zdl_dialog_gui_test(zdl_win32_dialog_kit_tests ${ZDL_TESTS_DIR}/platform/dialog_kit/win32/dialog_test.cpp
                     ${PROJECT_SOURCE_DIR}/plugin/win32/zdl_dialogs.rc)
 target_link_libraries(zdl_win32_dialog_kit_tests PRIVATE zdl_core)
 
