@@ -31,6 +31,9 @@
 //  - no axis keeps its jog once the stick is centred and the engine idle: after three ticks of
 //    a running timer with the lines at 0 and the engine idle, every axis whose jog the plug-in
 //    started has been asked to stop (unless the host stopped it).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -38,7 +41,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -309,19 +311,27 @@ std::string SettingText(FuzzInput& in, bool& present) {
     }
 }
 
+// Written with the system's own calls from one string: a file stream's buffer is a large block
+// of its own at every input.
 void WriteProfile(FuzzInput& in, const std::string& path) {
-    std::string xml = "<profile><Machine>1</Machine><ZdlVrk420>";
+    std::string xml;
+    xml.reserve(2048);
+    xml.append("<profile><Machine>1</Machine><ZdlVrk420>");
     for (int i = 0; i < pendant::kSettingCount; ++i) {
         bool present = false;
         const std::string text = SettingText(in, present);
         if (present) {
             const std::string& key = pendant::kSettingKeys[i].name;
-            xml += "<" + key + ">" + text + "</" + key + ">";
+            xml.append("<").append(key).append(">").append(text).append("</").append(key).append(
+                ">");
         }
     }
-    xml += "</ZdlVrk420></profile>";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << xml;
+    xml.append("</ZdlVrk420></profile>");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, xml.data(), xml.size()) != static_cast<ssize_t>(xml.size())) {
+        Violation("the host could not write its profile");
+    }
+    ::close(fd);
 }
 
 std::int32_t HostInt(FuzzInput& in) {

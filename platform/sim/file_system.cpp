@@ -338,7 +338,10 @@ bool Remove(const Path& path) {
 }
 
 Path Beside(const Path& folder, std::string_view name) {
-    return folder + "/" + Path(name);
+    Path path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
 }
 
 std::uint32_t FaultAt(SaveStep step) {

@@ -56,6 +56,12 @@ bool LessNoCase(std::string_view a, std::string_view b) {
 // Adds an item at its sorted place (after the items that sort equal to it) or at the end, as the
 // control's style says; returns its position.
 int AddItem(SimControl& c, std::string_view text, bool sorted) {
+    // Room for a combo's usual few items at the first, rather than growing one at a time.
+    constexpr std::size_t kFirstRoom = 16;
+    if (c.items.capacity() == 0) {
+        c.items.reserve(kFirstRoom);
+        c.itemData.reserve(kFirstRoom);
+    }
     auto at = c.items.end();
     if (sorted) {
         at = std::upper_bound(
