@@ -87,6 +87,10 @@ const Outcome& JogTick(const Settings& settings, DecoderState& d, std::uint16_t 
 // stick started would run on with nobody left to see the stick released, so in stick mode, or with
 // a stop owed, every axis is asked to stop, whatever the engine is doing. Gives the axes asked.
 std::uint8_t StopStickJogs(DecoderState& d);
+// The stop a release of the stick while the engine was busy owes, sent once the engine is idle,
+// by every tick, whether or not it samples the lines (behind the configuration dialog it does
+// not). Gives the axes asked to stop.
+std::uint8_t SendOwedStop(DecoderState& d);
 // One step of the host's step increment on the axis of a step code 48 to 55, as an Update's
 // outcome.
 Outcome StepMove(const Settings& settings, std::uint16_t code);

@@ -56,12 +56,7 @@ Reason ToTheJogLoop(const DecoderState& d, std::uint16_t code) {
 void Tick(const Settings& settings, DecoderState& d, std::uint16_t code, Outcome& o) {
     using namespace decoder;
     // A release while the engine was busy still stops the jogs, as soon as the engine is idle.
-    std::uint8_t owed = 0;
-    if (d.stopOwed && host::EngineIdle()) {
-        host::StopAllJogs();
-        d.stopOwed = false;
-        owed = kAllAxes;
-    }
+    const std::uint8_t owed = SendOwedStop(d);
     FollowLines(d, code);
     if (const Reason why = ToTheJogLoop(d, code); why != Reason::kActed) {
         Put(o, ReadBy::kTick, code, why);
@@ -90,6 +85,15 @@ const Outcome& JogTick(const Settings& settings, DecoderState& d, std::uint16_t 
     Outcome& o = d.outcomes.tick;
     Tick(settings, d, code, o);
     return o;
+}
+
+std::uint8_t SendOwedStop(DecoderState& d) {
+    if (d.stopOwed && host::EngineIdle()) {
+        host::StopAllJogs();
+        d.stopOwed = false;
+        return kAllAxes;
+    }
+    return 0;
 }
 
 std::uint8_t StopStickJogs(DecoderState& d) {

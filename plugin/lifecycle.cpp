@@ -211,9 +211,13 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
     }
     const std::uint64_t nowMs = WatchTheLines(m);
     // Behind the configuration dialog only a jog already running goes on to its end; behind the
-    // pendant test nothing moves.
+    // pendant test nothing moves. A stop the stick's release owes is sent behind either, once the
+    // engine is idle: the stick was let go, and the jog must not run on until the dialog closes.
     if (m.shell.hold != PendantHold::kNone &&
         (m.shell.hold == PendantHold::kTest || !m.decoder.stickMode)) {
+        if (m.decoder.stopOwed && host::HasEngine()) {
+            pendant::SendOwedStop(m.decoder);
+        }
         return;
     }
     if (!m.controller || !host::HasEngine()) {

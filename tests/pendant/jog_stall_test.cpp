@@ -286,6 +286,32 @@ INSTANTIATE_TEST_SUITE_P(Ends, OwedStopTest, ::testing::ValuesIn(kOwedStopEnds),
                              return name;
                          });
 
+// A release while the engine is busy, and then a dialog of the plug-in opened before the engine
+// is idle: the ticks behind the dialog read no lines, but the owed stop still goes out once the
+// engine is idle, not when the dialog closes.
+TEST_F(JogStallTest, AStopOwedIsSentBehindADialogOnceTheEngineIsIdle) {
+    for (const plugin::PendantHold hold :
+         {plugin::PendantHold::kConfiguration, plugin::PendantHold::kTest}) {
+        SCOPED_TRACE(hold == plugin::PendantHold::kTest ? "the pendant test" : "configuration");
+        JogX(16);
+        SetBusy(true);
+        UpdateAndTick(0);
+        UpdateAndTick(0);
+        ASSERT_FALSE(plugin::Module().decoder.stickMode);
+        ASSERT_EQ(StopRequests(), 0) << "the engine is busy: the stop waits";
+        plugin::Module().shell.hold = hold;
+        UpdateAndTick(0);
+        EXPECT_EQ(StopRequests(), 0) << "the engine is still busy";
+        SetBusy(false);
+        UpdateAndTick(0);
+        EXPECT_EQ(StopRequests(), 6) << "the owed stop, behind the dialog";
+        HostStopsAxes();
+        UpdateAndTick(0);
+        EXPECT_EQ(StopRequests(), 0) << "sent once";
+        plugin::Module().shell.hold = plugin::PendantHold::kNone;
+    }
+}
+
 TEST_F(JogStallTest, AStickHeldForMinutesJogsOnWhileUpdateKeepsComing) {
     JogX(16);
     for (int i = 0; i < 5 * 60 * 10; ++i) {  // five minutes of Update at 10 a second
