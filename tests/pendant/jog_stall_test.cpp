@@ -43,6 +43,17 @@ class JogStallTest : public HostFixture {
         UpdateAndTick(deflection);
     }
 
+    // X jogging, and the stick released while the engine is busy: stick mode ends, the stop is
+    // owed.
+    void JogXAndReleaseWhileBusy() {
+        JogX(16);
+        SetBusy(true);
+        UpdateAndTick(0);
+        UpdateAndTick(0);
+        EXPECT_FALSE(plugin::Module().decoder.stickMode);
+        EXPECT_EQ(StopRequests(), 0) << "the engine is busy: the stop waits";
+    }
+
     // The host's engine, once an axis has stopped: the request and the jogging flag are cleared.
     void HostStopsAxes() {
         for (std::size_t i = 0; i < 6; ++i) {
@@ -245,12 +256,7 @@ struct OwedStopEnd {
 class OwedStopTest : public JogStallTest, public ::testing::WithParamInterface<OwedStopEnd> {};
 
 TEST_P(OwedStopTest, AStopOwedWhileTheEngineIsBusyIsSentWhenTheStickIsNoLongerWatched) {
-    JogX(16);
-    SetBusy(true);
-    UpdateAndTick(0);
-    UpdateAndTick(0);
-    ASSERT_FALSE(plugin::Module().decoder.stickMode);
-    ASSERT_EQ(StopRequests(), 0) << "the engine is busy: the stop waits";
+    JogXAndReleaseWhileBusy();
     GetParam().end(*this);
     EXPECT_EQ(StopRequests(), 6);
     HostStopsAxes();
@@ -293,12 +299,7 @@ TEST_F(JogStallTest, AStopOwedIsSentBehindADialogOnceTheEngineIsIdle) {
     for (const plugin::PendantHold hold :
          {plugin::PendantHold::kConfiguration, plugin::PendantHold::kTest}) {
         SCOPED_TRACE(hold == plugin::PendantHold::kTest ? "the pendant test" : "configuration");
-        JogX(16);
-        SetBusy(true);
-        UpdateAndTick(0);
-        UpdateAndTick(0);
-        ASSERT_FALSE(plugin::Module().decoder.stickMode);
-        ASSERT_EQ(StopRequests(), 0) << "the engine is busy: the stop waits";
+        JogXAndReleaseWhileBusy();
         plugin::Module().shell.hold = hold;
         UpdateAndTick(0);
         EXPECT_EQ(StopRequests(), 0) << "the engine is still busy";
