@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/control_ids.h"
+#include "pendant/connections.h"
 #include "tests/behaviour/host.h"
 #include "tests/support/behaviour_values.h"
 #include "tests/support/factory_layouts.h"
@@ -241,7 +242,9 @@ TEST_F(Settings, StoredValuesAreLoadedAndEmptyOrNonNumericButtonsKeepTheirFuncti
 // A stored connection that is none of the connections offered routes no line: the host's input
 // entries stay as the host set them, and the buttons still act.
 TEST_F(Settings, AStoredConnectionOutsideTheTableRoutesNoLine) {
-    for (const char* stored : {"2", "-1", "7"}) {
+    // The first number past the table of connections, one below it, and one far past it.
+    for (const std::string& stored :
+         {std::to_string(pendant::kConnectionCount), std::string("-1"), std::string("7")}) {
         host->WriteProfile(std::string("<profile><ZdlVrk420><HARDWARE_CONNECTION>") + stored +
                            "</HARDWARE_CONNECTION></ZdlVrk420></profile>");
         host->SetProName();
