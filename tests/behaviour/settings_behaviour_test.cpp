@@ -25,7 +25,9 @@ namespace steps = dialog_steps;
 
 // Every key away from the factory's where the configuration dialog can change it: button n gives
 // host button 2000 + n (a fixed button keeps its own function), the stick's slots drive Z, X, A
-// and Y with the first and the last reversed, connection 0, the router/mill layout.
+// and Y with the first and the last reversed, and each key after the stick's (connection, layout
+// and any other) 0, which is not its factory value; those keys come from the reviewed list, so a
+// new one needs no line here.
 std::vector<std::pair<std::string, int>> AllKeys() {
     std::vector<std::pair<std::string, int>> keys;
     for (int n = 0; n < 32; ++n) {
@@ -42,8 +44,10 @@ std::vector<std::pair<std::string, int>> AllKeys() {
     for (int slot = 0; slot < 4; ++slot) {
         keys.emplace_back("AXIS" + std::to_string(slot + 1) + "NEG", reversed[slot]);
     }
-    keys.emplace_back("HARDWARE_CONNECTION", 0);
-    keys.emplace_back("DEFAULT_LAYOUT", 0);
+    const std::vector<std::pair<std::string, int>> factory = testsupport::FactoryKeysInOrder();
+    for (std::size_t i = keys.size(); i < factory.size(); ++i) {
+        keys.emplace_back(factory[i].first, 0);
+    }
     return keys;
 }
 
@@ -274,16 +278,20 @@ TEST_F(Settings, CancelWritesNothingAndChangesNothing) {
 TEST_F(Settings, OkWithoutEditsStoresEachKeyAsLoaded) {
     const std::vector<std::string> keys = testsupport::SettingKeysInOrder();
     // Buttons 100 + n (a fixed button its own function), the axes 3, 0, 5, 2, the reverse flags
-    // 1, 0, 0, 1, connection 0 and layout 0: none is its factory value, and no two of the axes or
-    // the buttons are alike.
+    // 1, 0, 0, 1, and 0 for every key after them (connection, layout and the like): none is its
+    // factory value, and no two of the axes or the buttons are alike.
     std::vector<std::int32_t> values;
     for (std::int32_t n = 0; n < 32; ++n) {
         values.push_back(testsupport::IsFixedButton(n)
                              ? testsupport::kPlasmaTorchButtons[static_cast<std::size_t>(n)]
                              : 100 + n);
     }
-    values.insert(values.end(), {3, 0, 5, 2, 1, 0, 0, 1, 0, 0});
-    ASSERT_EQ(values.size(), keys.size());
+    values.insert(values.end(), {3, 0, 5, 2, 1, 0, 0, 1});
+    const std::vector<std::pair<std::string, int>> factory = testsupport::FactoryKeysInOrder();
+    for (std::size_t i = values.size(); i < keys.size(); ++i) {
+        ASSERT_NE(factory[i].second, 0) << keys[i] << " is 0 from the factory: give it a value";
+        values.push_back(0);
+    }
     std::string section;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         section += "<" + keys[i] + ">" + std::to_string(values[i]) + "</" + keys[i] + ">";

@@ -18,6 +18,7 @@
 #include "tests/support/factory_layouts.h"
 #include "tests/support/names_in_messages.h"
 #include "tests/support/profile_cases.h"
+#include "tests/support/setting_keys.h"
 #include "tests/tools/zdl-settings/tool_files.h"
 #include "tools/settings-file/settings_text.h"
 
@@ -197,9 +198,15 @@ TEST(ZdlSettings, APartialFileChangesOnlyWhatItNames) {
               "[stick]\nslot 4 = C\n[upper page]\nZero Z = Stop\n");
     const Ran checked = RunTool({"check", partial});
     EXPECT_EQ(checked.status, zdl_settings::kExitOk);
-    EXPECT_EQ(checked.out, partial +
-                               ": ok, a partial file: it names 3 of the 27 settings a file "
-                               "can give; apply leaves the others as each profile has them\n");
+    // A file can give every profile key but the fixed buttons': the count comes from the reviewed
+    // list of keys, not from the tool.
+    const std::size_t settable =
+        testsupport::SettingKeysInOrder().size() - testsupport::kFixedButtons.size();
+    EXPECT_EQ(checked.out, std::string(partial)
+                               .append(": ok, a partial file: it names 3 of the ")
+                               .append(std::to_string(settable))
+                               .append(" settings a file can give; apply leaves the others as "
+                                       "each profile has them\n"));
     const Ran complete = RunTool({"check", "--complete", partial});
     EXPECT_EQ(complete.status, zdl_settings::kExitFound);
     EXPECT_EQ(Lines(complete.out).size(), 4u) << complete.out;  // [pendant], and three lack some
