@@ -438,6 +438,40 @@ Told TickAfterAStall(unsigned selection, bool overTheLimit) {
             CodeSpace().at(selection).selection.axis};
 }
 
+// What the Update and the tick after a stall did with a deflection on the lines: no keypad action,
+// the stick's jog only where the timer saw its selection; then, centred, the stick is released
+// (or was never taken up), and a press acts once.
+void ExpectOnlyTheStickAfterAStall(Host& h, const DeflectionClass& k, unsigned selection,
+                                   bool overTheLimit, std::uint8_t hostFlag) {
+    EXPECT_EQ(Host::TakeCalls(), Calls{});
+    ExpectTold(h, pendant::ReadBy::kUpdate, k.code, UpdateAfterAStall(overTheLimit),
+               "the Update after the stall");
+    EXPECT_TRUE(h.TakeKeys().empty());
+    EXPECT_EQ(h.Engine(e::kPendantFlag), hostFlag);
+    EXPECT_EQ(h.ScriptText(), "");
+    ASSERT_TRUE(h.Sample(k.code));
+    ExpectTold(h, pendant::ReadBy::kTick, k.code, TickAfterAStall(selection, overTheLimit),
+               "the tick after the stall");
+    EXPECT_EQ(Host::TakeCalls(), Calls{});
+    EXPECT_EQ(JogFields(h), overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
+
+    ASSERT_TRUE(h.Sample(0));
+    ASSERT_TRUE(h.Sample(0));
+    h.EngineStopsRequestedAxes();
+    for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
+        h.EngineStore(e::JogVelocity(axis), 0);
+        h.EngineStore(e::JogDirection(axis), 0);
+        h.EngineStore(e::JogValueA(axis), 0);
+        h.EngineStore(e::JogValueB(axis), 0);
+    }
+    h.UpdateWith(0);
+    h.UpdateWith(5);
+    h.UpdateWith(5);
+    h.UpdateWith(0);
+    EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"});
+    EXPECT_EQ(h.TakeWriteSetViolation(), "");
+}
+
 // The host stalls and the operator pushes the stick during the stall; the next Update finds the
 // deflection on the lines. Just under the timer's idle limit the timer sees the selection and the
 // stick jogs as at a quick host; just over it nothing read the lines, and whatever the deflection
@@ -466,35 +500,7 @@ void ExpectStalledPushIsNoButton(const SelectionBlock& selections, bool overTheL
             }
             h->Present(k.code);
             h->Update();
-            EXPECT_EQ(Host::TakeCalls(), Calls{});
-            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code, UpdateAfterAStall(overTheLimit),
-                       "the Update after the stall");
-            EXPECT_TRUE(h->TakeKeys().empty());
-            EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
-            EXPECT_EQ(h->ScriptText(), "");
-            ASSERT_TRUE(h->Sample(k.code));
-            ExpectTold(*h, pendant::ReadBy::kTick, k.code, TickAfterAStall(selection, overTheLimit),
-                       "the tick after the stall");
-            EXPECT_EQ(Host::TakeCalls(), Calls{});
-            EXPECT_EQ(JogFields(*h),
-                      overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
-
-            // Centred: the stick is released (or was never taken up), and a press acts once.
-            ASSERT_TRUE(h->Sample(0));
-            ASSERT_TRUE(h->Sample(0));
-            h->EngineStopsRequestedAxes();
-            for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
-                h->EngineStore(e::JogVelocity(axis), 0);
-                h->EngineStore(e::JogDirection(axis), 0);
-                h->EngineStore(e::JogValueA(axis), 0);
-                h->EngineStore(e::JogValueB(axis), 0);
-            }
-            h->UpdateWith(0);
-            h->UpdateWith(5);
-            h->UpdateWith(5);
-            h->UpdateWith(0);
-            EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"});
-            EXPECT_EQ(h->TakeWriteSetViolation(), "");
+            ExpectOnlyTheStickAfterAStall(*h, k, selection, overTheLimit, kHostFlag);
         }
     }
 }
@@ -543,34 +549,7 @@ void ExpectPushWhileNothingIsDispatched(const SelectionBlock& selections, bool o
             h->Present(k.code);
             h->Update();
             h->Update();
-            EXPECT_EQ(Host::TakeCalls(), Calls{});
-            ExpectTold(*h, pendant::ReadBy::kUpdate, k.code, UpdateAfterAStall(overTheLimit),
-                       "the Update after the stall");
-            EXPECT_TRUE(h->TakeKeys().empty());
-            EXPECT_EQ(h->Engine(e::kPendantFlag), kHostFlag);
-            EXPECT_EQ(h->ScriptText(), "");
-            ASSERT_TRUE(h->Sample(k.code));
-            ExpectTold(*h, pendant::ReadBy::kTick, k.code, TickAfterAStall(selection, overTheLimit),
-                       "the tick after the stall");
-            EXPECT_EQ(Host::TakeCalls(), Calls{});
-            EXPECT_EQ(JogFields(*h),
-                      overTheLimit ? "" : JogOf(CodeSpace().at(selection).selection, k.code));
-
-            ASSERT_TRUE(h->Sample(0));
-            ASSERT_TRUE(h->Sample(0));
-            h->EngineStopsRequestedAxes();
-            for (std::size_t axis = 0; axis < e::kAxisCount; ++axis) {
-                h->EngineStore(e::JogVelocity(axis), 0);
-                h->EngineStore(e::JogDirection(axis), 0);
-                h->EngineStore(e::JogValueA(axis), 0);
-                h->EngineStore(e::JogValueB(axis), 0);
-            }
-            h->UpdateWith(0);
-            h->UpdateWith(5);
-            h->UpdateWith(5);
-            h->UpdateWith(0);
-            EXPECT_EQ(Host::TakeCalls(), Calls{"DoButton 1022"});
-            EXPECT_EQ(h->TakeWriteSetViolation(), "");
+            ExpectOnlyTheStickAfterAStall(*h, k, selection, overTheLimit, kHostFlag);
         }
     }
 }
