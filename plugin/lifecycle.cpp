@@ -34,17 +34,23 @@ void StopJogTimer() noexcept {
     Module().decoder.linesWatchedUntilMs = 0;
 }
 
+// A tick's outcome that is a stop and nothing else: the axes asked to stop (none: nothing done).
+void NoteTickStop(ModuleState& m, pendant::Reason why, std::uint8_t stopped,
+                  std::uint64_t nowMs) noexcept {
+    pendant::Outcome stop;
+    stop.by = pendant::ReadBy::kTick;
+    stop.why = why;
+    stop.stopped = stopped;
+    stop.did = stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
+    m.decoder.outcomes.tick = stop;
+    m.history.Note(nowMs, stop);
+}
+
 // The tick's outcome when the plug-in loses sight of the stick (why: the timer stopped itself, or
 // the thread dispatched nothing for longer than the idle limit): every axis a jog of the stick may
 // be driving is asked to stop (or nothing, outside stick mode with no stop owed).
 void NoteStickStop(ModuleState& m, pendant::Reason why, std::uint64_t nowMs) noexcept {
-    pendant::Outcome stop;
-    stop.by = pendant::ReadBy::kTick;
-    stop.why = why;
-    stop.stopped = pendant::StopStickJogs(m.decoder);
-    stop.did = stop.stopped != 0 ? pendant::Did::kStop : pendant::Did::kNothing;
-    m.decoder.outcomes.tick = stop;
-    m.history.Note(nowMs, stop);
+    NoteTickStop(m, why, pendant::StopStickJogs(m.decoder), nowMs);
 }
 
 // A tick that comes later than the idle limit after the one before (or the timer's start) ends a
@@ -216,7 +222,9 @@ void ZDL_TIMER_CALL JogTimerProc(platform::WindowHandle window, unsigned /*messa
     if (m.shell.hold != PendantHold::kNone &&
         (m.shell.hold == PendantHold::kTest || !m.decoder.stickMode)) {
         if (m.decoder.stopOwed && host::HasEngine()) {
-            pendant::SendOwedStop(m.decoder);
+            if (const std::uint8_t stopped = pendant::SendOwedStop(m.decoder); stopped != 0) {
+                NoteTickStop(m, pendant::Reason::kActed, stopped, nowMs);
+            }
         }
         return;
     }

@@ -306,6 +306,9 @@ TEST_F(JogStallTest, AStopOwedIsSentBehindADialogOnceTheEngineIsIdle) {
         SetBusy(false);
         UpdateAndTick(0);
         EXPECT_EQ(StopRequests(), 6) << "the owed stop, behind the dialog";
+        // ... and the tick says so, as the diagnostics and the pendant test read it.
+        EXPECT_EQ(plugin::Module().decoder.outcomes.tick.did, pendant::Did::kStop);
+        EXPECT_EQ(plugin::Module().decoder.outcomes.tick.stopped, 0x3f);
         HostStopsAxes();
         UpdateAndTick(0);
         EXPECT_EQ(StopRequests(), 0) << "sent once";
